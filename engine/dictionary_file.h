@@ -1,0 +1,31 @@
+// Read-only mapping of a whole dictionary file. The engine searches the mapped bytes in
+// place and never copies, parses ahead or indexes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// What keeps a mapped dictionary alive: the start and length of the mmap'ed view.
+// Invariant: base is null exactly when nothing is mapped.
+struct DictionaryMapping {
+    void *base = nullptr;
+    size_t length = 0;
+};
+
+// The mmap call, replaceable so that tests can make the mapping step fail.
+using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
+
+// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, advised for sequential
+// reading). On success fills *text, *size and *mapping and returns null. Otherwise leaves
+// *text null and returns one of:
+//   "no access"             cannot be opened for reading, or not a regular file
+//   "bad size"              empty, or larger than the engine's 32-bit size type
+//   "cannot create mapping" the file system refuses to map this file at all
+//   "cannot map"            the view cannot be mapped (address space, memory)
+// The file descriptor is always closed again before returning.
+const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
+                              DictionaryMapping *mapping, MmapFunction mmapFn = nullptr);
+
+// Releases a mapping made by mapDictionaryFile; a no-op when nothing is mapped.
+void unmapDictionaryFile(DictionaryMapping *mapping);
