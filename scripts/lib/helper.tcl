@@ -1,0 +1,193 @@
+# helper.tcl --
+#
+#	The help viewer of Pellix: a window that shows a manual written in the
+#	program's own line-oriented markup, with styled text, bullets and
+#	cross-references that jump to named anchors.
+#
+#	A help file is read line by line.  Each line is a tag (the run of word
+#	characters at its start, or its first character alone), one separator
+#	character, and the line's text.  Most tags only style their text; H1, H2,
+#	H3 and P start a new line first, ETI ends one, BU puts a bullet in front,
+#	ANCHOR names the line that follows and REF makes a link to an anchor.
+#
+#	Procedures for the rest of the program: helpWindow, helpWindowOpen, and
+#	the click handler hyperJump.
+
+# Lines with these tags start on a new line, and lines with these end theirs.
+set BlockSTags {H1 H2 H3 P}
+set BlockETags {ETI}
+
+# Text sizes of the help window, overridable through the option database.
+option add *TclHelp*text.height 24 widgetDefault
+option add *TclHelp*text.width 80 widgetDefault
+
+# helpStyles --
+#
+#	Configures the text tags of a help text widget.  Tags that a help file
+#	uses beyond these are applied without settings and show in the widget's
+#	default font.
+#
+# Side effects:
+#	Creates or reconfigures the tags of the widget t.
+
+proc helpStyles {t} {
+    $t tag configure TI -font {helvetica 18 bold} -spacing3 12
+    $t tag configure STI -font {helvetica 18 bold} -spacing3 12
+    $t tag configure H1 -font {helvetica 14 bold} -spacing1 4 -spacing3 4 \
+	-underline 1
+    $t tag configure H2 -font {helvetica 12 bold} -spacing1 4 -spacing3 4
+    $t tag configure H3 -font {helvetica 11 bold} -spacing1 4 -spacing3 4
+    $t tag configure BB -font {helvetica 11 bold} -lmargin1 20 -lmargin2 20
+    $t tag configure BU -font {helvetica 6 bold} -lmargin1 20 -lmargin2 20
+    $t tag configure P -font {helvetica 11} -lmargin1 11
+    $t tag configure PS -font {helvetica 11} -lmargin1 11
+    $t tag configure T -font {helvetica 11}
+    $t tag configure B -font {helvetica 11 bold}
+    $t tag configure I -font {helvetica 11 italic}
+    $t tag configure BI -font {helvetica 11 bold italic}
+    $t tag configure REF -font {helvetica 11 bold} -foreground darkblue \
+	-underline 1
+    $t tag configure mysel -foreground "#4090ff"
+    $t tag configure ANCHOR
+}
+
+# helpWindow --
+#
+#	Creates the help window w if it does not exist yet (centred over
+#	parent), then raises and shows it.
+#
+# Results:
+#	None.
+#
+# Side effects:
+#	May create the toplevel w with its button row and scrolled text.
+
+proc helpWindow {w {parent .}} {
+    if {![winfo exists $w]} {
+	toplevel $w -class TclHelp
+	wm withdraw $w
+	wm resizable $w 1 1
+
+	frame $w.buttonframe
+	button $w.buttonframe.close -text Close -command [list wm iconify $w]
+	pack $w.buttonframe -side top -fill x -expand 0 -pady 2m
+	pack $w.buttonframe.close -side left -padx 10
+
+	frame $w.text -borderwidth 1
+	scrollbar $w.text.vscroll -command [list $w.text.text yview]
+	text $w.text.text -wrap word -yscrollcommand [list $w.text.vscroll set]
+	pack $w.text.vscroll -side right -fill y
+	pack $w.text.text -side left -fill both -expand 1
+	pack $w.text -fill both -expand 1
+
+	set t $w.text.text
+	helpStyles $t
+	$t tag bind REF <Button-1> [list hyperJump $t %x %y]
+
+	# Centre over the parent; floor division keeps the offset on the
+	# parent's side when the help window is the larger one.
+	set x [expr {[winfo rootx $parent] \
+		+ ([winfo reqwidth $parent] - [winfo reqwidth $w]) / 2}]
+	set y [expr {[winfo rooty $parent] \
+		+ ([winfo reqheight $parent] - [winfo reqheight $w]) / 2}]
+	wm geometry $w +$x+$y
+    }
+    raise $w
+    update idletasks
+    wm deiconify $w
+}
+
+# helpWindowOpen --
+#
+#	Loads the help file filename into the help window w, which must exist,
+#	and gives the window the title.
+#
+# Results:
+#	None.
+#
+# Side effects:
+#	Replaces the text of the window; records the anchors and references of
+#	the file in the global arrays Anchors and References.  A file that
+#	cannot be opened is reported in a dialog and leaves the window as it was.
+
+proc helpWindowOpen {w filename {title {}}} {
+    global BlockSTags BlockETags Anchors References
+
+    if {[catch {open $filename r} f]} {
+	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
+	return
+    }
+    wm title $w $title
+    set t $w.text.text
+    $t configure -state normal
+    $t delete 1.0 end
+
+    while {[gets $f line] >= 0} {
+	# The tag is the first word, or the first character when that is not
+	# a word character; the text starts after one separator character.
+	set tagEnd [string wordend $line 0]
+	set tag [string range $line 0 [expr {$tagEnd - 1}]]
+	set text [string range $line [expr {$tagEnd + 1}] end]
+
+	if {$tag in $BlockSTags} {
+	    $t insert end "\n"
+	}
+	switch -- $tag {
+	    BU {
+		$t insert end "o  " BU
+	    }
+	    ANCHOR {
+		set Anchors($text) [$t index end]
+		continue
+	    }
+	    REF {
+		set labelEnd [string wordend $text 0]
+		set label [string range $text 0 [expr {$labelEnd - 1}]]
+		set References([$t index "end - 1 chars"]) $label
+		set text [string range $text [expr {$labelEnd + 1}] end]
+	    }
+	}
+	$t insert end $text $tag
+	if {$tag in $BlockETags} {
+	    $t insert end "\n"
+	}
+    }
+    close $f
+}
+
+# hyperJump --
+#
+#	Follows the reference under the pointer at (x, y) in the help text t:
+#	scrolls its anchor into view and marks the anchor's line with the tag
+#	mysel.  A reference without a recorded label or anchor rings the bell.
+#
+# Side effects:
+#	Leaves the text disabled after a successful jump.
+
+proc hyperJump {t x y} {
+    global References Anchors
+
+    set index [$t index @$x,$y]
+    # The character under the pointer lies inside the REF range, so the
+    # range starts at or before the next character.
+    set range [$t tag prevrange REF "$index + 1 chars"]
+    update idletasks
+    update
+
+    if {[llength $range] == 0
+	    || ![info exists References([lindex $range 0])]} {
+	bell
+	return
+    }
+    set label $References([lindex $range 0])
+    if {![info exists Anchors($label)]} {
+	bell
+	return
+    }
+    set loc $Anchors($label)
+    $t configure -state normal
+    $t see $loc
+    $t tag remove mysel 1.0 end
+    $t tag add mysel "$loc linestart" "$loc lineend"
+    $t configure -state disabled
+}
