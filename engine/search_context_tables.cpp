@@ -1,24 +1,60 @@
-// Interim definitions of the SearchContext operations that need the approximation and
-// phonetic tables. The approximate/phonetic search work replaces this file with the real
-// tables; until then no table can be loaded, both searches report "no table loaded"
-// (-999) and no header span is ever highlighted.
+// The parts of SearchContext that belong to both rule tables: the header span that the
+// display highlights after an approximate or phonetic search, and the tables' release.
+#include <cstring>
+
+#include "engine/approx_table.h"
+#include "engine/phonetic_table.h"
 #include "engine/search_context.h"
+#include "engine/text_search.h"
 
-const char *SearchContext::loadApproxTable(const char *) { return "cannot open"; }
+namespace {
 
-const char *SearchContext::loadPhoneticTable(const char *) { return "cannot open"; }
+// Most syllable positions noted for one header, the closing one included.
+constexpr int32_t kMaxSpanMarks = 500;
 
-int32_t SearchContext::approxSearch(const char *, int) { return -999; }
+}  // namespace
 
-int32_t SearchContext::phoneticSearch(const char *, int) { return -999; }
-
-void SearchContext::computeHeaderSpan(const char *, int32_t *start, int32_t *length) const {
+/*
+ * computeHeaderSpan --
+ *   Converts the stored header again with the table of the last search (phonetic for
+ *   keyKind 'P', approximate otherwise), noting where each syllable starts in the header
+ *   and in the converted text, finds the key there and widens the match to whole
+ *   syllables: from the first syllable whose form starts at or after the match up to the
+ *   first whose form starts at or after the match's end. A header too long for the
+ *   buffers is converted up to their limit.
+ * Results:
+ *   *start and *length in header bytes; 0, 0 when there is nothing to highlight.
+ */
+void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_t *length) const {
     *start = 0;
     *length = 0;
+    AssocTable *table = keyKind == 'P' ? static_cast<AssocTable *>(phoneticTable)
+                                       : static_cast<AssocTable *>(approxTable);
+    if (table == nullptr || key == nullptr || keyLength <= 0) return;
+
+    char form[kConvertBufferSize];
+    SyllableMark marks[kMaxSpanMarks];
+    int32_t markCount = 0;
+    const char *stop;
+    const int32_t n = convertSyllables(*table, header, header + std::strlen(header), form, kConvertBufferSize,
+                                       &stop, marks, kMaxSpanMarks, &markCount);
+    const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
+    if (found == nullptr) return;
+
+    const int32_t matchStart = static_cast<int32_t>(found - form);
+    const int32_t matchEnd = matchStart + keyLength;
+    int32_t first = 0;
+    while (first < markCount && marks[first].outputOffset < matchStart) ++first;
+    int32_t last = first;
+    while (last < markCount && marks[last].outputOffset < matchEnd) ++last;
+    if (last >= markCount) return;  // cannot happen: the closing pair qualifies
+    *start = marks[first].textOffset;
+    *length = marks[last].textOffset - marks[first].textOffset;
 }
 
 void SearchContext::releaseTables() {
-    // No table type exists yet, so none can have been created.
+    delete phoneticTable;
+    delete approxTable;
     phoneticTable = nullptr;
     approxTable = nullptr;
 }

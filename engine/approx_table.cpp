@@ -1,0 +1,86 @@
+#include "engine/approx_table.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
+    const char *left = lookupLeft();
+    if (left == nullptr) return kNoEntry;
+    const size_t leftBytes = std::strlen(left);
+    const bool withVowel = hasVowel();
+    const char *right = withVowel ? lookupRight() : nullptr;
+    const char *finalPart = text + leftLength + 1;
+    const size_t rightBytes = !withVowel ? 0 : right != nullptr ? std::strlen(right) : static_cast<size_t>(rightLength);
+
+    const size_t need = leftBytes + (withVowel ? 1 : 0) + rightBytes + 1;
+    if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
+
+    char *o = output;
+    std::memcpy(o, left, leftBytes);
+    o += leftBytes;
+    if (withVowel) {
+        *o++ = text[leftLength];
+        std::memcpy(o, right != nullptr ? right : finalPart, rightBytes);
+        o += rightBytes;
+    }
+    *o++ = ' ';
+    return static_cast<int32_t>(o - output);
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+char *copyString(const char *s, size_t n) {
+    char *copy = new char[n + 1];
+    std::memcpy(copy, s, n);
+    copy[n] = '\0';
+    return copy;
+}
+
+}  // namespace
+
+const char *ApproxTable::load(const char *fileName) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "r"));
+    if (!file) return "cannot open";
+    bool leftSection = true;
+    char piece[kPieceLength + 1];
+    try {
+        while (readPiece(file.get(), piece)) {
+            if (piece[0] == '#') continue;
+            if (piece[0] == '%') {
+                if (std::strncmp(piece, "%left", 5) == 0) {
+                    leftSection = true;
+                } else if (std::strncmp(piece, "%right", 6) == 0) {
+                    leftSection = false;
+                } else {
+                    return "bad area";
+                }
+                continue;
+            }
+            // key, then a separator run of "= \t\r\n", then the value up to "# \t\r\n".
+            const size_t keyLength = std::strcspn(piece, " =\t\r\n");
+            const char *p = piece + keyLength;
+            p += std::strspn(p, "= \t\r\n");
+            const size_t valueLength = std::strcspn(p, "# \t\r\n");
+            if (!keyAccepted(piece, keyLength)) continue;
+            piece[keyLength] = '\0';  // the separator (or the NUL) ends the key
+            char *value = copyString(p, valueLength);
+            if (leftSection)
+                addLeftAssoc(piece, value);
+            else
+                addRightAssoc(piece, value);
+        }
+    } catch (const std::bad_alloc &) {
+        return "no memory";
+    }
+    return nullptr;
+}
+
+int32_t convertApprox(ApproxTable &table, const char *text, const char *end, char *output,
+                      int32_t capacity, const char **stop) {
+    return convertSyllables(table, text, end, output, capacity, stop);
+}

@@ -1,0 +1,41 @@
+// ApproxTable: the association table that turns a Wylie syllable into its approximate
+// form (consonant run and final part rewritten by the rules of the approximation table
+// file), so that spellings the table maps together find each other.
+#pragma once
+
+#include "engine/assoc_table.h"
+
+class ApproxTable : public AssocTable {
+public:
+    /*
+     * emitSyllable --
+     *   Writes the left value of the scanned consonant run, the vowel as it stands, the
+     *   right value of the final part (or the final part itself when it has no rule) and
+     *   one space. A consonant run that reaches the end of the text without a vowel (a
+     *   fragment still being typed) writes its left value and the space only.
+     *   Returns the bytes written, kNoEntry when the run has no left rule, or kNoRoom
+     *   (nothing written) when the form needs more than room bytes.
+     */
+    int32_t emitSyllable(char *output, int32_t room) override;
+
+    /*
+     * load --
+     *   Reads an approximation table file: "#" comments, "%left" and "%right" section
+     *   markers (entries before the first marker are left rules) and entry lines
+     *   "key = value". Returns null on success, "cannot open", "bad area" at an unknown
+     *   marker, or "no memory". Duplicate keys and keys longer than kMaxKeyLength are
+     *   reported on standard error and do not fail the load.
+     */
+    const char *load(const char *fileName) override;
+};
+
+/*
+ * convertApprox --
+ *   The approximate form of text (the user's input or a dictionary line, ending at end
+ *   or at a NUL): the forms of its syllables one after another, each ending with a
+ *   space, up to the first '-', '}' or line end where a syllable would start. At most
+ *   capacity - 1 bytes and a NUL are written. Returns the length; *stop is where the
+ *   conversion stopped.
+ */
+int32_t convertApprox(ApproxTable &table, const char *text, const char *end, char *output,
+                      int32_t capacity, const char **stop);

@@ -1,0 +1,121 @@
+// AssocTable: the base of the rule tables that rewrite Wylie text one syllable at a
+// time. It owns the syllable scanner, which splits a syllable into consonant run,
+// vowel and final part and hashes both parts while it reads them, and two rule maps:
+// leftAssoc for consonant runs and rightAssoc for final parts. ApproxTable and
+// PhoneticTable derive from it and give emitSyllable() and load() their meaning.
+//
+// One scan and the emit that follows it belong together: scanSyllable() sets the
+// current-syllable fields and the lookups and emitSyllable() read them, so a table
+// serves one caller at a time.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/string_hash_table.h"
+
+class AssocTable {
+public:
+    static constexpr int32_t kDefaultWindow = 10;  // characters a syllable may take
+    static constexpr int32_t kMaxKeyLength = 99;   // longest key a table file may give
+    // Results of emitSyllable() besides a byte count.
+    static constexpr int32_t kNoEntry = -1;  // no rule for the syllable: it leaves nothing
+    static constexpr int32_t kNoRoom = -2;   // its form does not fit: nothing was written
+
+    AssocTable();
+    // Destroys both maps and releases the value strings the table owns.
+    virtual ~AssocTable();
+
+    AssocTable(const AssocTable &) = delete;
+    AssocTable &operator=(const AssocTable &) = delete;
+
+    // Writes the form of the syllable scanned last at output, without a NUL, using at
+    // most room bytes. Returns the number of bytes written, kNoEntry or kNoRoom.
+    // The base writes nothing and returns kNoEntry.
+    virtual int32_t emitSyllable(char *output, int32_t room);
+
+    // Add a rule, warning on standard error when the key is already present (the later
+    // value wins). The table takes ownership of value, a new[]-allocated string.
+    virtual void addLeftAssoc(const char *key, char *value);
+    virtual void addRightAssoc(const char *key, char *value);
+
+    /*
+     * scanSyllable --
+     *   Splits the syllable at start into consonant run, vowel and final part, hashing
+     *   both parts on the way. The window is the first `window` characters (a negative
+     *   window means kDefaultWindow); it ends early at end or at a NUL, and nothing at
+     *   or past that end is read. Returns the number of characters the syllable takes:
+     *   leftLength when no vowel lies in the window, else leftLength + 1 + rightLength.
+     *   Side effects: sets text, textEnd, leftLength, leftHash, rightLength, rightHash.
+     */
+    virtual int32_t scanSyllable(const char *start, const char *end, int32_t window = -1);
+
+    // The rule value of the scanned consonant run, or null.
+    virtual const char *lookupLeft() const;
+    // The rule value of the scanned final part, or null.
+    virtual const char *lookupRight() const;
+    // The character after the consonant run: the vowel, or the character that stands in
+    // its place after a run that filled the window; NUL when the text ended first.
+    virtual char vowel() const;
+
+    // Fills the table from a table file: null on success, else "cannot open",
+    // "bad area" or "no memory".
+    virtual const char *load(const char *fileName) = 0;
+
+    // True when a character follows the scanned consonant run inside the text (see vowel()).
+    bool hasVowel() const { return text + leftLength < textEnd && text[leftLength] != '\0'; }
+
+    static bool isVowelLetter(char c) {
+        switch (c) {
+        case 'a': case 'e': case 'i': case 'o': case 'u':
+        case 'A': case 'E': case 'I': case 'O': case 'U':
+            return true;
+        default:
+            return false;
+        }
+    }
+
+protected:
+    // Reads the next piece of a table file, at most kPieceLength characters (the rest of
+    // a longer line comes as a piece of its own). Returns false at the end of the file.
+    static constexpr int kPieceLength = 198;
+    static bool readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]);
+    // Refuses (with a warning on standard error) a key longer than kMaxKeyLength.
+    static bool keyAccepted(const char *key, size_t length);
+
+    // Current-syllable state, meaningful after a scan.
+    const char *text = nullptr;     // first character of the syllable; owns nothing
+    const char *textEnd = nullptr;  // end of the scanned text (exclusive)
+    int32_t leftLength = 0;
+    int32_t leftHash = 0;
+    int32_t rightLength = 0;
+    int32_t rightHash = 0;
+
+    StringHashTable leftAssoc;   // consonant run -> value
+    StringHashTable rightAssoc;  // final part -> value
+};
+
+// Size of the buffers that hold the approximate or phonetic form of one text.
+constexpr int32_t kConvertBufferSize = 1000;
+
+/*
+ * convertSyllables --
+ *   The syllable loop shared by the approximate and phonetic conversions and by the
+ *   span computation of the display. From text (ending at end or a NUL): skip spaces and
+ *   commas; stop at NUL, '-', '}', CR, LF or the end; scan a syllable and append its
+ *   form; repeat. Writes at most capacity - 1 bytes and a NUL; a syllable whose form
+ *   no longer fits ends the conversion there (the rest of the text is ignored).
+ *   When marks is given, notes (text offset, output offset) before each emitted syllable
+ *   and a closing pair at the stop, never more than markCapacity pairs (the conversion
+ *   stops early to keep room for the closing pair).
+ *   Results: the number of bytes written (NUL not counted); *stop is where it stopped;
+ *   *markCount the number of pairs noted.
+ */
+struct SyllableMark {
+    int32_t textOffset;
+    int32_t outputOffset;
+};
+
+int32_t convertSyllables(AssocTable &table, const char *text, const char *end, char *output,
+                         int32_t capacity, const char **stop, SyllableMark *marks = nullptr,
+                         int32_t markCapacity = 0, int32_t *markCount = nullptr);

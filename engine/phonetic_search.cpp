@@ -1,0 +1,105 @@
+// The phonetic search: what the user typed is turned into phonetic codes through the
+// PhoneticTable's input map, every dictionary header syllable by syllable through its
+// rule maps, and a line is a candidate when its header's codes contain the input's.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/phonetic_table.h"
+#include "engine/search_context.h"
+#include "engine/text_search.h"
+
+/*
+ * loadPhoneticTable --
+ *   Reads the phonetic table file at path into a new table.
+ * Results:
+ *   Null on success, else the loader's message ("cannot open", "bad area", "no memory").
+ * Side effects:
+ *   On success the new table replaces (and destroys) the one held before; on failure
+ *   the table held before stays in use.
+ */
+const char *SearchContext::loadPhoneticTable(const char *path) {
+    PhoneticTable *table = new (std::nothrow) PhoneticTable;
+    if (table == nullptr) return "no memory";
+    if (const char *message = table->load(path)) {
+        delete table;
+        return message;
+    }
+    delete phoneticTable;
+    phoneticTable = table;
+    return nullptr;
+}
+
+namespace {
+
+/*
+ * setPhoneticKey --
+ *   Makes the codes of the input the search key and writes the trace line "-> names"
+ *   to standard output. Input of white space only gives a key of length 0.
+ * Results:
+ *   0; -1 for an empty input; -1 - p when no input entry starts at position p (the key
+ *   is then unchanged).
+ */
+int32_t setPhoneticKey(SearchContext &context, const char *input) {
+    if (input[0] == '\0') return -1;
+    char codes[kConvertBufferSize];
+    const int32_t n = convertPhoneticInput(*context.phoneticTable, input, codes, kConvertBufferSize);
+    if (n < 0) return n;
+    context.replaceKey(codes, n, 'P');
+    char names[kConvertBufferSize];
+    decodeSymbols(context.key, names, kConvertBufferSize);
+    std::printf("-> %s\n", names);
+    return 0;
+}
+
+/*
+ * matchPhoneticLine --
+ *   Converts the header of the line at lineStart into codes and looks for the key.
+ * Results:
+ *   The key's offset in the header's codes, or -1 (always for a key of length 0);
+ *   *stop is where the conversion stopped.
+ */
+int32_t matchPhoneticLine(const SearchContext &context, const char *lineStart, const char **stop) {
+    char codes[kConvertBufferSize];
+    const int32_t n = convertPhonetic(*context.phoneticTable, lineStart, context.dictEnd(), codes,
+                                      kConvertBufferSize, stop);
+    const char *found = findExact(codes, codes + n, context.key, static_cast<size_t>(context.keyLength));
+    return found != nullptr ? static_cast<int32_t>(found - codes) : -1;
+}
+
+}  // namespace
+
+/*
+ * phoneticSearch --
+ *   The phonetic search for input in area.
+ * Results:
+ *   The number of accepted lines (not bounded by hitLimit); -999 without a phonetic
+ *   table; -1 for an empty input; -1 - p for input not convertible from position p.
+ * Side effects:
+ *   Replaces key ('P'), prints the trace line, empties earlier hits and records up to
+ *   hitLimit new ones, rewinds the cursors.
+ */
+int32_t SearchContext::phoneticSearch(const char *input, int area) {
+    if (phoneticTable == nullptr) return -999;
+    const int32_t status = setPhoneticKey(*this, input);
+    if (status < 0) return status;
+    clearHits();
+
+    int32_t count = 0;
+    if (dictText != nullptr) {
+        const char *end = dictEnd();
+        for (const char *p = dictText; p < end;) {
+            const char *stop;
+            const int32_t offset = matchPhoneticLine(*this, p, &stop);
+            const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
+            if (lineEnd == nullptr) lineEnd = end;
+            // At the start of the entry the header's codes must begin with the key.
+            const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
+            if (candidate && offerHit(p, lineEnd, area, count) != 0)
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
+            p = lineEnd + 1;
+        }
+    }
+    rewindHits();
+    return count;
+}

@@ -1,0 +1,75 @@
+// StringHashTable: a fixed-size chained hash table from byte-string keys to value
+// pointers, the storage of every rule map of the association tables.
+//
+// Every probe carries an explicit length, so a prefix of a longer text (a syllable's
+// consonant run inside a dictionary line, the first n characters of the user's input)
+// is looked up where it lies, without a copy. The hash is simple enough that a scanner
+// can compute it while it reads and hand the finished value to lookupHashed().
+#pragma once
+
+#include <cstdint>
+
+class StringHashTable {
+public:
+    // Makes a table with the smallest power of two not below requestedSize buckets
+    // (at least 1, at most 2^30). All buckets start empty.
+    explicit StringHashTable(int32_t requestedSize);
+    // Releases every entry and its key copy; values are not touched (they belong to
+    // the owner of the table).
+    ~StringHashTable();
+
+    StringHashTable(const StringHashTable &) = delete;
+    StringHashTable &operator=(const StringHashTable &) = delete;
+
+    // The hash of the first n bytes of text: h = 2*h + b for each byte b read as a
+    // signed 8-bit value, in 32-bit two's complement arithmetic that wraps. Hashing
+    // stops early at a NUL, so a probe of length n hashes min(n, strlen(text)) bytes.
+    // A scanner folds bytes with foldByte() and gets the same value.
+    static int32_t hashBytes(const char *text, int32_t n);
+
+    // One step of hashBytes: the hash h extended by byte c (signed byte, 32-bit wrap).
+    static int32_t foldByte(int32_t h, char c) {
+        return static_cast<int32_t>(static_cast<uint32_t>(h) * 2u +
+                                    static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c))));
+    }
+
+    // The value of the entry whose key is exactly the n bytes at text, looked up in
+    // the bucket of hash; null when there is none. A negative n means strlen(text).
+    // The caller guarantees that hash == hashBytes(text, n). Never reads text past
+    // its n-th byte or past a NUL before it.
+    const char *lookupHashed(int32_t hash, const char *text, int32_t n) const;
+    // lookupHashed with the hash computed here.
+    const char *lookup(const char *text, int32_t n) const;
+
+    // Insert or replace: an entry with the same key gets the new value pointer and
+    // keeps its place; otherwise a new entry with a copy of the n key bytes goes to the
+    // head of its chain. A negative n means strlen(text). Neither reports a replacement;
+    // a caller that needs to know asks lookup() first.
+    void insertHashed(const char *value, int32_t hash, const char *text, int32_t n);
+    void insert(const char *value, const char *text, int32_t n);
+
+    int32_t bucketCount() const { return size; }
+
+    // Calls f(value) for every entry (used by owners to release their values).
+    template <typename F>
+    void forEachValue(F f) const {
+        for (int32_t i = 0; i < size; ++i)
+            for (const Entry *e = buckets[i]; e != nullptr; e = e->next) f(e->value);
+    }
+
+private:
+    // Invariant: key holds keyLength bytes, none of them NUL, followed by a NUL;
+    // the entry lies in bucket hashBytes(key) & (size - 1).
+    struct Entry {
+        Entry *next;
+        char *key;
+        int32_t keyLength;
+        const char *value;
+    };
+
+    Entry *find(int32_t hash, const char *text, int32_t n) const;
+    uint32_t bucketOf(int32_t hash) const { return static_cast<uint32_t>(hash) & static_cast<uint32_t>(size - 1); }
+
+    int32_t size;       // number of buckets, a power of two, at least 1
+    Entry **buckets;    // size chain heads
+};
