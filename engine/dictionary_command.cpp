@@ -1,7 +1,140 @@
-// Placeholder until the engine lands: every subcommand is unknown.
+// The Tcl command `zolfen`: recognises the subcommand, checks the argument count,
+// converts the arguments and calls one operation of the single SearchContext or of the
+// display and export code. It holds no logic of its own beyond that dispatch.
 #include "engine/dictionary_command.h"
 
-int DictionaryCmd(ClientData, Tcl_Interp *interp, int, const char *[]) {
-    Tcl_AppendResult(interp, "bad command", (char *)nullptr);
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/result_display.h"
+#include "engine/search_area.h"
+#include "engine/search_context.h"
+
+namespace {
+
+// Created by the first call that passes the argument-count test; lives until the process
+// ends and is never destroyed.
+SearchContext *gContext = nullptr;
+
+int commandError(Tcl_Interp *interp, const char *message) {
+    Tcl_AppendResult(interp, message, static_cast<char *>(nullptr));
     return TCL_ERROR;
+}
+
+int setIntResult(Tcl_Interp *interp, int32_t n) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(n));
+    Tcl_AppendResult(interp, buffer, static_cast<char *>(nullptr));
+    return TCL_OK;
+}
+
+/*
+ * parseCount --
+ *	The atoi rule: leading white space, an optional sign, decimal digits; no digits
+ *	gives 0. A value beyond 32 bits saturates instead of overflowing (atoi leaves that
+ *	undefined): a huge limit means "no limit", a huge negative one "record nothing".
+ */
+int32_t parseCount(const char *text) {
+    if (text == nullptr) return 0;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    while (std::isspace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+/*
+ * DictionaryCmd --
+ *	Procedure of the string-argument command `zolfen`.
+ * Results:
+ *	TCL_OK with the subcommand's result, or TCL_ERROR with exactly one of the command's
+ *	messages ("bad argument count", "<subcommand>: bad argc", "bad command",
+ *	"dictionary non initialised", or a loader's or the export's message).
+ * Side effects:
+ *	Creates the search context on the first call with a subcommand word; whatever the
+ *	subcommand's operation does.
+ */
+int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) {
+    if (argc < 2) return commandError(interp, "bad argument count");
+    if (gContext == nullptr) gContext = new SearchContext();
+    SearchContext &context = *gContext;
+    const char *sub = argv[1];
+    // Minimum counts below include the command word and the subcommand.
+
+    if (std::strcmp(sub, "dictionary") == 0) {
+        // With no path argv[2] is the vector's terminating null: only unload.
+        const char *message = context.loadDictionary(argc >= 3 ? argv[2] : nullptr);
+        return message ? commandError(interp, message) : TCL_OK;
+    }
+    if (std::strcmp(sub, "hitmax") == 0) {
+        context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "require") == 0) {
+        if (argc < 4) return commandError(interp, "require: bad argc");
+        context.addRequire(argv[2], areaFromLetter(argv[3]));
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "exclude") == 0) {
+        if (argc < 4) return commandError(interp, "exclude: bad argc");
+        context.addExclude(argv[2], areaFromLetter(argv[3]));
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "search") == 0) {
+        if (argc < 4) return commandError(interp, "search: bad argc");
+        return setIntResult(interp, context.searchText(argv[2], areaFromLetter(argv[3])));
+    }
+    if (std::strcmp(sub, "phonsearch") == 0) {
+        if (argc < 4) return commandError(interp, "phonsearch: bad argc");
+        return setIntResult(interp, context.phoneticSearch(argv[2], areaFromLetter(argv[3])));
+    }
+    if (std::strcmp(sub, "approxsearch") == 0) {
+        if (argc < 4) return commandError(interp, "approxsearch: bad argc");
+        return setIntResult(interp, context.approxSearch(argv[2], areaFromLetter(argv[3])));
+    }
+    if (std::strcmp(sub, "phonetics") == 0) {
+        if (argc < 3) return commandError(interp, "phonetics: bad argc");
+        const char *message = context.loadPhoneticTable(argv[2]);
+        return message ? commandError(interp, message) : TCL_OK;
+    }
+    if (std::strcmp(sub, "approx") == 0) {
+        if (argc < 3) return commandError(interp, "approx Wylie: bad argc");
+        const char *message = context.loadApproxTable(argv[2]);
+        return message ? commandError(interp, message) : TCL_OK;
+    }
+    if (std::strcmp(sub, "display") == 0) {
+        if (argc < 3) return commandError(interp, "display: bad argc");
+        // Flags 0: `txtwin` goes into the caller's scope, where the scripts run too.
+        Tcl_SetVar(interp, "txtwin", argv[2], 0);
+        bool highlight = argc >= 4 && argv[3][0] == '1';
+        InsertScripts scripts;
+        makeInsertScripts(&scripts);
+        if (context.keyKind == 'W') {
+            displayPlain(interp, context, scripts, highlight);
+        } else {
+            displaySpans(interp, context, scripts, highlight);
+        }
+        releaseInsertScripts(&scripts);
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "export") == 0) {
+        if (argc < 4) return commandError(interp, "export: bad argc");
+        return exportHits(interp, context, argv[3]);
+    }
+    if (std::strcmp(sub, "reset") == 0) {
+        if (!context.reset()) return commandError(interp, "dictionary non initialised");
+        return TCL_OK;
+    }
+    return commandError(interp, "bad command");
 }

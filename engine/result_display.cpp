@@ -1,0 +1,223 @@
+// Result display into a Tk text widget and export of the hit list.
+#include "engine/result_display.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/search_context.h"
+#include "engine/text_search.h"
+
+namespace {
+
+Tcl_Obj *newScript(const char *text) {
+    Tcl_Obj *obj = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(obj);
+    return obj;
+}
+
+void releaseScript(Tcl_Obj **obj) {
+    if (*obj != nullptr) Tcl_DecrRefCount(*obj);
+    *obj = nullptr;
+}
+
+}  // namespace
+
+void makeInsertScripts(InsertScripts *s) {
+    s->wylieEntry = newScript("$txtwin insert end $txt WylieEntry");
+    s->wylieHigh = newScript("$txtwin insert end $txt WylieHigh");
+    s->definition = newScript("$txtwin insert end $txt Definition");
+    s->defHigh = newScript("$txtwin insert end $txt DefHigh");
+}
+
+void releaseInsertScripts(InsertScripts *s) {
+    releaseScript(&s->wylieEntry);
+    releaseScript(&s->wylieHigh);
+    releaseScript(&s->definition);
+    releaseScript(&s->defHigh);
+}
+
+bool isTclUtf8(const char *bytes, size_t length) {
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes);
+    size_t i = 0;
+    while (i < length) {
+        unsigned char c = b[i];
+        if (c >= 0x01 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c == 0) return false;  // Tcl keeps NUL as C0 80
+        size_t need;
+        unsigned long cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            cp = c & 0x07;
+        } else {
+            return false;  // continuation byte, C0/C1 overlong lead, or F5..FF
+        }
+        if (length - i - 1 < need) return false;
+        for (size_t k = 1; k <= need; ++k) {
+            unsigned char d = b[i + k];
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += need + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// One insertion of at most INT_MAX bytes (Tcl's string length type).
+void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
+    Tcl_Obj *piece;
+    if (isTclUtf8(text, length)) {
+        piece = Tcl_NewStringObj(text, static_cast<int>(length));
+    } else {
+        // A Latin-1 dictionary: every byte is one character. (The encoding is built into
+        // Tcl, so the lookup is a table access.)
+        Tcl_Encoding latin1 = Tcl_GetEncoding(nullptr, "iso8859-1");
+        Tcl_DString converted;
+        Tcl_ExternalToUtfDString(latin1, text, static_cast<int>(length), &converted);
+        piece = Tcl_NewStringObj(Tcl_DStringValue(&converted), Tcl_DStringLength(&converted));
+        Tcl_DStringFree(&converted);
+        if (latin1 != nullptr) Tcl_FreeEncoding(latin1);
+    }
+    // Flags 0: the variable and the script both live in the scope that called the command.
+    Tcl_SetVar2Ex(interp, "txt", nullptr, piece, 0);
+    (void)Tcl_EvalObjEx(interp, script, 0);
+}
+
+}  // namespace
+
+void insertPiece(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
+    // A piece is never cut: one beyond what a Tcl string can hold (a line of gigabytes)
+    // goes in as several consecutive insertions.
+    const size_t kMaxChunk = size_t{1} << 30;
+    do {
+        size_t n = length < kMaxChunk ? length : kMaxChunk;
+        insertChunk(interp, script, text, n);
+        text += n;
+        length -= n;
+    } while (length > 0);
+}
+
+namespace {
+
+const char kNewline[] = "\n";
+
+/*
+ * insertHighlighted --
+ *	Inserts text[0, length) in pieces: the case-folded occurrences of the needle, taken
+ *	left to right without overlapping, with the high script, the text between them with
+ *	the plain script.
+ */
+void insertHighlighted(Tcl_Interp *interp, const char *text, size_t length,
+                       const FoldedNeedle &needle, Tcl_Obj *plain, Tcl_Obj *high) {
+    const char *position = text;
+    const char *end = text + length;
+    while (position < end) {
+        const char *occurrence = needle.find(position, end, end);
+        if (occurrence == nullptr) break;
+        if (occurrence > position) {
+            insertPiece(interp, plain, position, static_cast<size_t>(occurrence - position));
+        }
+        insertPiece(interp, high, occurrence, needle.length());
+        position = occurrence + needle.length();
+    }
+    if (position < end) insertPiece(interp, plain, position, static_cast<size_t>(end - position));
+}
+
+}  // namespace
+
+void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
+                  bool highlight) {
+    const FoldedNeedle needle(context.key ? context.key : "",
+                              context.key ? static_cast<size_t>(context.keyLength) : 0);
+    context.rewindHits();
+    const TextNode *header;
+    const TextNode *definition;
+    while (context.nextHit(&header, &definition)) {
+        if (highlight) {
+            insertHighlighted(interp, header->text, header->length, needle, s.wylieEntry, s.wylieHigh);
+        } else {
+            insertPiece(interp, s.wylieEntry, header->text, header->length);
+        }
+        insertPiece(interp, s.wylieEntry, kNewline, 1);
+        if (highlight) {
+            insertHighlighted(interp, definition->text, definition->length, needle, s.definition,
+                              s.defHigh);
+        } else {
+            insertPiece(interp, s.definition, definition->text, definition->length);
+        }
+        insertPiece(interp, s.wylieEntry, kNewline, 1);
+    }
+}
+
+void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
+                  bool highlight) {
+    context.rewindHits();
+    const TextNode *header;
+    const TextNode *definition;
+    int32_t spanStart = 0, spanLength = 0;
+    while (context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
+        // Keep the span inside the header whatever the conversion reported.
+        size_t n = header->length;
+        size_t start = spanStart > 0 ? static_cast<size_t>(spanStart) : 0;
+        if (start > n) start = n;
+        size_t length = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
+        if (length > n - start) length = n - start;
+        if (highlight) {
+            if (start > 0) insertPiece(interp, s.wylieEntry, header->text, start);
+            if (length > 0) insertPiece(interp, s.wylieHigh, header->text + start, length);
+            insertPiece(interp, s.wylieEntry, header->text + start + length, n - start - length);
+        } else {
+            insertPiece(interp, s.wylieEntry, header->text, n);
+        }
+        insertPiece(interp, s.wylieEntry, kNewline, 1);
+        insertPiece(interp, s.definition, definition->text, definition->length);
+        insertPiece(interp, s.wylieEntry, kNewline, 1);
+    }
+}
+
+/*
+ * exportHits --
+ *	Writes the recorded hits, one "header TAB definition" line each, to path.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "cannot write" when the file cannot be opened, written or
+ *	closed: a full disk must not pass for a finished export.
+ */
+int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
+    FILE *out = std::fopen(path, "w");
+    if (out == nullptr) {
+        Tcl_AppendResult(interp, "cannot write", static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    bool ok = true;
+    context.rewindHits();
+    const TextNode *header;
+    const TextNode *definition;
+    while (ok && context.nextHit(&header, &definition)) {
+        ok = std::fwrite(header->text, 1, header->length, out) == header->length &&
+             std::fputc('\t', out) != EOF &&
+             std::fwrite(definition->text, 1, definition->length, out) == definition->length &&
+             std::fputc('\n', out) != EOF;
+    }
+    context.rewindHits();
+    if (std::ferror(out)) ok = false;
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) {
+        Tcl_AppendResult(interp, "cannot write", static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}

@@ -1,0 +1,48 @@
+// Showing the recorded hits in a Tk text widget (`zolfen display`) and writing them to a
+// file (`zolfen export`).
+//
+// The display never builds widget content itself: every piece of text is set as the
+// variable `txt` in the caller's scope and one of four prepared scripts appends it to the
+// widget named by `txtwin` under a text tag the application has configured.
+#pragma once
+
+#include <tcl.h>
+
+#include <cstddef>
+
+class SearchContext;
+
+// The four insertion scripts; they live from makeInsertScripts to releaseInsertScripts,
+// i.e. for one display call, so each is parsed once however many hits there are.
+struct InsertScripts {
+    Tcl_Obj *wylieEntry = nullptr;  // headers and both line separators
+    Tcl_Obj *wylieHigh = nullptr;   // highlighted parts of a header
+    Tcl_Obj *definition = nullptr;  // definitions
+    Tcl_Obj *defHigh = nullptr;     // highlighted parts of a definition
+};
+
+void makeInsertScripts(InsertScripts *scripts);
+void releaseInsertScripts(InsertScripts *scripts);
+
+// Sets `txt` to text[0, length) and evaluates script in the current scope; errors of the
+// script are ignored. The piece is handed over whole. Bytes that are valid UTF-8 pass as
+// they stand; any other piece (a Latin-1 dictionary) is converted from ISO 8859-1 first,
+// because Tcl strings are UTF-8 and Tk renders raw Latin-1 bytes unreliably.
+void insertPiece(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length);
+
+// True when bytes[0, length) are UTF-8 as Tcl keeps it internally: well formed, no NUL,
+// no overlong form, no surrogate, nothing above U+10FFFF.
+bool isTclUtf8(const char *bytes, size_t length);
+
+// Inserts every recorded hit: after a plain search with the case-folded occurrences of the
+// key highlighted (displayPlain), after an approximate or phonetic search with the header
+// span of nextHitWithSpan highlighted (displaySpans). Each hit takes two widget lines.
+void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &scripts,
+                  bool highlight);
+void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &scripts,
+                  bool highlight);
+
+// Writes one line "header TAB definition LF" per recorded hit to path (created or
+// truncated). Returns TCL_OK with an empty result, or TCL_ERROR with "cannot write" when
+// the file cannot be opened, a write fails or closing it fails (disk full).
+int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path);
