@@ -40,6 +40,9 @@ proc pellixWriteFile {name bytes} {
 proc pellixTestsDone {} {
     set failed $::tcltest::numTests(Failed)
     set total $::tcltest::numTests(Total)
+    # With Tk loaded, cleanupTests itself exits with status 0 unless the
+    # "interactive" constraint is set; the status below must be the one seen.
+    ::tcltest::testConstraint interactive 1
     ::tcltest::cleanupTests
     if {[info exists ::PellixTempDir]} { catch {file delete -force $::PellixTempDir} }
     if {$total == 0} { puts stderr "no test ran"; exit 1 }
