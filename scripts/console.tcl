@@ -325,8 +325,11 @@ proc console:Enter {w} {
     set state(historycnt) [llength $state(history)]
     set state(current) $state(historycnt)
 
+    # Output of the command goes after the echoed line.  A mark set at
+    # "end" would sit beyond the final newline, on no real line, where
+    # output without a newline could not be continued.
     $w insert end \n
-    $w mark set out end
+    $w mark set out {end -1 chars}
 
     if {$state(prior) eq ""} {
 	set cmd $line
