@@ -541,7 +541,7 @@ proc console:Copy {w} {
 	return
     }
     clipboard clear -displayof $w
-    # "--": selected text may itself begin with a dash.
+    # "--": the selected text is data even when it looks like an option.
     clipboard append -displayof $w -- [$w get sel.first sel.last]
 }
 
