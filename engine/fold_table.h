@@ -17,7 +17,7 @@ public:
 
     // The raw bytes that fold to the same value as `byte`, besides `byte` itself: for a
     // letter its other case, otherwise none. Not meaningful for bytes that fold to a space
-    // (66 raw bytes do); callers check `foldsToSpace` first.
+    // (67 raw bytes do); callers check `foldsToSpace` first.
     static uint8_t otherCase(uint8_t byte);
     static bool foldsToSpace(uint8_t byte) { return table_[byte] == 32; }
 

@@ -136,7 +136,7 @@ FoldedNeedle::FoldedNeedle(const char *needle, size_t length)
     for (size_t i = 0; i < length; ++i) {
         uint8_t f = FoldTable::fold(needle[i]);
         folded_[i] = f;
-        if (f == 32) continue;  // 66 raw bytes fold to a space: useless as an anchor
+        if (f == 32) continue;  // 67 raw bytes fold to a space: useless as an anchor
         ptrdiff_t at = static_cast<ptrdiff_t>(i);
         int score = commonness(f);
         if (rareOffset_ < 0 || score < rareScore) {

@@ -1,0 +1,188 @@
+// The plain search: lines, areas, refine filters, the hit limit and the hit list.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine_test_support.h"
+
+namespace {
+
+TEST(SearchText, LinesHeadersAndDefinitionsAreTrimmedCopies) {
+    // CR LF and LF files give the same hits; the last line needs no LF.
+    const std::string lf = "ka - a word - another\n  kha -   \nsome ka text\n- x ka\nka ma - word\r\nga - ka";
+    std::string crlf;
+    for (char c : lf) crlf += (c == '\n') ? std::string("\r\n") : std::string(1, c);
+    const std::string expected =
+        "ka|a word - another\nkha|\n|some ka text\n|x ka\nka ma|word\nga|ka\n";
+    for (const std::string &bytes : {lf, crlf}) {
+        LoadedContext d(bytes);
+        EXPECT_EQ(d.context.searchText("k", kAreaAnywhere), 6);
+        EXPECT_EQ(d.hits(), expected);
+    }
+}
+
+TEST(SearchText, AreasTestTheLeftmostOccurrenceOfEachLine) {
+    const std::string dict =
+        "ka ba - a cow ka\n"     // key in header and definition
+        "ba - ka\n"              // key in definition only
+        " ka - indented\n"       // header but not at the start
+        "text ka without dash\n" // no dash: every area passes
+        "ba -ka na\n"
+        "na - x-ka\n";
+    struct Case {
+        int area;
+        std::string hits;
+    } cases[] = {
+        {kAreaAnywhere, "ka ba|a cow ka\nba|ka\nka|indented\n|text ka without dash\nba|ka na\nna|x-ka\n"},
+        {kAreaStart, "ka ba|a cow ka\n|text ka without dash\n"},
+        {kAreaHeader, "ka ba|a cow ka\nka|indented\n|text ka without dash\n"},
+        {kAreaDefinition, "ba|ka\n|text ka without dash\nba|ka na\nna|x-ka\n"},
+    };
+    for (const Case &c : cases) {
+        LoadedContext d(dict);
+        d.context.searchText("KA", c.area);
+        EXPECT_EQ(d.hits(), c.hits) << "area " << c.area;
+    }
+}
+
+TEST(SearchText, FoldingOfCaseBlanksAndLineEnds) {
+    LoadedContext d("Ka - first\nkA ma - second\tword end\nla - a\xc9t\xe9 CAF\xc9\nma - one\nfull stop - x\n");
+    EXPECT_EQ(d.context.searchText("ka", kAreaAnywhere), 2);
+    EXPECT_EQ(d.context.searchText("second word", kAreaAnywhere), 1);   // TAB matches a space
+    EXPECT_EQ(d.context.searchText("caf\xe9", kAreaAnywhere), 1);       // accented capital
+    EXPECT_EQ(d.context.searchText("\xe9t\xc9", kAreaAnywhere), 1);
+    // A space also matches a bare LF line end; the hit is the line where it begins.
+    EXPECT_EQ(d.context.searchText("one full", kAreaAnywhere), 1);
+    EXPECT_EQ(d.hits(), "ma|one\n");
+}
+
+TEST(SearchText, HitLimitBoundsRecordingNeverTheCount) {
+    const std::string five = "a1 - x\na2 - x\na3 - x\na4 - x\na5 - x\n";
+    struct Case {
+        int32_t limit;
+        std::string hits;
+    } cases[] = {
+        {0, ""}, {-3, ""}, {2, "a1|x\na2|x\n"}, {10000000, "a1|x\na2|x\na3|x\na4|x\na5|x\n"},
+    };
+    for (const Case &c : cases) {
+        LoadedContext d(five);
+        d.context.setHitLimit(c.limit);
+        EXPECT_EQ(d.context.searchText("x", kAreaDefinition), 5);
+        EXPECT_EQ(d.hits(), c.hits) << "limit " << c.limit;
+    }
+}
+
+// Each case: filters as (require?, area, text), the lines that pass (by their headers).
+TEST(OfferHit, RequireAndExcludeFiltersForEveryArea) {
+    const std::string dict =
+        "ka ba - cow\n"
+        "Ka na - ba cow\n"
+        "na ka - bull\n"
+        "plain ka line\n"
+        " ka ma - ba\n";
+    struct Filter {
+        bool require;
+        int area;
+        const char *text;
+    };
+    struct Case {
+        std::vector<Filter> filters;
+        std::string headers;
+    } cases[] = {
+        {{}, "ka ba,Ka na,na ka,,ka ma,"},
+        {{{true, kAreaDefinition, "BA"}}, "Ka na,ka ma,"},
+        {{{true, kAreaHeader, "ba"}}, "ka ba,"},
+        {{{true, kAreaHeader, "line"}}, ""},          // no dash: the header is empty
+        {{{true, kAreaStart, "ka"}}, "ka ba,"},       // case-sensitive, at the very start
+        {{{true, kAreaStart, "plain"}}, ","},          // whatever the bytes belong to
+        {{{true, kAreaAnywhere, "cow"}}, "ka ba,Ka na,"},
+        {{{true, kAreaAnywhere, "cow"}, {true, kAreaHeader, "na"}}, "Ka na,"},
+        {{{false, kAreaDefinition, "cow"}}, "na ka,,ka ma,"},
+        {{{false, kAreaDefinition, "line"}}, "ka ba,Ka na,na ka,ka ma,"},  // no dash: whole line
+        {{{false, kAreaHeader, "ba"}}, "Ka na,na ka,,ka ma,"},
+        {{{false, kAreaHeader, "plain"}}, "ka ba,Ka na,na ka,,ka ma,"},   // no dash: never
+        {{{false, kAreaStart, "ka"}}, "na ka,,ka ma,"},  // case-insensitive, at the start
+        {{{false, kAreaStart, "plain"}}, "ka ba,Ka na,na ka,,ka ma,"},    // no dash: never
+        {{{false, kAreaAnywhere, "bull"}, {false, kAreaAnywhere, "cow"}}, ",ka ma,"},
+        {{{true, kAreaAnywhere, ""}, {false, kAreaAnywhere, ""}}, "ka ba,Ka na,na ka,,ka ma,"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        LoadedContext d(dict);
+        for (const Filter &f : cases[i].filters) {
+            if (f.require) d.context.addRequire(f.text, f.area);
+            else d.context.addExclude(f.text, f.area);
+        }
+        d.context.searchText("ka", kAreaAnywhere);
+        std::string headers;
+        const TextNode *h;
+        const TextNode *def;
+        while (d.context.nextHit(&h, &def)) headers += std::string(h->text) + ",";
+        EXPECT_EQ(headers, cases[i].headers) << "case " << i;
+    }
+}
+
+TEST(OfferHit, FilterOccurrencesMayRunOnPastTheirRange) {
+    LoadedContext d("ab-cd - x\nef - gh\nij");
+    d.context.addRequire("b-c", kAreaHeader);  // begins in the header, runs across the dash
+    EXPECT_EQ(d.context.searchText("ab", kAreaAnywhere), 1);
+    d.context.reset();
+    d.context.addRequire("gh ij", kAreaDefinition);  // runs on past the line end
+    EXPECT_EQ(d.context.searchText("ef", kAreaAnywhere), 1);
+    d.context.reset();
+    d.context.addRequire("ijk", kAreaStart);  // never past the end of the text
+    EXPECT_EQ(d.context.searchText("ij", kAreaAnywhere), 0);
+}
+
+TEST(SearchContext, FiltersAreStoredWithTheirAreaLetter) {
+    SearchContext context;
+    context.addRequire("ka ", kAreaDefinition);
+    context.addRequire("x", kAreaStart);
+    context.addExclude("y", kAreaHeader);
+    context.addExclude("", kAreaHeader);
+    ASSERT_NE(context.requireFilters.first(), nullptr);
+    EXPECT_STREQ(context.requireFilters.first()->text, "Sx");  // newest first
+    EXPECT_STREQ(context.requireFilters.first()->next->text, "Dka ");
+    EXPECT_STREQ(context.excludeFilters.first()->text, "Ey");
+    EXPECT_EQ(context.excludeFilters.first()->next, nullptr);
+}
+
+TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
+    LoadedContext d("ka - x\n");
+    d.context.setHitLimit(7);
+    ASSERT_EQ(d.context.searchText("ka", kAreaAnywhere), 1);
+    d.context.addRequire("x", kAreaAnywhere);
+    d.context.addExclude("y", kAreaAnywhere);
+    ASSERT_EQ(d.context.loadDictionary(nullptr), nullptr);
+    EXPECT_FALSE(d.context.reset());
+    EXPECT_TRUE(d.context.hitHeaders.empty());
+    EXPECT_TRUE(d.context.hitDefinitions.empty());
+    EXPECT_TRUE(d.context.requireFilters.empty());
+    EXPECT_TRUE(d.context.excludeFilters.empty());
+    EXPECT_STREQ(d.context.key, "ka");  // key, kind and limit stay
+    EXPECT_EQ(d.context.keyKind, 'W');
+    EXPECT_EQ(d.context.hitLimit, 7);
+}
+
+TEST(SearchText, EmptyInputNoDictionaryAndRepeatedSearches) {
+    LoadedContext d("ka - x\nkha - y\n");
+    ASSERT_EQ(d.context.searchText("kha", kAreaAnywhere), 1);
+    EXPECT_EQ(d.context.searchText("", kAreaAnywhere), -1);
+    EXPECT_STREQ(d.context.key, "kha");  // an empty input changes nothing
+    EXPECT_EQ(d.hits(), "kha|y\n");
+    // A second search without reset replaces the hits instead of appending to them.
+    EXPECT_EQ(d.context.searchText("x", kAreaAnywhere), 1);
+    EXPECT_EQ(d.hits(), "ka|x\n");
+
+    SearchContext none;
+    EXPECT_EQ(none.searchText("ka", kAreaAnywhere), 0);
+    EXPECT_EQ(none.keyKind, 'W');
+}
+
+TEST(SearchText, ALineHoldingANulByteIsKeptWhole) {
+    LoadedContext d(std::string("ka - a\0b\n", 9));
+    ASSERT_EQ(d.context.searchText("b", kAreaAnywhere), 1);
+    EXPECT_EQ(d.hits(), std::string("ka|a\0b\n", 7));
+}
+
+}  // namespace
