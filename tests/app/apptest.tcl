@@ -162,8 +162,10 @@ proc startPellix {dir} {
 
 # Runs a script in a fresh test shell with HOME set to home, the program in
 # dir, and returns {exit-code output}.  The child script has the helpers of
-# this file; it starts the application itself with startPellix.
-proc runChild {home dir body} {
+# this file; it starts the application itself with startPellix.  args go to
+# the shell's command line (Tk reads "-name pellix" there, which gives the
+# application the class Pellix as the program has).
+proc runChild {home dir body args} {
     set script [file join [pellixTempDir] child[incr ::ChildCount].tcl]
     writeText $script "source [list [file join $::env(PELLIX_SOURCE) tests app apptest.tcl]]
 set ProgramDir [list $dir]
@@ -171,7 +173,7 @@ $body
 "
     set env $::env(HOME)
     set ::env(HOME) $home
-    set code [catch {exec [file join $::PellixBuild pellix_testshell] $script 2>@1} out opts]
+    set code [catch {exec [file join $::PellixBuild pellix_testshell] $script {*}$args 2>@1} out opts]
     set ::env(HOME) $env
     if {$code} {
 	set status [lindex [dict get $opts -errorcode] 0]
