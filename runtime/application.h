@@ -1,0 +1,28 @@
+// Process start-up: the one interpreter, its set-up stages, the main script and the event loop.
+#pragma once
+
+#include <tcl.h>
+
+// One application command: a name and its string-argument command procedure.
+struct AppCommand {
+    const char *name;
+    Tcl_CmdProc *proc;
+};
+extern const AppCommand AppCommandTable[];
+extern const int AppCommandTableSize;
+
+// Runs the whole life of the program: environment, interpreter, set-up, main script "pellix.tcl"
+// (built in), then the Tk event loop until the main window is destroyed.  argv[0] is the
+// program name.  Returns 0 if the event loop ever gives up control.
+int Et_RunApplication(int argc, char *argv[]);
+
+// Initialises a fresh interpreter and sources the main script.  Returns TCL_OK, or TCL_ERROR
+// when a stage failed and Et_Bgerror was invoked.
+int Et_SetUpInterp(Tcl_Interp *interp);
+
+// The test shell: the same start-up and set-up, but the main script is the file named by
+// argv[1], read from disk; argv0 is argv[0] and argv holds argv[2..].  A failed stage or an
+// uncaught error prints errorInfo to standard error and exits 1; so does a background error.
+// `package require tcltest` works: moduleDir (the system's Tcl module directory) is added back
+// to the module path.  The script's `exit` status is the process's.
+int Et_RunTestShell(int argc, char *argv[], const char *moduleDir);
