@@ -1,0 +1,44 @@
+#!/bin/sh
+# Runs every benchmark: builds the extension and the dictionary generator in an
+# optimised build, generates the benchmark dictionaries into the build directory (never
+# into the source tree), then times plain searches against grep and rg and the display
+# of 1000 hits in a Tk text widget (under a virtual X display when none is set).
+#
+#   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
+set -e
+cd "$(dirname "$0")/.."
+BUILD=${PELLIX_BENCH_BUILD:-build-bench}
+
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix_make_dictionary >/dev/null
+
+DATA="$BUILD/bench-data"
+mkdir -p "$DATA"
+# 64 MB with LF line ends and UTF-8 letters; 16 MB with CR LF and Latin-1 letters.
+[ -f "$DATA/generated-64m.txt" ] || "$BUILD/pellix_make_dictionary" "$DATA/generated-64m.txt" 67108864
+[ -f "$DATA/generated-16m-crlf-latin1.txt" ] || \
+  "$BUILD/pellix_make_dictionary" "$DATA/generated-16m-crlf-latin1.txt" 16777216 --crlf --latin1 --seed 7
+
+FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt"
+for f in ../shared/data/*.txt; do
+  [ -f "$f" ] && FILES="$FILES $f"
+done
+
+echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, ms)"
+tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $FILES
+
+echo
+echo "== Display of 1000 hits into a Tk text widget"
+if [ -z "$DISPLAY" ]; then
+  Xvfb :93 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap 'kill $XVFB_PID 2>/dev/null' EXIT
+  export DISPLAY=:93
+  sleep 1
+fi
+# A typical Wylie key, then "the" (many highlighted pieces per hit) as the heavy case.
+SET="$DATA/generated-64m.txt ka $DATA/generated-64m.txt the"
+for f in ../shared/data/jim-valby.txt ../shared/data/dan-martin.txt; do
+  [ -f "$f" ] && SET="$SET $f the"
+done
+wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
