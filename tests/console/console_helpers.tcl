@@ -62,18 +62,36 @@ array set KeysymOf {
     "&" ampersand "|" bar "\t" Tab
 }
 
+# Other test programs may share the display and take the keyboard focus at
+# any moment, and Tk drops key events while its application lacks the focus.
+# So each key is sent right after the focus has been seen here, with
+# "-when now": no event (such as a FocusOut) is handled in between.
+proc takeFocus {t} {
+    for {set try 0} {$try < 500} {incr try} {
+        if {[focus] eq $t} return
+        focus -force $t
+        update
+    }
+    error "cannot get the keyboard focus for $t"
+}
+
+proc sendKey {t event} {
+    takeFocus $t
+    event generate $t {*}$event -when now
+}
+
 # Types s into pane t as key presses.
 proc typeText {t s} {
     foreach ch [split $s ""] {
         set k [expr {[info exists ::KeysymOf($ch)] ? $::KeysymOf($ch) : $ch}]
-        event generate $t <KeyPress> -keysym $k
+        sendKey $t [list <KeyPress> -keysym $k]
     }
     update
 }
 
 # Sends one key (a keysym, optionally with modifiers, e.g. Control-a).
 proc key {t k} {
-    event generate $t <$k>
+    sendKey $t [list <$k>]
     update
 }
 
