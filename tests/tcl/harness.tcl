@@ -21,8 +21,9 @@ proc loadPellixExtension {} {
 # A fresh temporary directory for one test file; removed by pellixTestsDone.
 proc pellixTempDir {} {
     if {![info exists ::PellixTempDir]} {
-        set ::PellixTempDir [file join [::tcltest::temporaryDirectory] \
-            pellix-[pid]-[clock clicks]]
+        # Never the source tree or the current directory: a private folder under TMPDIR.
+        set base [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
+        set ::PellixTempDir [file join $base pellix-test-[pid]-[clock clicks]]
         file mkdir $::PellixTempDir
     }
     return $::PellixTempDir
