@@ -1,0 +1,14 @@
+// The approximation table loader on arbitrary files, then a conversion with the result.
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static ScratchFile file("pellix-approx-table");
+    ApproxTable table;
+    if (table.load(file.write(data, size)) == nullptr) {
+        static const char text[] = "bsgrubs pa'i kang ong, ka/kha bcdfghjklmab k";
+        char out[kConvertBufferSize];
+        const char *stop;
+        convertApprox(table, text, text + sizeof text - 1, out, kConvertBufferSize, &stop);
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The phonetic table loader on arbitrary files, then header and input conversions.
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static ScratchFile file("pellix-phonetic-table");
+    PhoneticTable table;
+    if (table.load(file.write(data, size)) == nullptr) {
+        static const char text[] = "dbang dbu ba bo dge 'dun dga' 'gro gong ang bcdfghjklmab b";
+        char out[kConvertBufferSize];
+        const char *stop;
+        convertPhonetic(table, text, text + sizeof text - 1, out, kConvertBufferSize, &stop);
+        convertPhoneticInput(table, "tashi delek, ngondro", out, kConvertBufferSize);
+    }
+    return 0;
+}

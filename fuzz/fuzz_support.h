@@ -1,0 +1,71 @@
+// Shared pieces of the fuzz targets: fuzz bytes as a file the loaders can open, and
+// rule tables made once per process from fixed rule texts.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/approx_table.h"
+#include "engine/phonetic_table.h"
+
+// An in-memory file that is rewritten for every input; path() opens it by name.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char *name) : fd(memfd_create(name, 0)) {
+        if (fd < 0) {
+            std::perror("memfd_create");
+            std::abort();
+        }
+        path_ = "/proc/self/fd/" + std::to_string(fd);
+    }
+    const char *write(const uint8_t *data, size_t size) {
+        if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+        return path_.c_str();
+    }
+    const char *write(const std::string &s) { return write(reinterpret_cast<const uint8_t *>(s.data()), s.size()); }
+    const char *path() const { return path_.c_str(); }
+
+private:
+    int fd;
+    std::string path_;
+};
+
+// Rules that reach every branch of the conversions: the empty left and right keys,
+// "?" initials on d, b and other letters, "?" right values, apostrophes, long values
+// (so that forms run into the end of the buffers) and high bytes.
+inline const char *approxRules() {
+    static std::string rules = [] {
+        std::string r = "# fuzz rules\n\nk = k\nbsgr = gr\nsgr = gr\np = p\nkh=kh\n' = '\n\xE0 = \xC3\xA0\n";
+        r += "g = " + std::string(150, 'G') + "\n";
+        r += "%right\n\nng = n\ngs = g\n' = \nngs=ng\n";
+        r += "d = " + std::string(150, 'D') + "\n";
+        return r;
+    }();
+    return rules.c_str();
+}
+
+inline const char *phoneticRules() {
+    static std::string rules = [] {
+        std::string r = "# fuzz phonetics\n%left\n\ndb=?\nb=?\nx=? Y R\nk=K\ng=G\nbkr=T\nsh=SH\n'd=D\nd=D\n";
+        r += "m=";
+        for (int i = 0; i < 60; ++i) r += "TSH ";
+        r += "\n%right\na=A\ne=E\ni=I\no=O\nu=U\n?ng=? NG\nang=A NG\na'=A\nis=I\n?=?\n";
+        r += "%input\nt=T\na=A\nsh=SH\ni=I\ntsh=TSH\nts=TS\nh=H\n -=N\n\xC3\xB6=O\nkh=KH\ne=E\nd=D\n";
+        r += "%words\nbkra shis = T A SH I\n";
+        return r;
+    }();
+    return rules.c_str();
+}
+
+template <typename Table>
+Table *makeTable(const char *rules) {
+    static ScratchFile file("pellix-rules");
+    Table *table = new Table;
+    if (table->load(file.write(rules)) != nullptr) std::abort();
+    return table;
+}
