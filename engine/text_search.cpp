@@ -13,7 +13,7 @@
 
 #include "engine/fold_table.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define PELLIX_X86 1
 #endif
@@ -113,18 +113,19 @@ const char *nextCandidateSse2(const char *s, const char *sEnd, const Anchor &a, 
 
 using CandidateScanner = const char *(*)(const char *, const char *, const Anchor &, const Anchor &);
 
+// The vector scanner in use; width 0 means none (every start goes through the plain loop).
 struct Scanner {
     CandidateScanner scan;
     ptrdiff_t width;
 };
 
-Scanner chooseScanner() {
+Scanner bestScanner() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return Scanner{nextCandidateAvx2, 32};
-    return Scanner{nextCandidateSse2, 16};
+    return Scanner{nextCandidateSse2, 16};  // SSE2 is part of every x86-64
 }
 
-const Scanner kScanner = chooseScanner();
+Scanner gScanner = bestScanner();
 #endif
 
 }  // namespace
@@ -177,14 +178,14 @@ const char *FoldedNeedle::find(const char *start, const char *end, const char *l
 #ifdef PELLIX_X86
         // The vector loop reads [s + offset, s + offset + width) for both anchors, so it
         // runs only while that stays before limit; the rest goes through the plain loop.
-        const ptrdiff_t reach = (a.offset > b.offset ? a.offset : b.offset) + kScanner.width;
+        const ptrdiff_t reach = (a.offset > b.offset ? a.offset : b.offset) + gScanner.width;
         const char *vectorEnd = s;
-        if (limit - s > reach) {
+        if (gScanner.width > 0 && limit - s > reach) {
             const char *lastSafe = limit - reach;
             vectorEnd = lastSafe < startsEnd ? lastSafe : startsEnd;
         }
         while (s < vectorEnd) {
-            const char *c = kScanner.scan(s, vectorEnd, a, b);
+            const char *c = gScanner.scan(s, vectorEnd, a, b);
             if (c >= vectorEnd) {
                 s = vectorEnd;
                 break;
@@ -223,4 +224,29 @@ char *trimmedCopy(const char *start, size_t length, size_t *outLength) {
     copy[n] = '\0';
     if (outLength) *outLength = n;
     return copy;
+}
+
+bool selectCandidateScanner(const char *name) {
+#ifdef PELLIX_X86
+    if (std::strcmp(name, "best") == 0) {
+        gScanner = bestScanner();
+        return true;
+    }
+    if (std::strcmp(name, "avx2") == 0) {
+        if (!__builtin_cpu_supports("avx2")) return false;
+        gScanner = Scanner{nextCandidateAvx2, 32};
+        return true;
+    }
+    if (std::strcmp(name, "sse2") == 0) {
+        gScanner = Scanner{nextCandidateSse2, 16};
+        return true;
+    }
+    if (std::strcmp(name, "plain") == 0) {
+        gScanner = Scanner{nullptr, 0};
+        return true;
+    }
+    return false;
+#else
+    return std::strcmp(name, "best") == 0 || std::strcmp(name, "plain") == 0;
+#endif
 }

@@ -49,6 +49,11 @@ private:
 const char *findFolded(const char *start, const char *end, const char *needle,
                        ptrdiff_t length, const char *limit);
 
+// Chooses how FoldedNeedle::find scans for candidates: "best" (the default: AVX2 when the
+// processor has it, else SSE2), "avx2", "sse2" or "plain" (no vector instructions).
+// Returns false when this machine lacks the named scanner. Lets tests cover every path.
+bool selectCandidateScanner(const char *name);
+
 // A new heap string (new[]) holding [start, start + length) without white space at either
 // end (space, TAB, LF, VT, FF, CR; no byte >= 128 is white space), NUL-terminated.
 // `*outLength` receives the copied length. An empty or all-blank range gives "".

@@ -74,39 +74,46 @@ TEST(FindFolded, Latin1CapitalsFindSmallLetters) {
     EXPECT_EQ(findFolded(text, limit, "\xdb" "BER", -1, limit), text + 5);
 }
 
-// The vectorised candidate search against a byte-at-a-time reference, on text made of a
-// few letters in both cases and blanks, with needles of every length up to 200 (longer
-// than the inline needle buffer) and ranges that end at every alignment.
-TEST(FindFolded, AgreesWithAPlainReferenceSearch) {
-    auto reference = [](const char *start, const char *end, const std::string &needle,
-                        const char *limit) -> const char * {
-        for (const char *p = start; p < end; ++p) {
-            if (static_cast<size_t>(limit - p) < needle.size()) return nullptr;
-            size_t i = 0;
-            while (i < needle.size() && FoldTable::fold(p[i]) == FoldTable::fold(needle[i])) ++i;
-            if (!needle.empty() && i == needle.size()) return p;
-        }
-        return nullptr;
-    };
-    std::mt19937 random(12345);
-    const char alphabet[] = "aAbB \t\n-\xe9\xc9";
-    std::string text;
-    for (int i = 0; i < 4000; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
-    const char *base = text.data();
-    const char *limit = base + text.size();
-    for (int round = 0; round < 3000; ++round) {
-        size_t length = 1 + random() % (round % 10 == 0 ? 200 : 6);
-        size_t from = random() % text.size();
-        std::string needle = text.substr(from, length);
-        for (char &c : needle) {
-            if (random() % 2) c = static_cast<char>(FoldTable::otherCase(static_cast<uint8_t>(c)));
-        }
-        const char *start = base + random() % text.size();
-        const char *end = start + random() % (limit - start + 1);
-        ASSERT_EQ(findFolded(start, end, needle.data(), static_cast<ptrdiff_t>(needle.size()), limit),
-                  reference(start, end, needle, limit))
-            << "needle length " << needle.size() << " range " << (start - base) << ".." << (end - base);
+// The first case-folded occurrence found a byte at a time, as the definition states it.
+const char *referenceFind(const char *start, const char *end, const std::string &needle,
+                          const char *limit) {
+    for (const char *p = start; p < end; ++p) {
+        if (static_cast<size_t>(limit - p) < needle.size()) return nullptr;
+        size_t i = 0;
+        while (i < needle.size() && FoldTable::fold(p[i]) == FoldTable::fold(needle[i])) ++i;
+        if (!needle.empty() && i == needle.size()) return p;
     }
+    return nullptr;
+}
+
+// Each candidate scanner against the reference, on text made of a few letters in both
+// cases and blanks, with needles up to 200 bytes (longer than the inline needle buffer)
+// and ranges that end at every alignment.
+TEST(FindFolded, EveryScannerAgreesWithAPlainReferenceSearch) {
+    for (const char *scanner : {"avx2", "sse2", "plain", "best"}) {
+        if (!selectCandidateScanner(scanner)) continue;  // not on this processor
+        SCOPED_TRACE(scanner);
+        std::mt19937 random(12345);
+        const char alphabet[] = "aAbB \t\n-\xe9\xc9";
+        std::string text;
+        for (int i = 0; i < 4000; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
+        const char *base = text.data();
+        const char *limit = base + text.size();
+        for (int round = 0; round < 3000; ++round) {
+            size_t length = 1 + random() % (round % 10 == 0 ? 200 : 6);
+            std::string needle = text.substr(random() % text.size(), length);
+            for (char &c : needle) {
+                if (random() % 2) c = static_cast<char>(FoldTable::otherCase(static_cast<uint8_t>(c)));
+            }
+            const char *start = base + random() % text.size();
+            const char *end = start + random() % (limit - start + 1);
+            ASSERT_EQ(findFolded(start, end, needle.data(), static_cast<ptrdiff_t>(needle.size()), limit),
+                      referenceFind(start, end, needle, limit))
+                << "needle length " << needle.size() << ", range " << (start - base) << ".."
+                << (end - base);
+        }
+    }
+    selectCandidateScanner("best");
 }
 
 TEST(TrimmedCopy, RemovesTheSixBlanksAtBothEndsOnly) {
