@@ -1,0 +1,18 @@
+# Installs the build into a fresh prefix and checks that the program and its data directory
+# sit side by side there, as they do in the build tree.
+#   cmake -DSOURCE=<source dir> -DBUILD=<build dir> -DPREFIX=<empty dir> -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+if(NOT EXISTS ${PREFIX}/pellix OR IS_DIRECTORY ${PREFIX}/pellix)
+  message(FATAL_ERROR "no program at ${PREFIX}/pellix")
+endif()
+file(GLOB shipped_data RELATIVE ${SOURCE}/lib ${SOURCE}/lib/*)
+file(GLOB installed_data RELATIVE ${PREFIX}/lib ${PREFIX}/lib/*)
+if(NOT shipped_data OR NOT shipped_data STREQUAL installed_data)
+  message(FATAL_ERROR "lib/ differs: shipped '${shipped_data}', installed '${installed_data}'")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
