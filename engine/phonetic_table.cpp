@@ -82,19 +82,26 @@ PhoneticTable::~PhoneticTable() {
 
 const char *PhoneticTable::lookupRight() const {
     if (!hasVowel()) return nullptr;
-    // hash(vowel + final) = vowel * 2^rightLength + hash(final), 32-bit wrap.
-    const uint32_t scale = uint32_t{1} << rightLength;
+    // hash(vowel + final) = vowel * 2^rightLength + hash(final), 32-bit wrap (a factor
+    // 2^32 or more is 0 modulo 2^32).
+    const uint32_t scale = rightLength < 32 ? uint32_t{1} << rightLength : 0u;
     const uint32_t tail = static_cast<uint32_t>(rightHash);
     const char v = text[leftLength];
     const int32_t hash = static_cast<int32_t>(
         static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v))) * scale + tail);
     if (const char *found = rightAssoc.lookupHashed(hash, text + leftLength, rightLength + 1)) return found;
 
-    char anyVowel[kDefaultWindow + 2];
+    // "?" + final part, copied next to the "?" (a final part fits the default window).
+    const int32_t anyHash = static_cast<int32_t>(uint32_t{'?'} * scale + tail);
+    char shortKey[kDefaultWindow + 2];
+    std::string longKey;
+    char *anyVowel = shortKey;
+    if (rightLength + 2 > static_cast<int32_t>(sizeof shortKey)) {
+        longKey.resize(static_cast<size_t>(rightLength) + 1);
+        anyVowel = &longKey[0];
+    }
     anyVowel[0] = '?';
     std::memcpy(anyVowel + 1, text + leftLength + 1, rightLength);
-    anyVowel[rightLength + 1] = '\0';
-    const int32_t anyHash = static_cast<int32_t>(uint32_t{'?'} * scale + tail);
     return rightAssoc.lookupHashed(anyHash, anyVowel, rightLength + 1);
 }
 

@@ -194,3 +194,20 @@ TEST_F(PhoneticRules, LongHeadersStopAtTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhoneticRulesWindow, AWiderWindowFindsLongFinalParts) {
+    // Only the default window is used by the searches; a wider one must still look up
+    // long final parts (through the "?" rule too) without overrunning anything.
+    PhoneticTable table;
+    const std::string final(40, 'n');
+    loadTable(table, "%left\ng=G\n%right\n?" + final + "=? NG\n");
+    const std::string text = "go" + final;
+    ASSERT_EQ(table.scanSyllable(text.c_str(), text.c_str() + text.size(), 60), 42);
+    char out[8];
+    ASSERT_EQ(table.emitSyllable(out, sizeof out), 3);
+    EXPECT_EQ(codeNames(std::string(out, 3)), "G O NG");
+}
+
+}  // namespace
