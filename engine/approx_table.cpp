@@ -1,7 +1,6 @@
 #include "engine/approx_table.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 
 int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
@@ -30,10 +29,6 @@ int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-
 char *copyString(const char *s, size_t n) {
     char *copy = new char[n + 1];
     std::memcpy(copy, s, n);
@@ -44,7 +39,7 @@ char *copyString(const char *s, size_t n) {
 }  // namespace
 
 const char *ApproxTable::load(const char *fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "r"));
+    TableFile file(std::fopen(fileName, "r"));
     if (!file) return "cannot open";
     bool leftSection = true;
     char piece[kPieceLength + 1];

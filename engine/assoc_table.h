@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "engine/string_hash_table.h"
 
@@ -76,6 +77,12 @@ public:
     }
 
 protected:
+    // A table file open for reading, closed when the handle goes.
+    struct FileCloser {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+    using TableFile = std::unique_ptr<std::FILE, FileCloser>;
+
     // Reads the next piece of a table file, at most kPieceLength characters (the rest of
     // a longer line comes as a piece of its own). Returns false at the end of the file.
     static constexpr int kPieceLength = 198;

@@ -1,7 +1,6 @@
 #include "engine/phonetic_table.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -37,10 +36,6 @@ char *copyString(const std::string &s) {
     std::memcpy(copy, s.c_str(), s.size() + 1);
     return copy;
 }
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
 
 enum class Section { None, Words, Left, Right, Input };
 
@@ -157,7 +152,7 @@ int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
 }
 
 const char *PhoneticTable::load(const char *fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "r"));
+    TableFile file(std::fopen(fileName, "r"));
     if (!file) return "cannot open";
     Section section = Section::None;
     char piece[kPieceLength + 1];
