@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target pellix_extension pellix_make_dictionary >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix_make_dictionary pellix_bench_approx_phon >/dev/null
 
 DATA="$BUILD/bench-data"
 mkdir -p "$DATA"
@@ -26,6 +26,10 @@ done
 
 echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, ms)"
 tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $FILES
+
+echo
+echo "== Approximate and phonetic searches with the shipped tables vs a line-end scan and rg -ic the (median of 5 runs)"
+"$BUILD/pellix_bench_approx_phon" lib $FILES
 
 echo
 echo "== Display of 1000 hits into a Tk text widget"
