@@ -4,11 +4,22 @@
 
 namespace {
 
-// Final parts end at these characters (and at spaces, controls and bytes from 0x80 up).
-bool endsFinalPart(char c) {
-    if (static_cast<int8_t>(c) <= 0x20) return true;  // signed byte: 0x80..0xFF are negative
-    return std::strchr("-!?|{}()[]<>/;:,", c) != nullptr;
-}
+// Bytes that end a final part: spaces and controls (0x00-0x20), every byte from 0x80 up
+// (negative as a signed byte) and the separators "-!?|{}()[]<>/;:,". A table, because the
+// scanner asks once for every byte of every header.
+class FinalPartStops {
+public:
+    FinalPartStops() {
+        for (int c = 0; c < 256; ++c) stops[c] = static_cast<int8_t>(c) <= 0x20;
+        for (const char *p = "-!?|{}()[]<>/;:,"; *p != '\0'; ++p) stops[static_cast<unsigned char>(*p)] = true;
+    }
+    bool operator()(char c) const { return stops[static_cast<unsigned char>(c)]; }
+
+private:
+    bool stops[256];
+};
+
+const FinalPartStops endsFinalPart;
 
 void warnDuplicate(const char *side, const char *key) {
     std::fprintf(stderr, "Warning: duplicate %s-assoc '%s'\n", side, key);
