@@ -113,6 +113,11 @@ int FailurePath(Tcl_Interp *interp, const Startup &startup) {
     return TCL_ERROR;
 }
 
+// Initialises the interpreter in a fixed order of stages (numbered below): the built-in files
+// must be reachable before Tcl_Init looks for init.tcl, Tcl's auto-load index before Tk_Init
+// (which needs tcl_findLibrary), and everything before the main script.  A failure of
+// Tcl_Init, Tk_Init or the main script takes the failure path; the later stages do not run.
+// Returns TCL_OK when the main script was sourced without error.
 int SetUp(Tcl_Interp *interp, const Startup &startup) {
     BuiltinHooksInstall();                                                     // 1
     BuiltinFileInit();                                                         // 2
