@@ -46,3 +46,13 @@ for f in ../shared/data/jim-valby.txt ../shared/data/dan-martin.txt; do
   [ -f "$f" ] && SET="$SET $f the"
 done
 wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
+
+echo
+echo "== Recall and precision of the shipped rule tables (50 queries per table and area)"
+REAL=$(ls ../shared/data/*.txt 2>/dev/null || true)
+if [ -n "$REAL" ]; then
+  # The report is on standard error; standard output carries each search's trace line.
+  tclsh bench/precision.tcl "$BUILD/lib/pellix.so" lib $REAL 2>&1 >/dev/null
+else
+  echo "no real dictionaries in ../shared/data: skipped"
+fi
