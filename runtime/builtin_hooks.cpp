@@ -75,6 +75,13 @@ Tcl_Channel OpenFileChannel(Tcl_Interp *interp, Tcl_Obj *pathPtr, int, int permi
     return channel;
 }
 
+// Built-in files cannot be deleted.  Without this procedure Tcl would report the deletion of a
+// built-in name as done.
+int RefuseDelete(Tcl_Obj *) {
+    errno = EROFS;
+    return -1;
+}
+
 // Built-in files are not listed in directories; glob and mount queries find nothing here.
 int MatchInDirectory(Tcl_Interp *, Tcl_Obj *, Tcl_Obj *, const char *, Tcl_GlobTypeData *) {
     return TCL_OK;
@@ -104,8 +111,8 @@ const Tcl_Filesystem kBuiltinFilesystem = {
     nullptr,  // fileAttrsSet
     nullptr,  // createDirectory
     nullptr,  // removeDirectory
-    nullptr,  // deleteFile
-    nullptr,  // copyFile
+    RefuseDelete,
+    nullptr,  // copyFile: Tcl copies the content through the channel
     nullptr,  // renameFile
     nullptr,  // copyDirectory
     Stat,     // lstat: built-in files are never links
