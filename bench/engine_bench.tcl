@@ -28,6 +28,20 @@ proc timeProcess {args} {
 
 proc toolAvailable {name} { expr {[auto_execok $name] ne ""} }
 
+# Resident anonymous (heap) and file-backed memory of this process in kB, from Linux's
+# /proc: the mapped dictionary counts as file-backed, hits and working memory as anonymous.
+proc residentMemory {} {
+    if {[catch {open /proc/self/status} f]} { return {- -} }
+    set anon -
+    set file -
+    foreach line [split [read $f] \n] {
+        regexp {^RssAnon:\s+(\d+)} $line -> anon
+        regexp {^RssFile:\s+(\d+)} $line -> file
+    }
+    close $f
+    return [list $anon $file]
+}
+
 lassign $argv extension
 set files [lrange $argv 1 end]
 load $extension
@@ -49,6 +63,7 @@ foreach file $files {
     set size [file size $file]
     puts [format "%s: %.1f MB, first search (page-in) %.1f ms" [file tail $file] \
         [expr {$size / 1048576.0}] $firstMs]
+    lassign [residentMemory] anonBefore
     foreach key $Keys kind $KeyKinds {
         set times {}
         for {set i 0} {$i < $Runs} {incr i} {
@@ -77,4 +92,7 @@ foreach file $files {
         lappend row [expr {$grepMs eq "-" ? "-" : [format %.3f [expr {$zms / $grepMs}]]}]
         puts [format "%-22s %-12s %-10s %8s %9.2f %8s %9.2f %8s %9.2f %8s %8s" {*}$row]
     }
+    lassign [residentMemory] anonAfter fileAfter
+    puts [format "  heap (RssAnon) %s kB before the searches, %s kB after (the last search's hits kept); mapped file pages (RssFile) %s kB" \
+        $anonBefore $anonAfter $fileAfter]
 }
