@@ -101,7 +101,9 @@ int32_t convertSyllables(AssocTable &table, const char *text, const char *end, c
     int32_t pairs = 0;
     const char *i = text;
     const int32_t room = capacity - 1;  // one byte stays for the NUL
-    while (room > 0) {  // the loop ends by break
+    // room does not change: a buffer without room skips the loop, which otherwise ends
+    // at one of its breaks.
+    while (room > 0) {
         while (i < end && (*i == ' ' || *i == ',')) ++i;
         if (i >= end) break;
         char c = *i;
@@ -110,7 +112,7 @@ int32_t convertSyllables(AssocTable &table, const char *text, const char *end, c
         int32_t taken = table.scanSyllable(i, end);
         if (taken <= 0) break;
         int32_t written = table.emitSyllable(output + o, room - o);
-        if (written == AssocTable::kNoRoom) break;
+        if (written == AssocTable::kNoRoom) break;  // the rest of the text is ignored
         if (marks != nullptr) marks[pairs++] = {static_cast<int32_t>(i - text), o};
         if (written > 0) o += written;
         i += taken;
