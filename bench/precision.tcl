@@ -109,7 +109,79 @@ proc runSeries {dictHeaders column command area scratch} {
     return [list [llength $counts] $present $found [median $counts] $largest $misses]
 }
 
+# Keys of one section of a table file, as the loaders split them (approximation table: the
+# key ends at a blank, "=", tab or line end; phonetic tables: at "=", tab or line end).
+proc tableKeys {file section separators} {
+    set f [open $file rb]
+    set lines [split [read $f] \n]
+    close $f
+    set current left
+    set keys [dict create]
+    foreach line $lines {
+        switch -- [string index $line 0] {
+            # continue
+            % { set current [string range $line 1 end]; continue }
+        }
+        if {[string match $section* $current]} {
+            regexp "^\[^$separators\]*" $line key
+            dict set keys $key 1
+        }
+    }
+    return $keys
+}
+
+# Coverage: the syllables of every header split as the program splits them (a consonant run
+# up to the first vowel, the vowel, a final part up to a blank or punctuation, 10 characters
+# at most), and those whose run has no rule in the approximation table or whose vowel and final
+# part have no rule in the loose phonetic table. Such syllables drop out of the search.
+proc coverage {headers approxLeft phonRight} {
+    set syllables 0
+    set noRun {}
+    set noFinal {}
+    foreach header [dict keys $headers] {
+        set i 0
+        set n [string length $header]
+        while {1} {
+            while {$i < $n && [string index $header $i] in {" " ,}} { incr i }
+            if {$i >= $n || [string index $header $i] in {- "\}"}} break
+            set window [string range $header $i [expr {$i + 9}]]
+            regexp {^[^aeiouAEIOU]*} $window run
+            set j [string length $run]
+            if {$j == [string length $window]} {
+                set final ""
+                set vowel ""
+                set taken $j
+            } else {
+                set vowel [string index $window $j]
+                regexp {^[!-~]*} [string range $window $j+1 end] final
+                regexp {^[^-!?|{}()<>/;:,\[\]]*} $final final
+                set taken [expr {$j + 1 + [string length $final]}]
+            }
+            incr syllables
+            if {![dict exists $approxLeft $run]} { dict incr noRun $run }
+            if {$vowel ne "" && ![dict exists $phonRight $vowel$final]
+                    && ![dict exists $phonRight ?$final]} { dict incr noFinal $final }
+            incr i $taken
+        }
+    }
+    return [list $syllables $noRun $noFinal]
+}
+
+proc total {counts} {
+    set sum 0
+    foreach {key count} $counts { incr sum $count }
+    return $sum
+}
+
+proc commonest {counts} {
+    set pairs [lrange [lsort -stride 2 -index 1 -integer -decreasing $counts] 0 9]
+    return [join [lmap {key count} $pairs { format "'%s' %d" $key $count }] ", "]
+}
+
 lassign $argv extension libdir
+set Coverage {}
+set ApproxLeft [tableKeys [file join $libdir wylieapp.tbl] left " =\t\r"]
+set PhonRight [tableKeys [file join $libdir peloose.pho] right "=\t\r"]
 set dictionaries [lrange $argv 2 end]
 load $extension
 zolfen hitmax 10000000
@@ -130,6 +202,10 @@ foreach path $dictionaries {
     }
     close $f
     set name [file rootname [file tail $path]]
+    lassign [coverage $headers $ApproxLeft $PhonRight] syllables noRun noFinal
+    lappend Coverage [format "%-20s %d syllables; consonant run without rule: %d (%s);\
+        final part without rule: %d (%s)" $name $syllables [total $noRun] [commonest $noRun] \
+        [total $noFinal] [commonest $noFinal]]
     foreach {label table column command} {
         loose   peloose.pho 1 phonsearch
         precise pelhasa.pho 2 phonsearch
@@ -146,3 +222,7 @@ foreach path $dictionaries {
     }
 }
 file delete $scratch
+puts stderr ""
+puts stderr "Coverage: header syllables whose consonant run (approximation table) or vowel and\
+    final part (loose table) has no rule, and so drop out of the search:"
+puts stderr [join $Coverage \n]
