@@ -676,7 +676,11 @@ proc GeneralDialog {w title {callback {wm withdraw}}} {
 }
 
 # dialogPlace --
-#	Centres win over parent (by requested sizes) and shows it.
+#	Centres win over parent (by requested sizes) and shows it on top.
+#	Tcl's integer division floors, so a dialog larger than its parent
+#	gets a negative offset such as +-12.  The window is raised only once
+#	it is shown: raising a withdrawn toplevel makes X11 keep its old
+#	position.
 
 proc dialogPlace {win parent} {
     update idletasks
@@ -685,9 +689,9 @@ proc dialogPlace {win parent} {
     set y [expr {[winfo rooty $parent] \
 	+ ([winfo reqheight $parent] - [winfo reqheight $win]) / 2}]
     wm geometry $win +$x+$y
-    raise $win
     update
     wm deiconify $win
+    raise $win
     update
 }
 

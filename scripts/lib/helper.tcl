@@ -92,9 +92,11 @@ proc helpWindow {w {parent .}} {
 		+ ([winfo reqheight $parent] - [winfo reqheight $w]) / 2}]
 	wm geometry $w +$x+$y
     }
-    raise $w
+    # Raised once shown: raising a withdrawn toplevel makes X11 keep its
+    # old position.
     update idletasks
     wm deiconify $w
+    raise $w
 }
 
 # helpWindowOpen --
