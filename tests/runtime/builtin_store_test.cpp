@@ -1,11 +1,14 @@
 // The built-in file store (hash, folding comparison, lookup, shadowing) and the
 // `Et_MessageBox` command's argument rules.
+#include "runtime/builtin_channel.h"
 #include "runtime/builtin_file_store.h"
 #include "runtime/message_box.h"
 
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -85,6 +88,21 @@ TEST(BuiltinFileStore, LaterAdditionShadowsAndKeepsItsOwnName) {
     EXPECT_EQ(second, BuiltinFileFind("shadow/test.tcl", &size));
     EXPECT_EQ(7, size);
     EXPECT_EQ(nullptr, BuiltinFileFind("xxxxxx/xxxx.xxx", nullptr));
+}
+
+// Opens the first two built-in channels of a process and exits 0 when they are numbered 1 and 2.
+void OpenFirstChannels() {
+    Tcl_FindExecutable(nullptr);
+    std::string a = Tcl_GetChannelName(BuiltinChannelOpen("abc", 3));
+    std::string b = Tcl_GetChannelName(BuiltinChannelOpen("abc", 3));
+    bool ok = a.rfind("etbi_", 0) == 0 && a.size() > 7 && a.compare(a.size() - 2, 2, "_1") == 0 &&
+              b == a.substr(0, a.size() - 1) + "2";
+    std::fprintf(stderr, "%s %s\n", a.c_str(), b.c_str());
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(BuiltinChannel, CounterStartsAtOne) {
+    EXPECT_EXIT(OpenFirstChannels(), ::testing::ExitedWithCode(0), "etbi_");
 }
 
 struct Shown {
