@@ -1,6 +1,7 @@
 // The built-in file store: folding table, hash index, lookup and insertion.
 #include "runtime/builtin_file_store.h"
 
+#include <cstdint>
 #include <cstring>
 #include <tcl.h>
 
@@ -72,6 +73,7 @@ const char *BuiltinFileFind(const char *name, int32_t *size) {
 void BuiltinFileAdd(const char *name, const char *content, int32_t size) {
     // One block holds the record followed by the copy of its name.
     size_t nameLength = std::strlen(name);
+    if (nameLength > static_cast<size_t>(INT32_MAX)) return;  // the block size must fit Tcl's allocator
     char *block = Tcl_AttemptAlloc(static_cast<unsigned>(sizeof(BuiltinFile) + nameLength + 1));
     if (!block) return;
     BuiltinFile *file = reinterpret_cast<BuiltinFile *>(block);
