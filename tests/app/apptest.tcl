@@ -110,11 +110,13 @@ proc makeProgramDir {name {omit {}}} {
 # --- modal dialogs ----------------------------------------------------------
 
 # tk_dialog boxes (".msg") are answered with their first button as soon as
-# they appear; their messages are collected in DialogLog.
+# they appear; their messages are collected in DialogLog, and the wrap length
+# of the last one is kept in DialogWrap.
 set DialogLog {}
 proc answerDialogs {} {
     if {[winfo exists .msg.button0] && [winfo ismapped .msg]} {
 	lappend ::DialogLog [.msg.msg cget -text]
+	set ::DialogWrap [.msg.msg cget -wraplength]
 	.msg.button0 invoke
     }
     after 20 answerDialogs
