@@ -84,8 +84,9 @@ proc helpWindow {w {parent .}} {
 	helpStyles $t
 	$t tag bind REF <Button-1> [list hyperJump $t %x %y]
 
-	# Centre over the parent; floor division keeps the offset on the
-	# parent's side when the help window is the larger one.
+	# Centre over the parent, by requested sizes, which exist only once
+	# the geometry managers have run.
+	update idletasks
 	set x [expr {[winfo rootx $parent] \
 		+ ([winfo reqwidth $parent] - [winfo reqwidth $w]) / 2}]
 	set y [expr {[winfo rooty $parent] \
@@ -170,8 +171,10 @@ proc hyperJump {t x y} {
     global References Anchors
 
     set index [$t index @$x,$y]
-    # The character under the pointer lies inside the REF range, so the
-    # range starts at or before the next character.
+    # prevrange wants a range that starts before the index given: from the
+    # character under the pointer itself, a click on the first character of
+    # a reference would find the reference before it.  The next character
+    # is past the start of the range the pointer is in.
     set range [$t tag prevrange REF "$index + 1 chars"]
     update idletasks
     update
