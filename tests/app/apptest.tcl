@@ -135,19 +135,19 @@ proc withFileDialog {answer script} {
 }
 proc fileDialogAnswer {} {
     set w .__tk_filedialog
-    if {[winfo exists $w] && [winfo ismapped $w]} {
-	    set ::FileDialogSeen 1
-	    set ::FileDialogTitle [wm title $w]
-	    if {$::FileDialogAnswer eq ""} {
-		$w.bot.cancel invoke
-	    } else {
-		$w.top.f3.ent delete 0 end
-		$w.top.f3.ent insert 0 $::FileDialogAnswer
-		$w.bot.ok invoke
-	    }
-	    return
+    if {![winfo exists $w] || ![winfo ismapped $w]} {
+	after 20 fileDialogAnswer
+	return
     }
-    after 20 fileDialogAnswer
+    set ::FileDialogSeen 1
+    set ::FileDialogTitle [wm title $w]
+    if {$::FileDialogAnswer eq ""} {
+	$w.bot.cancel invoke
+    } else {
+	$w.top.f3.ent delete 0 end
+	$w.top.f3.ent insert 0 $::FileDialogAnswer
+	$w.bot.ok invoke
+    }
 }
 
 # --- starting the application -------------------------------------------------
