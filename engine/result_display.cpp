@@ -77,11 +77,38 @@ bool isTclUtf8(const char *bytes, size_t length) {
 
 namespace {
 
+// True when bytes[0, length) are UTF-8 that holds NUL bytes, each NUL-free stretch being
+// UTF-8 as Tcl keeps it: a UTF-8 line with a stray NUL, not a Latin-1 one.
+bool isUtf8WithNul(const char *bytes, size_t length) {
+    const char *nul = static_cast<const char *>(std::memchr(bytes, '\0', length));
+    if (nul == nullptr) return false;
+    const char *end = bytes + length;
+    const char *start = bytes;
+    while (nul != nullptr) {
+        if (!isTclUtf8(start, static_cast<size_t>(nul - start))) return false;
+        start = nul + 1;
+        nul = static_cast<const char *>(std::memchr(start, '\0', static_cast<size_t>(end - start)));
+    }
+    return isTclUtf8(start, static_cast<size_t>(end - start));
+}
+
 // One insertion of at most INT_MAX bytes (Tcl's string length type).
 void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
     Tcl_Obj *piece;
     if (isTclUtf8(text, length)) {
         piece = Tcl_NewStringObj(text, static_cast<int>(length));
+    } else if (isUtf8WithNul(text, length)) {
+        // Tcl holds a NUL character as the two bytes C0 80; the rest passes as it stands.
+        piece = Tcl_NewObj();
+        const char *end = text + length;
+        const char *start = text;
+        for (const char *p = text; p < end; ++p) {
+            if (*p != '\0') continue;
+            Tcl_AppendToObj(piece, start, static_cast<int>(p - start));
+            Tcl_AppendToObj(piece, "\xC0\x80", 2);
+            start = p + 1;
+        }
+        Tcl_AppendToObj(piece, start, static_cast<int>(end - start));
     } else {
         // A Latin-1 dictionary: every byte is one character. (The encoding is built into
         // Tcl, so the lookup is a table access.)
@@ -177,8 +204,9 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
         size_t length = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
         if (length > n - start) length = n - start;
         if (highlight) {
-            if (start > 0) insertPiece(interp, s.wylieEntry, header->text, start);
-            if (length > 0) insertPiece(interp, s.wylieHigh, header->text + start, length);
+            // Always three pieces, empty ones included: before, covered, after.
+            insertPiece(interp, s.wylieEntry, header->text, start);
+            insertPiece(interp, s.wylieHigh, header->text + start, length);
             insertPiece(interp, s.wylieEntry, header->text + start + length, n - start - length);
         } else {
             insertPiece(interp, s.wylieEntry, header->text, n);
