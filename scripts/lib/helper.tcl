@@ -111,12 +111,22 @@ proc helpWindow {w {parent .}} {
 # Side effects:
 #	Replaces the text of the window; records the anchors and references of
 #	the file in the global arrays Anchors and References.  A file that
-#	cannot be opened is reported in a dialog and leaves the window as it was.
+#	cannot be opened or read is reported in a dialog and leaves the window
+#	as it was.
 
 proc helpWindowOpen {w filename {title {}}} {
     global BlockSTags BlockETags Anchors References
 
+    # The whole file is read before the window changes: a file that opens
+    # but cannot be read (a directory, a read error) is reported like one
+    # that cannot be opened, and the window keeps what it showed.
     if {[catch {open $filename r} f]} {
+	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
+	return
+    }
+    set failed [catch {read $f} content]
+    catch {close $f}
+    if {$failed} {
 	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
 	return
     }
@@ -125,7 +135,8 @@ proc helpWindowOpen {w filename {title {}}} {
     $t configure -state normal
     $t delete 1.0 end
 
-    while {[gets $f line] >= 0} {
+    # (A final newline leaves an empty last piece, which inserts nothing.)
+    foreach line [split $content \n] {
 	# The tag is the first word, or the first character when that is not
 	# a word character; the text starts after one separator character.
 	set tagEnd [string wordend $line 0]
@@ -155,7 +166,6 @@ proc helpWindowOpen {w filename {title {}}} {
 	    $t insert end "\n"
 	}
     }
-    close $f
 }
 
 # hyperJump --
