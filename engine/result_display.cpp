@@ -142,26 +142,55 @@ namespace {
 
 const char kNewline[] = "\n";
 
+// Inserts pieces of the hit list that was current when it was made. An insertion script
+// may itself run `zolfen reset` or another search, which frees those hits: from then on
+// `put` inserts nothing and reports false, so the display stops instead of reading freed
+// text.
+class HitInserter {
+public:
+    HitInserter(Tcl_Interp *interp, const SearchContext &context)
+        : interp_(interp), context_(context), version_(context.hitListVersion) {}
+
+    // True while the hits being shown still exist.
+    bool live() const { return context_.hitListVersion == version_; }
+
+    // Inserts text[0, length) with script; false when the hits are gone (before or after).
+    bool put(Tcl_Obj *script, const char *text, size_t length) const {
+        if (!live()) return false;
+        insertPiece(interp_, script, text, length);
+        return live();
+    }
+
+private:
+    Tcl_Interp *interp_;
+    const SearchContext &context_;
+    const uint32_t version_;
+};
+
 /*
  * insertHighlighted --
  *	Inserts text[0, length) in pieces: the case-folded occurrences of the needle, taken
  *	left to right without overlapping, with the high script, the text between them with
  *	the plain script.
+ * Results:
+ *	False when the hits went away during an insertion (the text may be gone too).
  */
-void insertHighlighted(Tcl_Interp *interp, const char *text, size_t length,
+bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
                        const FoldedNeedle &needle, Tcl_Obj *plain, Tcl_Obj *high) {
     const char *position = text;
     const char *end = text + length;
     while (position < end) {
         const char *occurrence = needle.find(position, end, end);
         if (occurrence == nullptr) break;
-        if (occurrence > position) {
-            insertPiece(interp, plain, position, static_cast<size_t>(occurrence - position));
+        if (occurrence > position &&
+            !out.put(plain, position, static_cast<size_t>(occurrence - position))) {
+            return false;
         }
-        insertPiece(interp, high, occurrence, needle.length());
+        if (!out.put(high, occurrence, needle.length())) return false;
         position = occurrence + needle.length();
     }
-    if (position < end) insertPiece(interp, plain, position, static_cast<size_t>(end - position));
+    if (position < end) return out.put(plain, position, static_cast<size_t>(end - position));
+    return true;
 }
 
 }  // namespace
@@ -170,50 +199,50 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScript
                   bool highlight) {
     const FoldedNeedle needle(context.key ? context.key : "",
                               context.key ? static_cast<size_t>(context.keyLength) : 0);
+    const HitInserter out(interp, context);
     context.rewindHits();
     const TextNode *header;
     const TextNode *definition;
-    while (context.nextHit(&header, &definition)) {
-        if (highlight) {
-            insertHighlighted(interp, header->text, header->length, needle, s.wylieEntry, s.wylieHigh);
-        } else {
-            insertPiece(interp, s.wylieEntry, header->text, header->length);
-        }
-        insertPiece(interp, s.wylieEntry, kNewline, 1);
-        if (highlight) {
-            insertHighlighted(interp, definition->text, definition->length, needle, s.definition,
-                              s.defHigh);
-        } else {
-            insertPiece(interp, s.definition, definition->text, definition->length);
-        }
-        insertPiece(interp, s.wylieEntry, kNewline, 1);
+    while (out.live() && context.nextHit(&header, &definition)) {
+        bool ok = highlight ? insertHighlighted(out, header->text, header->length, needle,
+                                                s.wylieEntry, s.wylieHigh)
+                            : out.put(s.wylieEntry, header->text, header->length);
+        ok = ok && out.put(s.wylieEntry, kNewline, 1);
+        ok = ok && (highlight ? insertHighlighted(out, definition->text, definition->length,
+                                                  needle, s.definition, s.defHigh)
+                              : out.put(s.definition, definition->text, definition->length));
+        ok = ok && out.put(s.wylieEntry, kNewline, 1);
+        if (!ok) break;
     }
 }
 
 void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
                   bool highlight) {
+    const HitInserter out(interp, context);
     context.rewindHits();
     const TextNode *header;
     const TextNode *definition;
     int32_t spanStart = 0, spanLength = 0;
-    while (context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
+    while (out.live() && context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
         // Keep the span inside the header whatever the conversion reported.
         size_t n = header->length;
         size_t start = spanStart > 0 ? static_cast<size_t>(spanStart) : 0;
         if (start > n) start = n;
         size_t length = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
         if (length > n - start) length = n - start;
+        bool ok;
         if (highlight) {
             // Always three pieces, empty ones included: before, covered, after.
-            insertPiece(interp, s.wylieEntry, header->text, start);
-            insertPiece(interp, s.wylieHigh, header->text + start, length);
-            insertPiece(interp, s.wylieEntry, header->text + start + length, n - start - length);
+            ok = out.put(s.wylieEntry, header->text, start) &&
+                 out.put(s.wylieHigh, header->text + start, length) &&
+                 out.put(s.wylieEntry, header->text + start + length, n - start - length);
         } else {
-            insertPiece(interp, s.wylieEntry, header->text, n);
+            ok = out.put(s.wylieEntry, header->text, n);
         }
-        insertPiece(interp, s.wylieEntry, kNewline, 1);
-        insertPiece(interp, s.definition, definition->text, definition->length);
-        insertPiece(interp, s.wylieEntry, kNewline, 1);
+        ok = ok && out.put(s.wylieEntry, kNewline, 1) &&
+             out.put(s.definition, definition->text, definition->length) &&
+             out.put(s.wylieEntry, kNewline, 1);
+        if (!ok) break;
     }
 }
 

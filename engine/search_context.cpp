@@ -9,7 +9,7 @@
 SearchContext::SearchContext()
     : dictText(nullptr), dictSize(0), mapping(), key(nullptr), keyLength(0), keyKind(0),
       phoneticTable(nullptr), approxTable(nullptr), hitLimit(10000000),
-      headerCursor(nullptr), definitionCursor(nullptr) {}
+      headerCursor(nullptr), definitionCursor(nullptr), hitListVersion(0) {}
 
 SearchContext::~SearchContext() {
     unmapDictionaryFile(&mapping);
@@ -39,6 +39,7 @@ void SearchContext::clearHits() {
     hitDefinitions.freeTextList();
     headerCursor = nullptr;
     definitionCursor = nullptr;
+    ++hitListVersion;
 }
 
 void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {

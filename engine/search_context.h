@@ -45,7 +45,7 @@ public:
     // mapped. key, keyKind, hitLimit, the tables and the mapping stay.
     bool reset();
 
-    // Frees both hit lists and sets both cursors to null.
+    // Frees both hit lists, sets both cursors to null and counts up hitListVersion.
     void clearHits();
 
     // ---- Plain search, filters and hit list -----------------------------------------
@@ -117,6 +117,9 @@ public:
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
     TextNode *headerCursor;
     TextNode *definitionCursor;
+    // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
+    // reset or search again can tell that the hits it holds are gone (32-bit wrap).
+    uint32_t hitListVersion;
 
     // End of the mapped text (dictText + dictSize), or null when none is mapped.
     const char *dictEnd() const { return dictText ? dictText + dictSize : nullptr; }
