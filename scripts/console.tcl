@@ -78,6 +78,12 @@ proc console:create {w prompt title} {
     $m add command -label "Paste" -command [list console:Paste $w.t]
     $m add command -label "Clear Screen" -command [list console:Clear $w.t]
 
+    # "fixed" names the X server's fixed-width font; Tk's anti-aliased fonts
+    # take it for an unknown family and fall back to a proportional one.  A
+    # named font "fixed" (unless the program made its own) keeps columns.
+    if {"fixed" ni [font names]} {
+	font create fixed {*}[font actual TkFixedFont]
+    }
     scrollbar $w.sb -orient vertical -command [list $w.t yview]
     pack $w.sb -side right -fill y
     text $w.t -font fixed -yscrollcommand [list $w.sb set]
