@@ -263,10 +263,14 @@ int FormatFloating(const Conversion &conv, double value, Spec &spec, char *area)
     return length;
 }
 
-// Length of a UTF-8 sequence that starts at p and is complete and well formed (no overlong
-// forms, no surrogates, nothing above U+10FFFF), or 0.
+// Length of a character's UTF-8 sequence that starts at p, or 0 when the bytes there are not
+// one complete character.  Tcl's own string form is accepted as it is: the NUL character as
+// C0 80 and characters above U+FFFF as a pair of encoded surrogates, so that any Tcl string
+// quoted with %q reads back unchanged.  Other overlong forms and values above U+10FFFF are
+// not characters.
 int Utf8SequenceLength(const unsigned char *p) {
     unsigned char c = p[0];
+    if (c == 0xC0 && p[1] == 0x80) return 2;
     int length;
     uint32_t min;
     uint32_t cp;
@@ -278,7 +282,7 @@ int Utf8SequenceLength(const unsigned char *p) {
         if ((p[i] & 0xC0) != 0x80) return 0;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < min || cp > 0x10FFFF) return 0;
     return length;
 }
 

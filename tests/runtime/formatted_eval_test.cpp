@@ -19,7 +19,8 @@ class FormattedEval : public ::testing::Test {
 };
 
 TEST_F(FormattedEval, QuotedArgumentStaysOneWord) {
-    const char *hostile = "a \"b\" $c [d] \\e {f} \n\t\x01 caf\xc3\xa9";
+    // Tcl's own string forms included: NUL as C0 80, U+1F600 as two encoded surrogates.
+    const char *hostile = "a \"b\" $c [d] \\e {f} \n\t\x01 caf\xc3\xa9 \xc0\x80 \xed\xa0\xbd\xed\xb8\x80";
     ASSERT_EQ(TCL_OK, Et_EvalFormatted(interp, "set v \"%q\"", hostile));
     EXPECT_STREQ(hostile, Tcl_GetVar(interp, "v", TCL_GLOBAL_ONLY));
     EXPECT_EQ(TCL_ERROR, Et_EvalFormatted(interp, "error \"%s\"", "failed here"));
