@@ -131,9 +131,12 @@ int NewBuiltinFileObjCmd(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *cons
         Tcl_WrongNumArgs(interp, 1, objv, "filename data");
         return TCL_ERROR;
     }
-    static const Tcl_ObjType *byteArrayType = Tcl_GetObjType("bytearray");
+    // Only a pure byte array (no string form) is bytes already.  Any value with a string form
+    // is read from that form, even one that also holds a byte array: Tcl builds that array by
+    // cutting every character to its low byte.
     Tcl_Obj *data = objv[2];
-    if (data->typePtr != byteArrayType) {
+    bool pureBytes = data->bytes == nullptr && data->typePtr && std::strcmp(data->typePtr->name, "bytearray") == 0;
+    if (!pureBytes) {
         int textLength;
         const char *text = Tcl_GetStringFromObj(data, &textLength);
         const char *end = text + textLength;
