@@ -92,12 +92,17 @@ bool isUtf8WithNul(const char *bytes, size_t length) {
     return isTclUtf8(start, static_cast<size_t>(end - start));
 }
 
+// How the bytes of a piece become a Tcl string: decided from the piece itself, or taken
+// as ISO 8859-1 because the text it was cut from is not UTF-8.
+enum class PieceBytes { kDetect, kLatin1 };
+
 // One insertion of at most INT_MAX bytes (Tcl's string length type).
-void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
+void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
+                 PieceBytes bytes) {
     Tcl_Obj *piece;
-    if (isTclUtf8(text, length)) {
+    if (bytes == PieceBytes::kDetect && isTclUtf8(text, length)) {
         piece = Tcl_NewStringObj(text, static_cast<int>(length));
-    } else if (isUtf8WithNul(text, length)) {
+    } else if (bytes == PieceBytes::kDetect && isUtf8WithNul(text, length)) {
         // Tcl holds a NUL character as the two bytes C0 80; the rest passes as it stands.
         piece = Tcl_NewObj();
         const char *end = text + length;
@@ -124,18 +129,38 @@ void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t l
     (void)Tcl_EvalObjEx(interp, script, 0);
 }
 
-}  // namespace
-
-void insertPiece(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
+void insertPieceAs(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
+                   PieceBytes bytes) {
     // A piece is never cut: one beyond what a Tcl string can hold (a line of gigabytes)
     // goes in as several consecutive insertions.
     const size_t kMaxChunk = size_t{1} << 30;
     do {
         size_t n = length < kMaxChunk ? length : kMaxChunk;
-        insertChunk(interp, script, text, n);
+        insertChunk(interp, script, text, n, bytes);
         text += n;
         length -= n;
     } while (length > 0);
+}
+
+// True when text[0, length) is UTF-8 (NUL bytes allowed).
+bool isUtf8Text(const char *text, size_t length) {
+    return isTclUtf8(text, length) || isUtf8WithNul(text, length);
+}
+
+inline bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Widens [*from, *to) within [text, end) to whole UTF-8 characters: a folded occurrence or
+// a span may begin or end inside one (bytes 0x80-0x9F fold to a space), and a piece that
+// holds half a character would show as two wrong ones.
+void widenToCharacters(const char *text, const char *end, const char **from, const char **to) {
+    while (*from > text && isContinuationByte(**from)) --*from;
+    while (*to < end && isContinuationByte(**to)) ++*to;
+}
+
+}  // namespace
+
+void insertPiece(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
+    insertPieceAs(interp, script, text, length, PieceBytes::kDetect);
 }
 
 namespace {
@@ -155,9 +180,10 @@ public:
     bool live() const { return context_.hitListVersion == version_; }
 
     // Inserts text[0, length) with script; false when the hits are gone (before or after).
-    bool put(Tcl_Obj *script, const char *text, size_t length) const {
+    bool put(Tcl_Obj *script, const char *text, size_t length,
+             PieceBytes bytes = PieceBytes::kDetect) const {
         if (!live()) return false;
-        insertPiece(interp_, script, text, length);
+        insertPieceAs(interp_, script, text, length, bytes);
         return live();
     }
 
@@ -179,17 +205,23 @@ bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
                        const FoldedNeedle &needle, Tcl_Obj *plain, Tcl_Obj *high) {
     const char *position = text;
     const char *end = text + length;
+    // Every piece is read as the whole text reads: a UTF-8 text is cut only between
+    // characters, and a Latin-1 text stays Latin-1 even where a piece alone looks like UTF-8.
+    const bool utf8 = isUtf8Text(text, length);
+    const PieceBytes bytes = utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1;
     while (position < end) {
         const char *occurrence = needle.find(position, end, end);
         if (occurrence == nullptr) break;
+        const char *after = occurrence + needle.length();
+        if (utf8) widenToCharacters(position, end, &occurrence, &after);
         if (occurrence > position &&
-            !out.put(plain, position, static_cast<size_t>(occurrence - position))) {
+            !out.put(plain, position, static_cast<size_t>(occurrence - position), bytes)) {
             return false;
         }
-        if (!out.put(high, occurrence, needle.length())) return false;
-        position = occurrence + needle.length();
+        if (!out.put(high, occurrence, static_cast<size_t>(after - occurrence), bytes)) return false;
+        position = after;
     }
-    if (position < end) return out.put(plain, position, static_cast<size_t>(end - position));
+    if (position < end) return out.put(plain, position, static_cast<size_t>(end - position), bytes);
     return true;
 }
 
@@ -232,10 +264,16 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
         if (length > n - start) length = n - start;
         bool ok;
         if (highlight) {
+            const char *text = header->text;
+            const char *from = text + start;
+            const char *to = from + length;
+            const bool utf8 = isUtf8Text(text, n);
+            if (utf8) widenToCharacters(text, text + n, &from, &to);
+            const PieceBytes bytes = utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1;
             // Always three pieces, empty ones included: before, covered, after.
-            ok = out.put(s.wylieEntry, header->text, start) &&
-                 out.put(s.wylieHigh, header->text + start, length) &&
-                 out.put(s.wylieEntry, header->text + start + length, n - start - length);
+            ok = out.put(s.wylieEntry, text, static_cast<size_t>(from - text), bytes) &&
+                 out.put(s.wylieHigh, from, static_cast<size_t>(to - from), bytes) &&
+                 out.put(s.wylieEntry, to, static_cast<size_t>(text + n - to), bytes);
         } else {
             ok = out.put(s.wylieEntry, header->text, n);
         }

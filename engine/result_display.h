@@ -38,6 +38,10 @@ bool isTclUtf8(const char *bytes, size_t length);
 // Inserts every recorded hit: after a plain search with the case-folded occurrences of the
 // key highlighted (displayPlain), after an approximate or phonetic search with the header
 // span of nextHitWithSpan highlighted (displaySpans). Each hit takes two widget lines.
+// A highlighted text is read as a whole: UTF-8 text is cut only between characters (a
+// highlight that begins or ends inside one takes in the whole character), Latin-1 text is
+// converted piece by piece as Latin-1. Should an insertion script reset or search again,
+// the display stops, since the hits it was showing are gone.
 void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &scripts,
                   bool highlight);
 void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &scripts,
