@@ -17,11 +17,13 @@ if [ -z "$DISPLAY" ]; then
   sleep 1
 fi
 
+# Tests are switched on explicitly: tools/run.sh configures build/ without them, and a suite
+# that found no tests must not pass.
 run_suite() {
   dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null &&
+  cmake -S . -B "$dir" -DPELLIX_TESTS=ON "$@" >/dev/null &&
   cmake --build "$dir" -j2 &&
-  (cd "$dir" && ctest --output-on-failure -j2)
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j2)
 }
 
 status=0
