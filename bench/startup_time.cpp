@@ -15,10 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+constexpr int kLimitSeconds = 30;
 
 int main(int argc, char *argv[]) {
     if (argc < 2) {
@@ -56,16 +59,41 @@ int main(int argc, char *argv[]) {
             std::perror("fork");
             return 1;
         }
+        // Waits for the first map; a program that ends first, or maps nothing within the
+        // limit, ends the measurement with an error instead of a hang.
         double ms = -1;
+        int status;
+        bool ended = false;
         while (ms < 0) {
+            if (XPending(display) == 0) {
+                if (waitpid(child, &status, WNOHANG) == child) {
+                    ended = true;
+                    break;
+                }
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kLimitSeconds)) break;
+                fd_set readable;
+                FD_ZERO(&readable);
+                FD_SET(ConnectionNumber(display), &readable);
+                timeval wait{0, 50000};
+                select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
+                continue;
+            }
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && event.xmap.event == root) {
                 ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             }
         }
+        if (ms < 0) {
+            if (!ended) {
+                kill(child, SIGTERM);
+                waitpid(child, &status, 0);
+            }
+            std::fprintf(stderr, "pellix_bench_startup: %s mapped no window %s\n", program,
+                         ended ? "before it ended" : "within the time limit");
+            return 1;
+        }
         kill(child, SIGTERM);
-        int status;
         waitpid(child, &status, 0);
         times.push_back(ms);
         std::printf("run %2d: %7.1f ms\n", run + 1, ms);
