@@ -18,12 +18,18 @@ proc median {values} {
 }
 
 # Milliseconds of one external command, and the first line of its output (grep and rg
-# exit with status 1 when they count 0 lines; exec then appends its own message).
+# exit with status 1 when they count 0 lines; exec then appends its own message, and rg
+# prints no count at all).
 proc timeProcess {args} {
     set t0 [clock microseconds]
-    catch {exec {*}$args} output
+    set failed [catch {exec {*}$args} output options]
     set ms [expr {([clock microseconds] - $t0) / 1000.0}]
-    return [list $ms [lindex [split $output \n] 0]]
+    set first [lindex [split $output \n] 0]
+    if {$failed && ![string is integer -strict $first]} {
+        set code [dict get $options -errorcode]
+        set first [expr {[lindex $code 0] eq "CHILDSTATUS" && [lindex $code 2] == 1 ? 0 : "error"}]
+    }
+    return [list $ms $first]
 }
 
 proc toolAvailable {name} { expr {[auto_execok $name] ne ""} }
