@@ -59,14 +59,17 @@ foreach Et_dir [::tcl::tm::path list] {::tcl::tm::path remove $Et_dir}
 unset -nocomplain Et_dir
 )tcl";
 
-// 1 when some toplevel is shown (or iconified), 0 when all are withdrawn.
+// 1 when some toplevel is shown (or iconified), 0 when all are withdrawn.  Menus are toplevels
+// whose state reads "normal" even while nobody has posted them: they do not count.
 constexpr const char *kAnyWindowShownScript = R"tcl(
 apply {{} {
     if {![llength [info commands winfo]] || ![winfo exists .]} {return 0}
     set pending [list .]
     while {[llength $pending]} {
         set pending [lassign $pending w]
-        if {[winfo toplevel $w] eq $w && [wm state $w] ne "withdrawn"} {return 1}
+        if {[winfo toplevel $w] eq $w && [winfo class $w] ne "Menu" && [wm state $w] ne "withdrawn"} {
+            return 1
+        }
         lappend pending {*}[winfo children $w]
     }
     return 0

@@ -53,6 +53,10 @@ TEST_F(SetUpInterp, ErrorAfterAWindowIsShownLeavesTheProgramRunning) {
 TEST_F(SetUpInterp, ErrorBeforeAnyWindowIsShownEndsTheProgramAfterTheReport) {
     EXPECT_EXIT(RunSetUp("proc bgerror {m} {puts stderr \"reported <$m>\"}", "wm withdraw .; error early"),
                 ::testing::ExitedWithCode(1), "reported <early>");
+    // A menu that was never posted is not a shown window.
+    EXPECT_EXIT(RunSetUp("proc bgerror {m} {puts stderr \"reported <$m>\"}",
+                         "wm withdraw .; menu .bar; . configure -menu .bar; error early"),
+                ::testing::ExitedWithCode(1), "reported <early>");
 }
 
 TEST_F(SetUpInterp, UnreportedErrorShowsErrorInfoInTheBoxAndEnds) {
