@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/approx_table.h"
+#include "engine/header_line_scan.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
 
@@ -60,11 +61,7 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
  *   stopped.
  */
 int32_t matchApproxLine(const SearchContext &context, const char *lineStart, const char **stop) {
-    char form[kConvertBufferSize];
-    const int32_t n = convertApprox(*context.approxTable, lineStart, context.dictEnd(), form,
-                                    kConvertBufferSize, stop);
-    const char *found = findExact(form, form + n, context.key, static_cast<size_t>(context.keyLength));
-    return found != nullptr ? static_cast<int32_t>(found - form) : -1;
+    return matchConvertedHeader(context, *context.approxTable, lineStart, stop);
 }
 
 }  // namespace
@@ -83,23 +80,7 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     if (approxTable == nullptr) return -999;
     const int32_t status = setApproxKey(*this, input);
     if (status < 0) return status;
-    clearHits();
-
-    int32_t count = 0;
-    if (dictText != nullptr) {
-        const char *end = dictEnd();
-        for (const char *p = dictText; p < end;) {
-            const char *stop;
-            const int32_t offset = matchApproxLine(*this, p, &stop);
-            const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
-            if (lineEnd == nullptr) lineEnd = end;
-            // At the start of the entry the header's form must begin with the key.
-            const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
-            if (candidate && offerHit(p, lineEnd, area, count) != 0)
-                count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
-            p = lineEnd + 1;
-        }
-    }
-    rewindHits();
-    return count;
+    return scanHeaderLines(*this, area, [this](const char *lineStart, const char **stop) {
+        return matchApproxLine(*this, lineStart, stop);
+    });
 }

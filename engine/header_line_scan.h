@@ -1,0 +1,65 @@
+// The line matching and the line loop shared by the approximate and the phonetic
+// search. Both convert the header of every dictionary line with their rule table and look
+// for their key in the converted form; they differ only in the table.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/assoc_table.h"
+#include "engine/search_area.h"
+#include "engine/search_context.h"
+#include "engine/text_search.h"
+
+/*
+ * matchConvertedHeader --
+ *   Converts the text from lineStart with table's syllable loop (which stops at the
+ *   header's '-' or the line end) into a stack buffer and looks for the context's key in
+ *   the converted bytes.
+ * Results:
+ *   The key's offset in the converted header, or -1 (always for a key of length 0);
+ *   *stop is where the conversion stopped.
+ */
+inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &table, const char *lineStart,
+                                    const char **stop) {
+    char form[kConvertBufferSize];
+    const int32_t n = convertSyllables(table, lineStart, context.dictEnd(), form, kConvertBufferSize, stop);
+    const char *found = findExact(form, form + n, context.key, static_cast<size_t>(context.keyLength));
+    return found != nullptr ? static_cast<int32_t>(found - form) : -1;
+}
+
+/*
+ * scanHeaderLines --
+ *   Runs over the mapped dictionary once, line by line. For the line at p,
+ *   matchLine(p, &stop) returns the offset of the key in the line's converted header, or
+ *   -1, and sets stop to where the conversion stopped. The line ends at the first LF at
+ *   or after stop (a header token without a vowel can carry the conversion past line
+ *   ends: the lines it passed are not examined by themselves), or at the end of the text.
+ *   A line whose form holds the key is offered to offerHit with its start as the match
+ *   position; at the start of the entry (S) the form must begin with the key.
+ *   A template so that the matcher is inlined: this loop runs once per dictionary line.
+ * Results:
+ *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap).
+ * Side effects:
+ *   Empties earlier hits, records up to hitLimit new ones, rewinds the cursors.
+ */
+template <typename MatchLine>
+int32_t scanHeaderLines(SearchContext &context, int area, MatchLine matchLine) {
+    context.clearHits();
+    int32_t count = 0;
+    if (context.dictText != nullptr) {
+        const char *end = context.dictEnd();
+        for (const char *p = context.dictText; p < end;) {
+            const char *stop;
+            const int32_t offset = matchLine(p, &stop);
+            const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
+            if (lineEnd == nullptr) lineEnd = end;
+            const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
+            if (candidate && context.offerHit(p, lineEnd, area, count) != 0)
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
+            p = lineEnd + 1;
+        }
+    }
+    context.rewindHits();
+    return count;
+}
