@@ -8,6 +8,9 @@ int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
     if (left == nullptr) return kNoEntry;
     const size_t leftBytes = std::strlen(left);
     const bool withVowel = hasVowel();
+    // A fragment whose run maps to nothing has no form at all: a lone space would leave
+    // an input like "'" with an empty key, or "ka '" with the key "ka " instead of "ka".
+    if (!withVowel && leftBytes == 0) return 0;
     const char *right = withVowel ? lookupRight() : nullptr;
     const char *finalPart = text + leftLength + 1;
     const size_t rightBytes = !withVowel ? 0 : right != nullptr ? std::strlen(right) : static_cast<size_t>(rightLength);

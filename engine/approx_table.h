@@ -12,7 +12,8 @@ public:
      *   Writes the left value of the scanned consonant run, the vowel as it stands, the
      *   right value of the final part (or the final part itself when it has no rule) and
      *   one space. A consonant run that reaches the end of the text without a vowel (a
-     *   fragment still being typed) writes its left value and the space only.
+     *   fragment still being typed) writes its left value and the space only, or nothing
+     *   when that value is empty.
      *   Returns the bytes written, kNoEntry when the run has no left rule, or kNoRoom
      *   (nothing written) when the form needs more than room bytes.
      */

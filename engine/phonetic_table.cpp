@@ -21,7 +21,7 @@ char vowelCode(char c) {
 }
 
 char symbolCode(const char *name) {
-    for (int code = 1; code < kPhoneticSymbolCount; ++code)
+    for (int code = 0; code < kPhoneticSymbolCount; ++code)  // "" is the name of code 0
         if (std::strcmp(phoneticSymbols[code], name) == 0) return static_cast<char>(code);
     std::fprintf(stderr, "???Pho '%s'\n", name);
     return 0;

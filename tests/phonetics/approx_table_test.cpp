@@ -149,7 +149,7 @@ TEST(ApproxTableFile, KeyOfNinetyNineCharactersIsAccepted) {
 
 class ApproxConversion : public testing::Test {
 protected:
-    void SetUp() override { loadTable(table, "k = k\nkh = kh\n\nbsgr = gr\nsgr = gr\np = p\n%right\nbs = b\n"); }
+    void SetUp() override { loadTable(table, "k = k\nkh = kh\n\nbsgr = gr\nsgr = gr\np = p\n' =\n%right\nbs = b\n"); }
     ApproxTable table;
 };
 
@@ -174,6 +174,8 @@ TEST_F(ApproxConversion, FormsOfTheRules) {
         {"kA", "kA "},            // the vowel keeps its case
         {"bsgr", "gr "},          // a fragment still being typed: its left value
         {"ka bsgr", "ka gr "},
+        {"ka '", "ka "},          // a fragment whose run maps to nothing leaves nothing
+        {"'", ""},
         {"bsgrangsXYabc", "grangsXY abc "},  // cut at 10: the rest starts a syllable
     };
     for (const Case &c : cases) EXPECT_EQ(approxForm(table, c.text), c.form) << c.text;

@@ -138,7 +138,7 @@ protected:
     std::string dictionaryPath;
 };
 
-const char kApproxRules[] = "bsgr = gr\nsgr = gr\np = p\nk = k\nkh = kh\n";
+const char kApproxRules[] = "bsgr = gr\nsgr = gr\np = p\nk = k\nkh = kh\n' =\n";
 
 TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     ASSERT_EQ(loadApprox(kApproxRules), nullptr);
@@ -159,6 +159,10 @@ TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     // without a line feed is a line like the others.
     useDictionary("kang - x\nka - y\npa ka - z\nzla ba ka");
     EXPECT_EQ(approxCounts("ka"), "A4 S3 E4 D1");
+    // A header token without a vowel carries the conversion into the next line, which
+    // is then not examined by itself.
+    useDictionary("k\nka - x\npa ka - y\n");
+    EXPECT_EQ(approxCounts("ka"), "A1 S0 E1 D0");
 }
 
 TEST_F(SearchFixture, ApproxSearchFailures) {
@@ -169,7 +173,7 @@ TEST_F(SearchFixture, ApproxSearchFailures) {
     ASSERT_EQ(loadApprox(kApproxRules), nullptr);
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.approxSearch("ka", kAreaAnywhere), 1);
-    for (const char *input : {"", " , ,", "-ka", "zla"}) {
+    for (const char *input : {"", " , ,", "-ka", "zla", "'"}) {
         EXPECT_EQ(context.approxSearch(input, kAreaAnywhere), -1) << input;
         EXPECT_STREQ(context.key, "ka") << input;  // the key stays
     }

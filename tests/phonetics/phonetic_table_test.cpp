@@ -24,8 +24,9 @@ TEST(PhoneticAlphabet, SymbolAndVowelCodes) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(symbolCode("k"), 0);
-    EXPECT_EQ(symbolCode(""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "???Pho 'k'\n???Pho ''\n");
+    EXPECT_EQ(symbolCode(""), 0);  // the name of code 0: no warning
+    EXPECT_EQ(symbolCode("Kh"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "???Pho 'k'\n???Pho 'Kh'\n");
 
     const std::string vowels = "aAeEiIoOuU";
     const int codes[] = {29, 29, 30, 30, 31, 31, 32, 32, 33, 33};

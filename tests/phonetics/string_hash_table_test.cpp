@@ -20,11 +20,24 @@ TEST(StringHashTable, HashesWithSignedBytesAndWorkedValues) {
         const int32_t n = c.n < 0 ? static_cast<int32_t>(std::string(c.text).size()) : c.n;
         EXPECT_EQ(StringHashTable::hashBytes(c.text, n), c.hash) << c.text << " n=" << c.n;
     }
-    // The worked buckets: low bits of the hash.
-    EXPECT_EQ(683 & 1023, 683);
-    EXPECT_EQ(683 & 63, 43);
-    EXPECT_EQ(683 & 15, 11);
-    EXPECT_EQ(311 & 63, 55);
+}
+
+TEST(StringHashTable, BucketIsTheLowBitsOfTheHash) {
+    // The worked buckets: abc (683) lies in bucket 683 of 1024, 43 of 64 and 11 of 16, ka
+    // (311) in bucket 55 of 64. A probe handed another hash with the same low bits finds
+    // the entry; one with other low bits looks in another bucket and does not.
+    struct Case {
+        const char *key;
+        int32_t size, bucket;
+    } cases[] = {{"abc", 1024, 683}, {"abc", 64, 43}, {"abc", 16, 11}, {"ka", 64, 55}};
+    for (const Case &c : cases) {
+        StringHashTable table(c.size);
+        const char *value = "v";
+        table.insert(value, c.key, -1);
+        EXPECT_EQ(table.lookupHashed(c.bucket, c.key, -1), value) << c.key << " in " << c.size;
+        EXPECT_EQ(table.lookupHashed(c.bucket + 5 * c.size, c.key, -1), value) << c.key << " in " << c.size;
+        EXPECT_EQ(table.lookupHashed(c.bucket + 1, c.key, -1), nullptr) << c.key << " in " << c.size;
+    }
 }
 
 TEST(StringHashTable, HashWrapsAtThirtyTwoBits) {
