@@ -408,7 +408,7 @@ proc createMenuBar {view} {
     menubutton $bar.view -text Options -menu $bar.view.menu
     menubutton $bar.help -text Help -menu $bar.help.menu
     pack $bar.files $bar.view -side left
-    pack $bar.help -side right -padx 10
+    pack $bar.help -side right -ipadx 10
 
     set m [menu $bar.files.menu]
     $m add command -label "New View" -accelerator Ctrl-N -command fileCmdAddView
@@ -601,7 +601,7 @@ proc fileCmdOpen {view} {
 	set dir [pwd]
     }
     set path [tk_getOpenFile -title "Setup Tibetan Dictionary" \
-	-initialdir $dir -initialfile [file tail $cur]]
+	-initialdir [fileDialogDir $dir] -initialfile [file tail $cur]]
     if {$path eq ""} {
 	return
     }
@@ -615,12 +615,32 @@ proc fileCmdOpen {view} {
     setOpt DictPath $path
 }
 
+# fileDialogDir --
+#
+#	Chooses the initial directory of a file dialog.  Tk's file dialog on
+#	X11 reads its initial directory as a glob pattern: a name holding
+#	brackets, braces, "*", "?" or a leading "~" makes it fail, or open
+#	another directory.
+#
+# Results:
+#	dir when the dialog can start there, else the working directory, else
+#	the root directory.
+
+proc fileDialogDir {dir} {
+    foreach candidate [list $dir [pwd] /] {
+	if {![catch {glob $candidate} found] && [lindex $found 0] eq $candidate} {
+	    return $candidate
+	}
+    }
+    return /
+}
+
 # fileCmdExport --
 #	Writes the current hit list (of whichever view searched last) to a
 #	file the user chooses.
 
 proc fileCmdExport {mode view} {
-    set path [tk_getSaveFile -initialdir [pwd] -title Export \
+    set path [tk_getSaveFile -initialdir [fileDialogDir [pwd]] -title Export \
 	-defaultextension $mode \
 	-initialfile [string range $view 1 end].$mode]
     if {$path eq ""} {
