@@ -727,8 +727,17 @@ proc fontChooser {path label} {
     if {[llength $families] == 0} {
 	set families Helvetica
     }
-    tk_optionMenu $path.family fontChooser($path.family) {*}$families
+    set menu [tk_optionMenu $path.family fontChooser($path.family) {*}$families]
     $path.family configure -width 15
+    # A menu taller than the screen leaves its lower entries out of reach:
+    # wrap the families into columns that fit (the order stays Tk's).
+    update idletasks
+    set count [llength $families]
+    set entryHeight [expr {max(1.0, double([winfo reqheight $menu]) / $count)}]
+    set rows [expr {max(1, int(([winfo screenheight $path] - 40) / $entryHeight))}]
+    for {set i $rows} {$i < $count} {incr i $rows} {
+	$menu entryconfigure $i -columnbreak 1
+    }
     tk_optionMenu $path.size fontChooser($path.size) 8 9 10 11 12 13 14 15 16
     $path.size configure -width 3
     tk_optionMenu $path.style fontChooser($path.style) normal bold italic
