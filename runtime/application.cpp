@@ -36,14 +36,15 @@ constexpr const char *kClosingScript =
 
 // Reports a failed start-up.  It returns only when `bgerror` reported the error and came back
 // normally; otherwise it shows the error itself (message box, else standard error) and ends
-// the process with status 1, since the program did not start.
+// the process with status 1, since the program did not start.  A process started without a
+// standard error channel still ends.
 constexpr const char *kBgerrorScript = R"tcl(
 proc Et_Bgerror {err} {
     global errorInfo
     if {[info exists errorInfo]} {set detail $errorInfo} else {set detail ""}
     if {[catch {bgerror $err}] == 0} return
     if {$detail ne ""} {set err $detail}
-    if {[catch {Et_MessageBox Error $err}]} {puts stderr $err}
+    if {[catch {Et_MessageBox Error $err}]} {catch {puts stderr $err}}
     exit 1
 }
 )tcl";
