@@ -530,7 +530,12 @@ proc doSearch {searchType view mode what} {
 	[resultsForm $view] insert end "\n\[ and more ... \]\n\n" WylieHigh
     } elseif {$n < 0} {
 	$label configure -text "improper input !"
-	$view.commands.input selection range [expr {-1 - $n}] end
+	# The engine counts the unusable position in bytes of the UTF-8
+	# input; the entry counts characters.
+	set bytes [encoding convertto utf-8 $what]
+	set first [string length [encoding convertfrom utf-8 \
+		[string range $bytes 0 [expr {-2 - $n}]]]]
+	$view.commands.input selection range $first end
     } else {
 	$label configure -text [format "Results: %d items" $n]
     }
