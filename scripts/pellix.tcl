@@ -225,6 +225,68 @@ proc comboByCode {descriptor code} {
     return ""
 }
 
+# optionIsValid --
+#	Whether value can serve as the option name: the views build fonts,
+#	colours and margins from these options and the searches send and print
+#	the hit limit, so a value Tk or the search flow cannot use would stop
+#	the program.  Options not listed take any value.
+
+proc optionIsValid {name value} {
+    global InputDescriptor AreaDescriptor
+    switch -- $name {
+	WylieFontSize - DefinFontSize {
+	    return [string is integer -strict $value]
+	}
+	WylieFontStyle - DefinFontStyle {
+	    return [expr {![catch {font actual [list Helvetica 9 $value]}]}]
+	}
+	DefinMargin - HitMax {
+	    return [expr {[string is integer -strict $value] && $value >= 0}]
+	}
+	HighColor {
+	    return [expr {![catch {winfo rgb . $value}]}]
+	}
+	Highlight {
+	    return [expr {$value in {0 1}}]
+	}
+	LastSearchType {
+	    return [expr {$value eq "" || [lsearch -index 0 -exact $InputDescriptor $value] >= 0}]
+	}
+	LastSearchArea {
+	    return [expr {$value eq "" || [lsearch -index 0 -exact $AreaDescriptor $value] >= 0}]
+	}
+    }
+    return 1
+}
+
+# checkOptions --
+#
+#	Replaces every catalogue option whose value (from a settings file
+#	edited by hand) cannot be used by its default, and reports them.
+#
+# Side effects:
+#	May change options; shows one error box listing the values replaced.
+
+proc checkOptions {} {
+    global OptionCat INITPath
+    set bad {}
+    foreach pair $OptionCat {
+	lassign $pair name default
+	set value [getOpt $name]
+	if {![optionIsValid $name $value]} {
+	    lappend bad "$name \"$value\" (\"$default\" used)"
+	    setOpt $name $default
+	}
+    }
+    # A view needs both labels; a kind without an area gets the first area.
+    if {[getOpt LastSearchType] ne "" && [getOpt LastSearchArea] eq ""} {
+	setOpt LastSearchArea [lindex $::AreaDescriptor 0 0]
+    }
+    if {[llength $bad]} {
+	tellError "bad values in settings file '$INITPath' :\n[join $bad \n]"
+    }
+}
+
 # appliInit --
 #
 #	Start-up: sets the option defaults, reads the settings file, and loads
@@ -249,6 +311,7 @@ proc appliInit {} {
 		[file nativename $INITPath]]} msg]} {
 	    tellError "error in settings file '$INITPath' : $msg"
 	}
+	checkOptions
     }
 
     set dict [getOpt DictPath]
