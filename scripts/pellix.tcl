@@ -398,6 +398,13 @@ proc buildView {view} {
     option add *Pellix.geometry +10+10 widgetDefault
     option add *Pellix.results.sc.text.height 24 widgetDefault
     option add *Pellix*Entry.background White widgetDefault
+    # Tk does not apply a geometry resource to a toplevel by itself: the
+    # size and place of the view last closed (Pellix*geometry, from the
+    # settings file) or the default place above are applied here.
+    set geometry [option get $view geometry Geometry]
+    if {$geometry ne ""} {
+	catch {wm geometry $view $geometry}
+    }
 
     createMenuBar $view
 
