@@ -268,19 +268,24 @@ proc optionIsValid {name value} {
 #	May change options; shows one error box listing the values replaced.
 
 proc checkOptions {} {
-    global OptionCat INITPath
+    global OptionCat INITPath AreaDescriptor
     set bad {}
     foreach pair $OptionCat {
 	lassign $pair name default
 	set value [getOpt $name]
+	if {$name eq "LastSearchArea" && [getOpt LastSearchType] ne ""} {
+	    # The first view needs an area with its input kind (checked
+	    # before): a kind saved without an area gets the first one.
+	    set default [lindex $AreaDescriptor 0 0]
+	    if {$value eq ""} {
+		setOpt $name $default
+		continue
+	    }
+	}
 	if {![optionIsValid $name $value]} {
 	    lappend bad "$name \"$value\" (\"$default\" used)"
 	    setOpt $name $default
 	}
-    }
-    # A view needs both labels; a kind without an area gets the first area.
-    if {[getOpt LastSearchType] ne "" && [getOpt LastSearchArea] eq ""} {
-	setOpt LastSearchArea [lindex $::AreaDescriptor 0 0]
     }
     if {[llength $bad]} {
 	tellError "bad values in settings file '$INITPath' :\n[join $bad \n]"
