@@ -571,7 +571,14 @@ proc doSearch {searchType view mode what} {
     if {$what eq ""} {
 	return
     }
+    # The watch cursor is shown before the engine is set up: the events
+    # handled meanwhile may run another search (a click in another view),
+    # whose reset would clear this search's hit limit and refine filters.
+    set cursor [$view cget -cursor]
+    $view configure -cursor watch
+    update
     if {[catch {zolfen reset} msg]} {
+	$view configure -cursor $cursor
 	if {$msg eq "dictionary non initialised"} {
 	    set msg "Please setup the Tibetan dictionary\nusing the Options / Dictionary menu"
 	}
@@ -591,10 +598,6 @@ proc doSearch {searchType view mode what} {
 	}
 	zolfen $RefineCode($RefineType($line)) $text $AreaCode($RefineArea($line))
     }
-
-    set cursor [$view cget -cursor]
-    $view configure -cursor watch
-    update
 
     set n [zolfen $searchType $what $mode]
     redisplayHits $view
