@@ -386,7 +386,7 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
         if (*f == 'l') f++;
 
         if (*f == 0) {
-            // The specification was cut short by the end of the format.
+            // The conversion was cut short by the end of the format string.
             out.Bytes("%", 1);
             break;
         }
