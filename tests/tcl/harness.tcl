@@ -38,6 +38,16 @@ proc pellixWriteFile {name bytes} {
     return $path
 }
 
+# The headers of the hits zolfen has recorded, in file order, read back through its export.
+proc pellixHitHeaders {} {
+    set path [file join [pellixTempDir] hits-export.txt]
+    zolfen export txt $path
+    set f [open $path rb]
+    set lines [split [string trimright [read $f] \n] \n]
+    close $f
+    return [lmap line $lines { lindex [split $line \t] 0 }]
+}
+
 proc pellixTestsDone {} {
     set failed $::tcltest::numTests(Failed)
     set total $::tcltest::numTests(Total)
