@@ -495,10 +495,7 @@ proc console:B1Leave {w x y} {
 
 proc console:motor {w} {
     upvar #0 $w state
-    if {[info exists state(timer)]} {
-	after cancel $state(timer)
-	unset state(timer)
-    }
+    console:cancelMotor $w
     if {![winfo exists $w]} {
 	return
     }
@@ -512,6 +509,10 @@ proc console:motor {w} {
     console:SelectTo $w $state(x) $state(y)
     set state(timer) [after 50 [list console:motor $w]]
 }
+
+# console:cancelMotor --
+#
+#	Cancels the pending auto-scroll step of pane w, if any.
 
 proc console:cancelMotor {w} {
     upvar #0 $w state
