@@ -8,6 +8,7 @@
 # that the results do not depend on the shipped data.
 
 source [file join $env(PELLIX_TESTLIB) harness.tcl]
+source [file join $env(PELLIX_TESTLIB) guitest.tcl]
 
 # --- fixture files ----------------------------------------------------------
 
@@ -196,20 +197,9 @@ proc searchFor {view text {kind {}} {area {}}} {
     set e $view.commands.input
     $e delete 0 end
     $e insert 0 $text
-    focus -force $e
-    update
-    event generate $e <Return>
+    pellixSendKey $e <Return>
     update
     return [$view.results.label cget -text]
-}
-
-# The texts of the ranges of tag in a text widget.
-proc taggedTexts {t tag} {
-    set out {}
-    foreach {a b} [$t tag ranges $tag] {
-	lappend out [$t get $a $b]
-    }
-    return $out
 }
 
 # The headers shown in a results pane: every line tagged WylieEntry or

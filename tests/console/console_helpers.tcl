@@ -5,6 +5,7 @@
 # console unchanged and never lands in the pane under test.
 
 source [file join $env(PELLIX_TESTLIB) harness.tcl]
+source [file join $env(PELLIX_TESTLIB) guitest.tcl]
 
 namespace eval testReport {
     proc initialize {chan mode} { return {initialize finalize watch write} }
@@ -62,36 +63,18 @@ array set KeysymOf {
     "&" ampersand "|" bar "\t" Tab
 }
 
-# Other test programs may share the display and take the keyboard focus at
-# any moment, and Tk drops key events while its application lacks the focus.
-# So each key is sent right after the focus has been seen here, with
-# "-when now": no event (such as a FocusOut) is handled in between.
-proc takeFocus {t} {
-    for {set try 0} {$try < 500} {incr try} {
-        if {[focus] eq $t} return
-        focus -force $t
-        update
-    }
-    error "cannot get the keyboard focus for $t"
-}
-
-proc sendKey {t event} {
-    takeFocus $t
-    event generate $t {*}$event -when now
-}
-
 # Types s into pane t as key presses.
 proc typeText {t s} {
     foreach ch [split $s ""] {
         set k [expr {[info exists ::KeysymOf($ch)] ? $::KeysymOf($ch) : $ch}]
-        sendKey $t [list <KeyPress> -keysym $k]
+        pellixSendKey $t [list <KeyPress> -keysym $k]
     }
     update
 }
 
 # Sends one key (a keysym, optionally with modifiers, e.g. Control-a).
 proc key {t k} {
-    sendKey $t [list <$k>]
+    pellixSendKey $t [list <$k>]
     update
 }
 
@@ -110,15 +93,6 @@ proc cursorOnLastLine {t} {
 
 # The whole pane text without the widget's own final newline.
 proc paneText {t} { $t get 1.0 {end -1 chars} }
-
-# The text that carries tag in pane t, one element per tagged range.
-proc taggedText {t tag} {
-    set out {}
-    foreach {a b} [$t tag ranges $tag] {
-        lappend out [$t get $a $b]
-    }
-    return $out
-}
 
 # Runs the tests of body after the event loop is up (Tk maps toplevels from
 # idle handlers), then reports and exits.
