@@ -679,12 +679,9 @@ proc viewDestroy {view} {
 
 proc fileCmdOpen {view} {
     set cur [getOpt DictPath]
-    set dir [file dirname $cur]
-    if {![file isdirectory $dir]} {
-	set dir [pwd]
-    }
     set path [tk_getOpenFile -title "Setup Tibetan Dictionary" \
-	-initialdir [fileDialogDir $dir] -initialfile [file tail $cur]]
+	-initialdir [fileDialogDir [file dirname $cur]] \
+	-initialfile [file tail $cur]]
     if {$path eq ""} {
 	return
     }
@@ -706,12 +703,13 @@ proc fileCmdOpen {view} {
 #	another directory.
 #
 # Results:
-#	dir when the dialog can start there, else the working directory, else
-#	the root directory.
+#	dir when it is a directory the dialog can start in, else the working
+#	directory, else the root directory.
 
 proc fileDialogDir {dir} {
     foreach candidate [list $dir [pwd] /] {
-	if {![catch {glob $candidate} found] && [lindex $found 0] eq $candidate} {
+	if {[file isdirectory $candidate] && ![catch {glob $candidate} found]
+		&& [lindex $found 0] eq $candidate} {
 	    return $candidate
 	}
     }
