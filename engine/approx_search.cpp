@@ -52,18 +52,6 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
     return 0;
 }
 
-/*
- * matchApproxLine --
- *   Converts the header of the line at lineStart (the conversion stops at the '-' or
- *   the line end) and looks for the key in the converted bytes.
- * Results:
- *   The key's offset in the converted header, or -1; *stop is where the conversion
- *   stopped.
- */
-int32_t matchApproxLine(const SearchContext &context, const char *lineStart, const char **stop) {
-    return matchConvertedHeader(context, *context.approxTable, lineStart, stop);
-}
-
 }  // namespace
 
 /*
@@ -80,7 +68,5 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     if (approxTable == nullptr) return -999;
     const int32_t status = setApproxKey(*this, input);
     if (status < 0) return status;
-    return scanHeaderLines(*this, area, [this](const char *lineStart, const char **stop) {
-        return matchApproxLine(*this, lineStart, stop);
-    });
+    return scanHeaderLines(*this, *approxTable, area);
 }

@@ -1,6 +1,6 @@
 // The line matching and the line loop shared by the approximate and the phonetic
 // search. Both convert the header of every dictionary line with their rule table and look
-// for their key in the converted form; they differ only in the table.
+// for their key in the converted form; they differ only in the table they pass.
 #pragma once
 
 #include <cstdint>
@@ -30,28 +30,26 @@ inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &ta
 
 /*
  * scanHeaderLines --
- *   Runs over the mapped dictionary once, line by line. For the line at p,
- *   matchLine(p, &stop) returns the offset of the key in the line's converted header, or
- *   -1, and sets stop to where the conversion stopped. The line ends at the first LF at
- *   or after stop (a header token without a vowel can carry the conversion past line
- *   ends: the lines it passed are not examined by themselves), or at the end of the text.
- *   A line whose form holds the key is offered to offerHit with its start as the match
- *   position; at the start of the entry (S) the form must begin with the key.
- *   A template so that the matcher is inlined: this loop runs once per dictionary line.
+ *   Runs over the mapped dictionary once, line by line, matching each line with
+ *   matchConvertedHeader and table. The line at p ends at the first LF at or after
+ *   where its conversion stopped (a header token without a vowel can carry the
+ *   conversion past line ends: the lines it passed are not examined by themselves), or
+ *   at the end of the text. A line whose form holds the key is offered to offerHit with
+ *   its start as the match position; at the start of the entry (S) the form must begin
+ *   with the key.
  * Results:
  *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap).
  * Side effects:
  *   Empties earlier hits, records up to hitLimit new ones, rewinds the cursors.
  */
-template <typename MatchLine>
-int32_t scanHeaderLines(SearchContext &context, int area, MatchLine matchLine) {
+inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int area) {
     context.clearHits();
     int32_t count = 0;
     if (context.dictText != nullptr) {
         const char *end = context.dictEnd();
         for (const char *p = context.dictText; p < end;) {
             const char *stop;
-            const int32_t offset = matchLine(p, &stop);
+            const int32_t offset = matchConvertedHeader(context, table, p, &stop);
             const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
             if (lineEnd == nullptr) lineEnd = end;
             const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);

@@ -53,17 +53,6 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
     return 0;
 }
 
-/*
- * matchPhoneticLine --
- *   Converts the header of the line at lineStart into codes and looks for the key.
- * Results:
- *   The key's offset in the header's codes, or -1 (always for a key of length 0);
- *   *stop is where the conversion stopped.
- */
-int32_t matchPhoneticLine(const SearchContext &context, const char *lineStart, const char **stop) {
-    return matchConvertedHeader(context, *context.phoneticTable, lineStart, stop);
-}
-
 }  // namespace
 
 /*
@@ -80,7 +69,5 @@ int32_t SearchContext::phoneticSearch(const char *input, int area) {
     if (phoneticTable == nullptr) return -999;
     const int32_t status = setPhoneticKey(*this, input);
     if (status < 0) return status;
-    return scanHeaderLines(*this, area, [this](const char *lineStart, const char **stop) {
-        return matchPhoneticLine(*this, lineStart, stop);
-    });
+    return scanHeaderLines(*this, *phoneticTable, area);
 }
