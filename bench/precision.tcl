@@ -86,7 +86,6 @@ proc runSeries {dictHeaders column command area scratch} {
     set found 0
     set counts {}
     set misses {}
-    set largest {0 {}}
     foreach q $::Queries {
         set target [lindex $q 0]
         # Accented letters are written as \u escapes so that the script reads the same in
@@ -97,7 +96,6 @@ proc runSeries {dictHeaders column command area scratch} {
         set n [zolfen $command $input $area]
         if {$n < 0} { set n 0 }
         lappend counts $n
-        if {$n > [lindex $largest 0]} { set largest [list $n $input] }
         if {![dict exists $dictHeaders $target]} continue
         incr present
         if {$n > 0 && $target in [hitHeaders $scratch]} {
@@ -106,7 +104,8 @@ proc runSeries {dictHeaders column command area scratch} {
             lappend misses $input
         }
     }
-    return [list [llength $counts] $present $found [median $counts] $largest $misses]
+    return [list [llength $counts] $present $found [median $counts] \
+        [tcl::mathfunc::max 0 {*}$counts] $misses]
 }
 
 # Keys of one section of a table file, as the loaders split them (approximation table: the
@@ -216,7 +215,7 @@ foreach path $dictionaries {
             lassign [runSeries $headers $column $command $area $scratch] \
                 queries present found med largest misses
             puts stderr [format "%-20s %-14s %-4s %7d %7d %6d %7s %8d  %s" $name $label $area \
-                $queries $present $found $med [lindex $largest 0] \
+                $queries $present $found $med $largest \
                 [expr {[llength $misses] ? [join $misses ,] : "-"}]]
         }
     }
