@@ -3,33 +3,11 @@
 // candidate when its header's form contains the input's form.
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "engine/approx_table.h"
 #include "engine/header_line_scan.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
-
-/*
- * loadApproxTable --
- *   Reads the approximation table file at path into a new table.
- * Results:
- *   Null on success, else the loader's message ("cannot open", "bad area", "no memory").
- * Side effects:
- *   On success the new table replaces (and destroys) the one held before; on failure
- *   the table held before stays in use.
- */
-const char *SearchContext::loadApproxTable(const char *path) {
-    ApproxTable *table = new (std::nothrow) ApproxTable;
-    if (table == nullptr) return "no memory";
-    if (const char *message = table->load(path)) {
-        delete table;
-        return message;
-    }
-    delete approxTable;
-    approxTable = table;
-    return nullptr;
-}
 
 namespace {
 

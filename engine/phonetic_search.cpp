@@ -3,33 +3,11 @@
 // rule maps, and a line is a candidate when its header's codes contain the input's.
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "engine/phonetic_table.h"
 #include "engine/header_line_scan.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
-
-/*
- * loadPhoneticTable --
- *   Reads the phonetic table file at path into a new table.
- * Results:
- *   Null on success, else the loader's message ("cannot open", "bad area", "no memory").
- * Side effects:
- *   On success the new table replaces (and destroys) the one held before; on failure
- *   the table held before stays in use.
- */
-const char *SearchContext::loadPhoneticTable(const char *path) {
-    PhoneticTable *table = new (std::nothrow) PhoneticTable;
-    if (table == nullptr) return "no memory";
-    if (const char *message = table->load(path)) {
-        delete table;
-        return message;
-    }
-    delete phoneticTable;
-    phoneticTable = table;
-    return nullptr;
-}
 
 namespace {
 

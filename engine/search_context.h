@@ -86,8 +86,8 @@ public:
     // keyKind ('W' plain, 'A' approximate, 'P' phonetic).
     void replaceKey(const char *bytes, int32_t length, char kind);
 
-    // ---- Rule tables and the searches that use them (approx_search.cpp,
-    // ---- phonetic_search.cpp) --------------------------------------------------------
+    // ---- Rule tables (search_context_tables.cpp) and the searches that use them
+    // ---- (approx_search.cpp, phonetic_search.cpp) ------------------------------------
 
     // Load a table; null on success, else the loader's message. A failed load keeps the
     // table held before.

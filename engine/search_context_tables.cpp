@@ -1,6 +1,7 @@
-// The parts of SearchContext that belong to both rule tables: the header span that the
-// display highlights after an approximate or phonetic search, and the tables' release.
+// The parts of SearchContext that belong to both rule tables: their loading and release,
+// and the header span that the display highlights after an approximate or phonetic search.
 #include <cstring>
+#include <new>
 
 #include "engine/approx_table.h"
 #include "engine/phonetic_table.h"
@@ -12,7 +13,33 @@ namespace {
 // Most syllable positions noted for one header, the closing one included.
 constexpr int32_t kMaxSpanMarks = 500;
 
+/*
+ * loadTable --
+ *   Reads the table file at path into a new Table.
+ * Results:
+ *   Null on success, else the loader's message ("cannot open", "bad area", "no memory").
+ * Side effects:
+ *   On success the new table replaces (and destroys) *held; on failure *held stays in
+ *   use.
+ */
+template <typename Table>
+const char *loadTable(Table **held, const char *path) {
+    Table *table = new (std::nothrow) Table;
+    if (table == nullptr) return "no memory";
+    if (const char *message = table->load(path)) {
+        delete table;
+        return message;
+    }
+    delete *held;
+    *held = table;
+    return nullptr;
+}
+
 }  // namespace
+
+const char *SearchContext::loadApproxTable(const char *path) { return loadTable(&approxTable, path); }
+
+const char *SearchContext::loadPhoneticTable(const char *path) { return loadTable(&phoneticTable, path); }
 
 /*
  * computeHeaderSpan --
