@@ -117,9 +117,10 @@ proc tableKeys {file section separators} {
     set current left
     set keys [dict create]
     foreach line $lines {
-        switch -- [string index $line 0] {
-            # continue
-            % { set current [string range $line 1 end]; continue }
+        if {[string index $line 0] eq "#"} continue
+        if {[string index $line 0] eq "%"} {
+            set current [string range $line 1 end]
+            continue
         }
         if {[string match $section* $current]} {
             regexp "^\[^$separators\]*" $line key
