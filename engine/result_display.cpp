@@ -129,6 +129,11 @@ void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t l
     (void)Tcl_EvalObjEx(interp, script, 0);
 }
 
+// Sets `txt` to text[0, length) and evaluates script in the current scope; errors of the
+// script are ignored. The piece is handed over whole. With kDetect, bytes that are valid
+// UTF-8 pass as they stand (a NUL byte among them becomes Tcl's C0 80); any other piece
+// (a Latin-1 dictionary) is converted from ISO 8859-1 first, because Tcl strings are
+// UTF-8 and Tk renders raw Latin-1 bytes unreliably.
 void insertPieceAs(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
                    PieceBytes bytes) {
     // A piece is never cut: one beyond what a Tcl string can hold (a line of gigabytes)
@@ -156,14 +161,6 @@ void widenToCharacters(const char *text, const char *end, const char **from, con
     while (*from > text && isContinuationByte(**from)) --*from;
     while (*to < end && isContinuationByte(**to)) ++*to;
 }
-
-}  // namespace
-
-void insertPiece(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length) {
-    insertPieceAs(interp, script, text, length, PieceBytes::kDetect);
-}
-
-namespace {
 
 const char kNewline[] = "\n";
 

@@ -24,13 +24,6 @@ struct InsertScripts {
 void makeInsertScripts(InsertScripts *scripts);
 void releaseInsertScripts(InsertScripts *scripts);
 
-// Sets `txt` to text[0, length) and evaluates script in the current scope; errors of the
-// script are ignored. The piece is handed over whole. Bytes that are valid UTF-8 pass as
-// they stand (a NUL byte among them becomes Tcl's C0 80); any other piece (a Latin-1
-// dictionary) is converted from ISO 8859-1 first, because Tcl strings are UTF-8 and Tk
-// renders raw Latin-1 bytes unreliably.
-void insertPiece(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length);
-
 // True when bytes[0, length) are UTF-8 as Tcl keeps it internally: well formed, no NUL,
 // no overlong form, no surrogate, nothing above U+10FFFF.
 bool isTclUtf8(const char *bytes, size_t length);
