@@ -95,8 +95,8 @@ public:
     const char *loadPhoneticTable(const char *path);
 
     // Hit count, or -999 (table not loaded), -1 (no key), -1 - p (phonetic input not
-    // convertible from byte p on). They should call clearHits() before scanning, as
-    // searchText does, and rewindHits() at the end.
+    // convertible from byte p on). Like searchText they empty earlier hits before
+    // scanning and rewind the cursors at the end.
     int32_t approxSearch(const char *input, int area);
     int32_t phoneticSearch(const char *input, int area);
 
