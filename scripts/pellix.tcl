@@ -443,9 +443,7 @@ proc buildView {view} {
     pack $view.results.sc -side bottom -fill both -expand 1
     pack $view.results -fill both -expand 1
 
-    set t [resultsForm $view]
-    setStyles $t
-    $t delete 1.0 end
+    setStyles [resultsForm $view]
     wm title $view "$Appli: Tibetan Dictionary Search"
 }
 
