@@ -105,7 +105,8 @@ class Emitter {
     long long total_ = 0;
 };
 
-struct Spec {
+// The flags, width and precision of one conversion's output field.
+struct Field {
     bool leftJustify = false;
     bool plusSign = false;
     bool blankSign = false;
@@ -128,7 +129,7 @@ int ReadNumber(const char *&p) {
 
 // Writes the integer conversions into the end of area and returns the start of the text.
 char *FormatInteger(const Conversion &conv, uint64_t magnitude, char sign, bool ordinal,
-                    Spec &spec, char *areaEnd) {
+                    Field &field, char *areaEnd) {
     char *p = areaEnd;
     if (ordinal) {
         // English ordinal suffix.
@@ -144,9 +145,9 @@ char *FormatInteger(const Conversion &conv, uint64_t magnitude, char sign, bool 
         *--p = conv.digits[magnitude % static_cast<uint64_t>(conv.base)];
         magnitude /= static_cast<uint64_t>(conv.base);
     } while (magnitude > 0);
-    for (long long pad = spec.precision - (areaEnd - p); pad > 0; pad--) *--p = '0';
+    for (long long pad = field.precision - (areaEnd - p); pad > 0; pad--) *--p = '0';
     if (sign) *--p = sign;
-    if (spec.alternate && conv.prefix) {
+    if (field.alternate && conv.prefix) {
         size_t prefixLength = std::strlen(conv.prefix);
         if (*p != conv.prefix[prefixLength - 1]) {
             for (size_t i = prefixLength; i > 0; i--) *--p = conv.prefix[i - 1];
@@ -165,15 +166,15 @@ char NextDigit(double &value, int &produced) {
 }
 
 // Writes a floating conversion into area (at least kConversionArea bytes) and returns its length.
-int FormatFloating(const Conversion &conv, double value, Spec &spec, char *area) {
-    int precision = spec.precision < 0 ? 6 : spec.precision;
+int FormatFloating(const Conversion &conv, double value, Field &field, char *area) {
+    int precision = field.precision < 0 ? 6 : field.precision;
     char sign = 0;
     if (value < 0.0) {
         value = -value;
         sign = '-';
-    } else if (spec.plusSign) {
+    } else if (field.plusSign) {
         sign = '+';
-    } else if (spec.blankSign) {
+    } else if (field.blankSign) {
         sign = ' ';
     }
     // NaN compares false with everything; it is written like an infinite value.
@@ -206,7 +207,7 @@ int FormatFloating(const Conversion &conv, double value, Spec &spec, char *area)
     bool removeTrailingZeros = false;
     bool exponentAlways = kind == Kind::Exponent;
     if (kind == Kind::General) {
-        removeTrailingZeros = !spec.alternate;
+        removeTrailingZeros = !field.alternate;
         if (exponent < -4 || exponent > precision) {
             kind = Kind::Exponent;
         } else {
@@ -217,7 +218,7 @@ int FormatFloating(const Conversion &conv, double value, Spec &spec, char *area)
 
     char *p = area;
     int produced = 0;
-    bool point = precision > 0 || spec.alternate;
+    bool point = precision > 0 || field.alternate;
     if (kind == Kind::Fixed && exponent + precision < kFixedFormLimit) {
         if (sign) *p++ = sign;
         if (exponent < 0) {
@@ -253,12 +254,12 @@ int FormatFloating(const Conversion &conv, double value, Spec &spec, char *area)
         }
     }
     int length = static_cast<int>(p - area);
-    if (spec.zeroPad && !spec.leftJustify && length < spec.width) {
-        int pad = spec.width - length;
+    if (field.zeroPad && !field.leftJustify && length < field.width) {
+        int pad = field.width - length;
         int at = sign ? 1 : 0;
         std::memmove(area + at + pad, area + at, static_cast<size_t>(length - at));
         std::memset(area + at, '0', static_cast<size_t>(pad));
-        length = spec.width;
+        length = field.width;
     }
     return length;
 }
@@ -345,31 +346,31 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
             return -1;
         }
 
-        Spec spec;
+        Field field;
         for (bool more = true; more;) {
             switch (*f) {
-                case '-': spec.leftJustify = true; f++; break;
-                case '+': spec.plusSign = true; f++; break;
-                case ' ': spec.blankSign = true; f++; break;
-                case '#': spec.alternate = true; f++; break;
-                case '0': spec.zeroPad = true; f++; break;
-                case '=': spec.centre = true; f++; break;
+                case '-': field.leftJustify = true; f++; break;
+                case '+': field.plusSign = true; f++; break;
+                case ' ': field.blankSign = true; f++; break;
+                case '#': field.alternate = true; f++; break;
+                case '0': field.zeroPad = true; f++; break;
+                case '=': field.centre = true; f++; break;
                 default: more = false; break;
             }
         }
-        if (spec.centre) spec.leftJustify = false;
+        if (field.centre) field.leftJustify = false;
 
         if (*f == '*') {
             long long w = va_arg(args, int);
             if (w < 0) {
-                spec.leftJustify = true;
+                field.leftJustify = true;
                 w = -w;
             }
-            spec.width = w > kMaxWidth ? kMaxWidth : static_cast<int>(w);
+            field.width = w > kMaxWidth ? kMaxWidth : static_cast<int>(w);
             f++;
         } else {
             int w = ReadNumber(f);
-            spec.width = w > kMaxWidth ? kMaxWidth : w;
+            field.width = w > kMaxWidth ? kMaxWidth : w;
         }
         if (*f == '.') {
             f++;
@@ -381,7 +382,7 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
             } else {
                 prec = ReadNumber(f);
             }
-            spec.precision = prec > kMaxPrecision ? kMaxPrecision : static_cast<int>(prec);
+            field.precision = prec > kMaxPrecision ? kMaxPrecision : static_cast<int>(prec);
         }
         if (*f == 'l') f++;
 
@@ -410,7 +411,7 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
                 int32_t raw = static_cast<int32_t>(va_arg(args, int));
                 uint64_t magnitude;
                 char sign = 0;
-                if (conv->base == 8 && raw == 0) spec.alternate = false;
+                if (conv->base == 8 && raw == 0) field.alternate = false;
                 if (conv->isSigned && raw < 0) {
                     // Negated as a wider unsigned value so INT32_MIN prints correctly.
                     magnitude = static_cast<uint64_t>(-static_cast<int64_t>(raw));
@@ -418,36 +419,36 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
                 } else {
                     magnitude = conv->isSigned ? static_cast<uint64_t>(raw)
                                                : static_cast<uint64_t>(static_cast<uint32_t>(raw));
-                    if (conv->isSigned) sign = spec.plusSign ? '+' : spec.blankSign ? ' ' : 0;
+                    if (conv->isSigned) sign = field.plusSign ? '+' : field.blankSign ? ' ' : 0;
                 }
-                if (spec.zeroPad && spec.precision < spec.width - (sign ? 1 : 0)) {
-                    spec.precision = spec.width - (sign ? 1 : 0);
+                if (field.zeroPad && field.precision < field.width - (sign ? 1 : 0)) {
+                    field.precision = field.width - (sign ? 1 : 0);
                 }
                 char *end = area + kConversionArea;
-                text = FormatInteger(*conv, magnitude, sign, conv->kind == Kind::Ordinal, spec, end);
+                text = FormatInteger(*conv, magnitude, sign, conv->kind == Kind::Ordinal, field, end);
                 length = static_cast<size_t>(end - text);
                 break;
             }
             case Kind::Pointer: {
                 // A pointer is printed in full (64 bits here), never cut to 32.
                 uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(args, void *));
-                if (spec.zeroPad && spec.precision < spec.width) spec.precision = spec.width;
+                if (field.zeroPad && field.precision < field.width) field.precision = field.width;
                 char *end = area + kConversionArea;
-                text = FormatInteger(*conv, static_cast<uint64_t>(value), 0, false, spec, end);
+                text = FormatInteger(*conv, static_cast<uint64_t>(value), 0, false, field, end);
                 length = static_cast<size_t>(end - text);
                 break;
             }
             case Kind::Fixed:
             case Kind::Exponent:
             case Kind::General:
-                length = static_cast<size_t>(FormatFloating(*conv, va_arg(args, double), spec, area));
+                length = static_cast<size_t>(FormatFloating(*conv, va_arg(args, double), field, area));
                 break;
             case Kind::String:
             case Kind::StringFree: {
                 char *s = va_arg(args, char *);
                 if (conv->kind == Kind::StringFree) freeAfter = s;
                 text = s ? s : "(null)";
-                length = spec.precision >= 0 ? strnlen(text, static_cast<size_t>(spec.precision))
+                length = field.precision >= 0 ? strnlen(text, static_cast<size_t>(field.precision))
                                              : std::strlen(text);
                 break;
             }
@@ -467,8 +468,8 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
                 if (target) QuoteString(s, target);
                 text = target ? target : "";
                 length = needed;
-                if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision)) {
-                    length = static_cast<size_t>(spec.precision);
+                if (field.precision >= 0 && length > static_cast<size_t>(field.precision)) {
+                    length = static_cast<size_t>(field.precision);
                 }
                 break;
             }
@@ -481,7 +482,7 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
                     if (*f == 0) return out.Total();
                     c = *f++;
                 }
-                int copies = spec.precision < 0 ? 1 : spec.precision;
+                int copies = field.precision < 0 ? 1 : field.precision;
                 std::memset(area, c, static_cast<size_t>(copies));
                 length = static_cast<size_t>(copies);
                 break;
@@ -489,7 +490,7 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
             case Kind::Count: {
                 int *where = va_arg(args, int *);
                 if (where) *where = out.Total();
-                spec.width = 0;
+                field.width = 0;
                 break;
             }
             case Kind::Percent:
@@ -499,11 +500,11 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
         }
 
         // Output stage: leading fill, text, trailing fill (always spaces).
-        long long width = spec.width;
+        long long width = field.width;
         long long fill = width - static_cast<long long>(length);
-        if (!spec.leftJustify && fill > 0) {
-            if (spec.centre) {
-                spec.leftJustify = true;
+        if (!field.leftJustify && fill > 0) {
+            if (field.centre) {
+                field.leftJustify = true;
                 long long lead = fill / 2;
                 width -= lead;
                 out.Spaces(lead);
@@ -513,7 +514,7 @@ int Et_VFormatToSink(FormatSink sink, void *context, const char *format, va_list
         }
         out.Bytes(text, length);
         if (freeAfter) Tcl_Free(freeAfter);
-        if (spec.leftJustify && width - static_cast<long long>(length) > 0) {
+        if (field.leftJustify && width - static_cast<long long>(length) > 0) {
             out.Spaces(width - static_cast<long long>(length));
         }
         if (heapQuoted) Tcl_Free(heapQuoted);
