@@ -118,7 +118,7 @@ int SourceCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) {
     int32_t size;
     const char *content = BuiltinFileFind(fileName, &size);
     if (content) return EvalBuiltin(interp, fileName, content, size, encodingName);
-    if (!encodingName) return Tcl_EvalFile(interp, fileName);
+    // Tcl's own reading of a file; no encoding name means the system encoding.
     Tcl_Obj *path = Tcl_NewStringObj(fileName, -1);
     Tcl_IncrRefCount(path);
     int code = Tcl_FSEvalFileEx(interp, path, encodingName);
