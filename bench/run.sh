@@ -1,8 +1,10 @@
 #!/bin/sh
-# Runs every benchmark: builds the extension and the dictionary generator in an
-# optimised build, generates the benchmark dictionaries into the build directory (never
-# into the source tree), then times plain searches against grep and rg and the display
-# of 1000 hits in a Tk text widget (under a virtual X display when none is set).
+# Runs every benchmark: builds the extension, the dictionary generator and the
+# approximate/phonetic search benchmark in an optimised build, generates the benchmark
+# dictionaries into the build directory (never into the source tree), then times plain
+# searches against grep and rg, the approximate and phonetic searches, and the display
+# of 1000 hits in a Tk text widget (under a virtual X display when none is set), and
+# last measures the recall and precision of the shipped tables on the real dictionaries.
 #
 #   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
 set -e
