@@ -21,10 +21,12 @@ mkdir -p "$DATA"
 [ -f "$DATA/generated-16m-crlf-latin1.txt" ] || \
   "$BUILD/pellix_make_dictionary" "$DATA/generated-16m-crlf-latin1.txt" 16777216 --crlf --latin1 --seed 7
 
-FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt"
+# The real dictionaries, when ../shared/data exists.
+REAL=""
 for f in ../shared/data/*.txt; do
-  [ -f "$f" ] && FILES="$FILES $f"
+  [ -f "$f" ] && REAL="$REAL $f"
 done
+FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt$REAL"
 
 echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, ms)"
 tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $FILES
@@ -51,7 +53,6 @@ wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
 
 echo
 echo "== Recall and precision of the shipped rule tables (50 queries per table and area)"
-REAL=$(ls ../shared/data/*.txt 2>/dev/null || true)
 if [ -n "$REAL" ]; then
   # The report is on standard error; standard output carries each search's trace line.
   tclsh bench/precision.tcl "$BUILD/lib/pellix.so" lib $REAL 2>&1 >/dev/null
