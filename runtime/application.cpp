@@ -11,7 +11,6 @@
 #include "engine/dictionary_command.h"
 #include "runtime/builtin_file_store.h"
 #include "runtime/builtin_hooks.h"
-#include "runtime/format_engine.h"
 #include "runtime/formatted_eval.h"
 #include "runtime/message_box.h"
 #include "runtime/source_command.h"
@@ -193,9 +192,7 @@ int Run(int argc, char *argv[], const Startup &startup) {
     char *merged = Tcl_Merge(argc - 1, argv + 1);
     Tcl_SetVar(interp, "argv", merged, TCL_GLOBAL_ONLY);
     Tcl_Free(merged);
-    char *count = Et_FormatToString("%d", argc - 1);
-    Tcl_SetVar(interp, "argc", count ? count : "0", TCL_GLOBAL_ONLY);
-    if (count) Tcl_Free(count);
+    Tcl_SetVar2Ex(interp, "argc", nullptr, Tcl_NewIntObj(argc - 1), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp, "argv0", argv[0], TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp, "tcl_interactive", "0", TCL_GLOBAL_ONLY);
 
