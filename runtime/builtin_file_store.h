@@ -36,8 +36,8 @@ extern const int BuiltinModuleTableSize;
 
 constexpr int kBuiltinFileBuckets = 71;
 
-// Builds the folding table and links every record of BuiltinFileTable into the index, in table
-// order.  Safe to call more than once: only the first call does anything.
+// Links every record of BuiltinFileTable into the index, in table order (the folding table is
+// built at compile time).  Safe to call more than once: only the first call does anything.
 void BuiltinFileInit();
 
 // Adds a record under a copy of name, taking over content (size bytes followed by a zero
