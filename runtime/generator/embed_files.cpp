@@ -20,6 +20,7 @@ namespace {
 struct Entry {
     std::string name;
     std::string path;
+    size_t size = 0;  // bytes read from path
 };
 
 struct Module {
@@ -104,7 +105,7 @@ int main(int argc, char *argv[]) {
         std::string field;
         while (std::getline(split, field, '\t')) fields.push_back(field);
         if (fields.size() == 3 && fields[0] == "file") {
-            files.push_back(Entry{fields[1], fields[2]});
+            files.push_back(Entry{fields[1], fields[2], 0});
         } else if (fields.size() == 2 && fields[0] == "console") {
             consolePath = fields[1];
         } else {
@@ -135,13 +136,13 @@ int main(int argc, char *argv[]) {
             << "static const char kFile" << i << "[] =\n";
         WriteLiteral(out, bytes);
         out << ";\nstatic_assert(sizeof(kFile" << i << ") == " << bytes.size() + 1 << ", \"size\");\n\n";
-        files[i].path = std::to_string(bytes.size());  // keep the size for the table
+        files[i].size = bytes.size();
         Module module;
         if (ModuleOf(files[i].name, module)) modules.push_back(module);
     }
     out << "BuiltinFile BuiltinFileTable[] = {\n";
     for (size_t i = 0; i < files.size(); i++) {
-        out << "    {" << Quote(files[i].name) << ", kFile" << i << ", " << files[i].path << ", nullptr},\n";
+        out << "    {" << Quote(files[i].name) << ", kFile" << i << ", " << files[i].size << ", nullptr},\n";
     }
     if (files.empty()) out << "    {\"\", \"\", 0, nullptr},\n";
     out << "};\nconst int BuiltinFileTableSize = " << files.size() << ";\n\n";
