@@ -11,6 +11,7 @@
 #include "engine/result_display.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
+#include "engine/tibetan_script.h"
 
 namespace {
 
@@ -134,6 +135,17 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
     }
     if (std::strcmp(sub, "reset") == 0) {
         if (!context.reset()) return commandError(interp, "dictionary non initialised");
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "totibetan") == 0 || std::strcmp(sub, "towylie") == 0) {
+        bool toTibetan = std::strcmp(sub, "totibetan") == 0;
+        if (argc < 3) {
+            return commandError(interp, toTibetan ? "totibetan: bad argc" : "towylie: bad argc");
+        }
+        tibetan::ScriptConversion converted =
+            toTibetan ? tibetan::wylieToTibetan(argv[2]) : tibetan::tibetanToWylie(argv[2]);
+        if (!converted.ok) return commandError(interp, converted.message.c_str());
+        Tcl_AppendResult(interp, converted.text.c_str(), static_cast<char *>(nullptr));
         return TCL_OK;
     }
     return commandError(interp, "bad command");
