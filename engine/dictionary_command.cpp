@@ -11,6 +11,7 @@
 #include "engine/result_display.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
+#include "engine/tibetan_image_command.h"
 #include "engine/tibetan_script.h"
 
 namespace {
@@ -148,5 +149,9 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         Tcl_AppendResult(interp, converted.text.c_str(), static_cast<char *>(nullptr));
         return TCL_OK;
     }
+    if (std::strcmp(sub, "tibetanimage") == 0) return TibetanImageSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetanmetrics") == 0) return TibetanMetricsSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetanfont") == 0) return TibetanFontSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetancache") == 0) return TibetanCacheSubcommand(interp, argc, argv);
     return commandError(interp, "bad command");
 }
