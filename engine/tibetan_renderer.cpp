@@ -8,7 +8,6 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <hb-ft.h>
 #include <hb.h>
 
 namespace tibetan {
@@ -100,11 +99,55 @@ const char kReferenceText[] =
     "\u0F66\u0F92\u0FB2\u0F72\u0F7E\u0F0B\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66"
     "\u0F0B\u0F62\u0F92\u0FB1\u0F74\u0F0B\u0F55\u0FB1\u0FAD\u0F7C\u0F0B\u0F67\u0F71\u0F74\u0F83";
 
+// A glyph as FreeType drew it, kept so that each glyph is loaded and rendered once.
+struct GlyphImage {
+    bool valid = false;
+    int left = 0;  // bitmap offset from the origin, right
+    int top = 0;   // bitmap offset from the origin, up
+    int width = 0;
+    int rows = 0;
+    // Ink box from the metrics, in pixels around the origin.
+    int inkLeft = 0;
+    int inkRight = 0;
+    int inkTop = 0;
+    int inkBottom = 0;
+    bool hasInk = false;
+    std::vector<uint8_t> coverage;  // width * rows
+};
+
 struct TibetanRenderer::SizedFont {
     FT_Face face = nullptr;
     hb_font_t *font = nullptr;
+    std::map<unsigned, GlyphImage> glyphs;
     int ascent = 0;   // pixels above the baseline that every image has (reference ink)
     int descent = 0;  // pixels below it
+
+    const GlyphImage &glyph(unsigned id) {
+        auto it = glyphs.find(id);
+        if (it != glyphs.end()) return it->second;
+        GlyphImage &g = glyphs[id];
+        if (FT_Load_Glyph(face, id, FT_LOAD_DEFAULT) != 0) return g;
+        FT_Glyph_Metrics &m = face->glyph->metrics;
+        g.inkLeft = static_cast<int>(m.horiBearingX >> 6);
+        g.inkRight = static_cast<int>((m.horiBearingX + m.width + 63) >> 6);
+        g.inkTop = static_cast<int>((m.horiBearingY + 63) >> 6);
+        g.inkBottom = static_cast<int>((m.height - m.horiBearingY + 63) >> 6);
+        g.hasInk = m.height > 0 && m.width > 0;
+        g.valid = true;
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return g;
+        const FT_Bitmap &bitmap = face->glyph->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.width = static_cast<int>(bitmap.width);
+        g.rows = static_cast<int>(bitmap.rows);
+        g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+        for (int row = 0; row < g.rows; ++row) {
+            const unsigned char *src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+            std::copy(src, src + g.width, g.coverage.begin() + static_cast<long>(row) * g.width);
+        }
+        return g;
+    }
 
     ~SizedFont() {
         if (font != nullptr) hb_font_destroy(font);
@@ -141,8 +184,20 @@ TibetanRenderer::SizedFont *TibetanRenderer::sizedFont(const FontFile &font, int
         *error = "font " + font.path + " has no size " + std::to_string(pixelSize);
         return nullptr;
     }
-    // HarfBuzz reads the face's size as it is now: 26.6 positions at this pixel size.
-    sized->font = hb_ft_font_create_referenced(sized->face);
+    // HarfBuzz shapes with its own OpenType tables (much faster than asking FreeType for
+    // every advance), scaled so that positions come out in 26.6 pixels at this size; the
+    // glyph ids are those of the FreeType face, which draws them.
+    hb_blob_t *blob = hb_blob_create_from_file_or_fail(font.path.c_str());
+    if (blob == nullptr) {
+        *error = "cannot open font " + font.path;
+        return nullptr;
+    }
+    hb_face_t *face = hb_face_create(blob, static_cast<unsigned>(font.index));
+    hb_blob_destroy(blob);
+    sized->font = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_font_set_scale(sized->font, pixelSize * 64, pixelSize * 64);
+    hb_font_set_ppem(sized->font, static_cast<unsigned>(pixelSize), static_cast<unsigned>(pixelSize));
     SizedFont *result = sized.get();
     fonts_[key] = std::move(sized);
     // The reference text's ink, with a pixel to spare above and below.
@@ -159,7 +214,6 @@ TibetanRenderer::SizedFont *TibetanRenderer::sizedFont(const FontFile &font, int
  *	around the pen start on the baseline.
  */
 void TibetanRenderer::layOut(SizedFont *sized, std::string_view utf8, Layout *layout) {
-    FT_Face face = sized->face;
     hb_buffer_t *buffer = hb_buffer_create();
     hb_buffer_add_utf8(buffer, utf8.data(), static_cast<int>(utf8.size()), 0,
                        static_cast<int>(utf8.size()));
@@ -179,15 +233,13 @@ void TibetanRenderer::layOut(SizedFont *sized, std::string_view utf8, Layout *la
         p.x = static_cast<int>((penX + pos[i].x_offset + 32) >> 6);
         p.y = static_cast<int>((penY + pos[i].y_offset + 32) >> 6);
         layout->glyphs.push_back(p);
-        if (FT_Load_Glyph(face, p.glyph, FT_LOAD_DEFAULT) == 0) {
-            FT_Glyph_Metrics &m = face->glyph->metrics;
-            layout->left = std::min(layout->left, p.x + static_cast<int>(m.horiBearingX >> 6));
-            layout->right = std::max(layout->right,
-                                     p.x + static_cast<int>((m.horiBearingX + m.width + 63) >> 6));
-            if (m.height > 0) {
-                layout->top = std::max(layout->top, p.y + static_cast<int>((m.horiBearingY + 63) >> 6));
-                layout->bottom = std::max(
-                    layout->bottom, static_cast<int>((m.height - m.horiBearingY + 63) >> 6) - p.y);
+        const GlyphImage &g = sized->glyph(p.glyph);
+        if (g.valid) {
+            layout->left = std::min(layout->left, p.x + g.inkLeft);
+            layout->right = std::max(layout->right, p.x + g.inkRight);
+            if (g.hasInk) {
+                layout->top = std::max(layout->top, p.y + g.inkTop);
+                layout->bottom = std::max(layout->bottom, g.inkBottom - p.y);
             }
         }
         penX += pos[i].x_advance;
@@ -199,7 +251,7 @@ void TibetanRenderer::layOut(SizedFont *sized, std::string_view utf8, Layout *la
 
 /*
  * render --
- *	Lays the text out and draws each glyph's anti-aliased bitmap into the coverage map
+ *	Lays the text out and copies each glyph's anti-aliased bitmap into the coverage map
  *	(keeping the darker value where glyphs overlap). The box is the font's common one
  *	(see kReferenceText), widened wherever this text's ink reaches beyond it.
  */
@@ -207,7 +259,6 @@ bool TibetanRenderer::render(const FontFile &font, int pixelSize, std::string_vi
                              RenderedText *out, std::string *error) {
     SizedFont *sized = sizedFont(font, pixelSize, error);
     if (sized == nullptr) return false;
-    FT_Face face = sized->face;
     Layout layout;
     layOut(sized, utf8, &layout);
     int top = std::max(sized->ascent, layout.top);
@@ -219,21 +270,18 @@ bool TibetanRenderer::render(const FontFile &font, int pixelSize, std::string_vi
     out->coverage.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0);
 
     for (const Placed &p : layout.glyphs) {
-        if (FT_Load_Glyph(face, p.glyph, FT_LOAD_DEFAULT) != 0) continue;
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
-        const FT_Bitmap &bitmap = face->glyph->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-        int originX = p.x - layout.left + face->glyph->bitmap_left;
-        int originY = top - p.y - face->glyph->bitmap_top;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            int y = originY + static_cast<int>(row);
+        const GlyphImage &g = sized->glyph(p.glyph);
+        int originX = p.x - layout.left + g.left;
+        int originY = top - p.y - g.top;
+        for (int row = 0; row < g.rows; ++row) {
+            int y = originY + row;
             if (y < 0 || y >= out->height) continue;
-            const unsigned char *src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+            const uint8_t *src = &g.coverage[static_cast<size_t>(row) * static_cast<size_t>(g.width)];
             uint8_t *dst = &out->coverage[static_cast<size_t>(y) * static_cast<size_t>(out->width)];
-            for (unsigned col = 0; col < bitmap.width; ++col) {
-                int x = originX + static_cast<int>(col);
+            for (int col = 0; col < g.width; ++col) {
+                int x = originX + col;
                 if (x < 0 || x >= out->width) continue;
-                dst[x] = std::max(dst[x], static_cast<uint8_t>(src[col]));
+                dst[x] = std::max(dst[x], src[col]);
             }
         }
     }

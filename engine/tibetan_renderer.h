@@ -35,7 +35,7 @@ struct RenderedText {
 /*
  * TibetanRenderer --
  *	Owns the FreeType library and one face and HarfBuzz font per (file, pixel size), made
- *	on first use and kept. The bitmap is as tall as the font's ascent plus descent (more
+ *	on first use and kept, with every glyph drawn so far (each is rendered once). The bitmap is as tall as the font's ascent plus descent (more
  *	where a tall stack reaches beyond them), so that every text of one font and size has
  *	the same baseline and height; its width is the advance of the shaped text.
  */
