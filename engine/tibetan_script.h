@@ -9,7 +9,8 @@
 // tibetanToWylie gives the standard EWTS spelling, which wylieToTibetan reads back to the
 // same text (after canonical decomposition of the input). It ignores leading white space
 // and a trailing run of tshegs, shads and white space. Tibetan characters that EWTS has no
-// name for come out as \uXXXX escapes.
+// name for, and signs without a letter to stand on, come out as \uXXXX escapes; any
+// character outside the Tibetan block (but white space) is an error.
 //
 // Both report the first character they cannot convert, by its index (from 0, counting
 // characters, as Tcl's string indices do).

@@ -437,9 +437,9 @@ ScriptConversion tibetanToWylie(std::string_view tibetan) {
             result.text += '_';
         } else if (c == '\n' || c == '\t' || c == '\r') {
             result.text += static_cast<char>(c);
-        } else if (c >= 0x0F01 && c <= 0x0FDA && !isStackSign(c) &&
-                   letterOfSubjoined(c) == None) {
-            appendEscape(&result.text, c);  // Tibetan, but without an EWTS name
+        } else if (c >= 0x0F01 && c <= 0x0FFF) {
+            // Tibetan without an EWTS name, or a sign with no letter to stand on.
+            appendEscape(&result.text, c);
         } else {
             return failure(codes, i);
         }

@@ -98,7 +98,8 @@ int hexValue(char32_t c) {
 }
 
 // Reads \uXXXX or \UXXXXXXXX at codes[i]; false when it is not a well-formed escape of a
-// character other than NUL and the surrogates.
+// character of the Tibetan block (other characters are not Tibetan script, and towylie
+// could not write them back).
 bool readEscape(const std::vector<char32_t> &codes, size_t i, Token *token) {
     if (i + 1 >= codes.size() || (codes[i + 1] != 'u' && codes[i + 1] != 'U')) return false;
     size_t digits = codes[i + 1] == 'u' ? 4 : 8;
@@ -110,7 +111,7 @@ bool readEscape(const std::vector<char32_t> &codes, size_t i, Token *token) {
         value = value * 16 + static_cast<char32_t>(h);
         if (value > 0x10FFFF) return false;
     }
-    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    if (value < 0x0F00 || value > 0x0FFF) return false;
     token->kind = Kind::Raw;
     token->code = value;
     token->length = 2 + digits;

@@ -212,6 +212,9 @@ TEST(TibetanToWylie, SpellingRules) {
         // Tibetan characters without an EWTS name are escaped.
         {"0F13 0F40", "\\u0F13ka"},
         {"0F40 0F86", "\\u0F40\\u0F86"},
+        // So are signs with no letter to stand on.
+        {"0F72 0F40", "\\u0F72ka"},
+        {"0F40 0F0B 0FB2", "ka \\u0FB2"},
     };
     for (const auto &c : cases) EXPECT_EQ(toWylie(codes(c.tibetan)), c.expected) << c.tibetan;
 }
@@ -292,6 +295,7 @@ TEST(WylieToTibetan, ReportsWhatItCannotConvert) {
         {"ka\\u0F1", 2, "cannot convert \"\\\" at position 2"},
         {"ka\\u0000", 2, "cannot convert \"\\\" at position 2"},
         {"ka\\uD800", 2, "cannot convert \"\\\" at position 2"},
+        {"ka\\u5F13", 2, "cannot convert \"\\\" at position 2"},  // not Tibetan
         // Positions count characters, not bytes.
         {"ka \xE0\xBD\x80", 3, "cannot convert \"\xE0\xBD\x80\" at position 3"},
     };
@@ -308,9 +312,6 @@ TEST(TibetanToWylie, ReportsWhatItCannotConvert) {
     const struct { std::string tibetan; size_t index; const char *message; } cases[] = {
         {codes("0F56 0F40 0FB2 0F0B 0061"), 4, "cannot convert \"a\" (U+0061) at position 4"},
         {codes("0F40 0F0B 0031"), 2, "cannot convert \"1\" (U+0031) at position 2"},
-        // A vowel sign or subjoined letter with no letter to stand on.
-        {codes("0F72 0F40"), 0, "cannot convert \"\xE0\xBD\xB2\" (U+0F72) at position 0"},
-        {codes("0F40 0F0B 0FB2"), 2, "cannot convert \"\xE0\xBE\xB2\" (U+0FB2) at position 2"},
         {codes("0F40 0F0B 4E2D"), 2, "cannot convert \"\xE4\xB8\xAD\" (U+4E2D) at position 2"},
         {std::string("\xE0\xBD\x80\xE0\xBD"), 1, "invalid UTF-8 at position 1"},
     };
