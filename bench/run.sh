@@ -2,8 +2,9 @@
 # Runs every benchmark: builds the extension, the dictionary generator and the
 # approximate/phonetic search benchmark in an optimised build, generates the benchmark
 # dictionaries into the build directory (never into the source tree), then times plain
-# searches against grep and rg, the approximate and phonetic searches, and the display
-# of 1000 hits in a Tk text widget (under a virtual X display when none is set), and
+# searches against grep and rg, the approximate and phonetic searches, the display of
+# 1000 hits in a Tk text widget and Tibetan script for 1000 headers (under a virtual X
+# display when none is set), and
 # last measures the recall and precision of the shipped tables on the real dictionaries.
 #
 #   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
@@ -50,6 +51,14 @@ for f in ../shared/data/jim-valby.txt ../shared/data/dan-martin.txt; do
   [ -f "$f" ] && SET="$SET $f the"
 done
 wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
+
+echo
+echo "== Tibetan script for 1000 headers: conversion, images cold and cached, display"
+TIBETAN_FILES=""
+for f in ../shared/data/jim-valby.txt ../shared/data/hopkins-2015.txt; do
+  [ -f "$f" ] && TIBETAN_FILES="$TIBETAN_FILES $f"
+done
+wish bench/tibetan_bench.tcl "$BUILD/lib/pellix.so" ${TIBETAN_FILES:-lib/dictiona.txt}
 
 echo
 echo "== Recall and precision of the shipped rule tables (50 queries per table and area)"

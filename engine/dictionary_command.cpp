@@ -11,6 +11,8 @@
 #include "engine/result_display.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
+#include "engine/tibetan_image_command.h"
+#include "engine/tibetan_script.h"
 
 namespace {
 
@@ -136,5 +138,20 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         if (!context.reset()) return commandError(interp, "dictionary non initialised");
         return TCL_OK;
     }
+    if (std::strcmp(sub, "totibetan") == 0 || std::strcmp(sub, "towylie") == 0) {
+        bool toTibetan = std::strcmp(sub, "totibetan") == 0;
+        if (argc < 3) {
+            return commandError(interp, toTibetan ? "totibetan: bad argc" : "towylie: bad argc");
+        }
+        tibetan::ScriptConversion converted =
+            toTibetan ? tibetan::wylieToTibetan(argv[2]) : tibetan::tibetanToWylie(argv[2]);
+        if (!converted.ok) return commandError(interp, converted.message.c_str());
+        Tcl_AppendResult(interp, converted.text.c_str(), static_cast<char *>(nullptr));
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "tibetanimage") == 0) return TibetanImageSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetanmetrics") == 0) return TibetanMetricsSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetanfont") == 0) return TibetanFontSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetancache") == 0) return TibetanCacheSubcommand(interp, argc, argv);
     return commandError(interp, "bad command");
 }

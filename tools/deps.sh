@@ -2,7 +2,11 @@
 # Installs the Debian packages that building, running and testing Pellix need.
 # Safe to run again: apt-get skips what is already installed.
 set -e
-PKGS="build-essential cmake tcl-dev tk-dev libx11-dev libgtest-dev xvfb xauth x11-utils"
+# libharfbuzz-dev, libfreetype-dev and libfontconfig-dev shape and draw Tibetan script;
+# fonts-tibetan-machine (Tibetan Machine Uni) and fonts-noto-core (Noto Serif Tibetan)
+# are the Tibetan fonts it looks for.
+PKGS="build-essential cmake pkg-config tcl-dev tk-dev libx11-dev libgtest-dev xvfb xauth x11-utils
+  libharfbuzz-dev libfreetype-dev libfontconfig-dev fonts-tibetan-machine fonts-noto-core"
 [ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace"
 missing=""
 for p in $PKGS; do

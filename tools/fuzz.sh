@@ -9,7 +9,7 @@ sh tools/deps.sh --test
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 OUT=${FUZZ_OUT:-/tmp/pellix-fuzz}
-TARGETS="fuzz_approx_load fuzz_phonetic_load fuzz_header_conversion fuzz_phonetic_input fuzz_search"
+TARGETS="fuzz_approx_load fuzz_phonetic_load fuzz_header_conversion fuzz_phonetic_input fuzz_search fuzz_tibetan_script"
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DPELLIX_FUZZ=ON -DPELLIX_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
