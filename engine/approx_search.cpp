@@ -14,6 +14,9 @@
 namespace {
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+// Capitals that Wylie uses as letters of their own: the long vowels A I U, the
+// retroflex T Th D Dh N Sh, the anusvara M, the visarga H and the vocalic R and L.
+bool isWylieCapital(char c) { return std::strchr("AIUTDNSMHRL", c) != nullptr; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool separatesWords(char c) { return c == ' ' || c == ',' || c == '-' || c == '\t'; }
 
@@ -23,14 +26,15 @@ bool separatesWords(char c) { return c == ' ' || c == ',' || c == '-' || c == '\
  * readApproxInput --
  *   The user's input as the approximate conversion reads it, byte for byte as long as the
  *   input: a '-' separates syllables like a space (rin-po-che), and capitals that only
- *   mark the start of a word are folded to small letters. In Wylie a capital is a letter
- *   of its own (the retroflex T Th D N Sh, the long vowels A I U, the anusvara M, the
- *   visarga H), so only these are folded:
- *     - a capital that begins a word and is followed by a small letter (Sa skya, Lha sa,
- *       Rgyal po, Om);
- *     - a word of two or more letters without a small letter (RGYAL po);
- *     - everything when the input holds no small letter at all (SA SKYA).
- *   A capital inside a word (paN Di ta, oM, dA) and a capital alone (A li) stay.
+ *   mark the start of a word are folded to small letters. In Wylie some capitals are
+ *   letters of their own (the long vowels A I U, the retroflex T Th D N Sh, the anusvara
+ *   M, the visarga H, the vocalic R and L); these are folded only
+ *     - when they begin a word and are followed by a small letter (Sa skya, Lha sa, Om);
+ *     - in a word of two or more letters without a small letter (RGYAL po);
+ *     - everywhere when the input holds no small letter at all (SA SKYA).
+ *   A Wylie capital inside a word (paN Di ta, oM, dA) or alone (A li) stays. Every
+ *   other capital (E, O, G, K, ...) means nothing in Wylie and is always folded
+ *   (E wam, Rgyal po, mChod).
  *   Only the input is folded; dictionary headers are read as they are written.
  */
 std::string readApproxInput(const char *input) {
@@ -50,7 +54,7 @@ std::string readApproxInput(const char *input) {
         const bool foldWord = !anyLower || (!wordHasLower && end - start >= 2);
         for (size_t i = start; i < end; ++i) {
             const bool initialCapital = i == start && i + 1 < end && isLower(text[i + 1]);
-            if (isUpper(text[i]) && (foldWord || initialCapital)) text[i] = static_cast<char>(text[i] - 'A' + 'a');
+            if (isUpper(text[i]) && (foldWord || initialCapital || !isWylieCapital(text[i]))) text[i] = static_cast<char>(text[i] - 'A' + 'a');
         }
         start = end;
     }

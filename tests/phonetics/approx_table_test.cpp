@@ -194,6 +194,8 @@ TEST(ApproxInput, CapitalsAndHyphens) {
         {"A li", "A li"},           {"A LI", "a li"},           {"rin-po-che", "rin po che"},
         {"Rin-Po-Che", "rin po che"}, {"Sa,Skya", "sa,skya"},   {"", ""},
         {"-", " "},                 {"\xc3\x96sel", "\xc3\x96sel"},
+        {"E wam", "e wam"},         {"mChod", "mchod"},         {"O rgyan", "o rgyan"},
+        {"ka I", "ka I"},           {"rGyal", "rgyal"},
     };
     for (const Case &c : cases) EXPECT_EQ(readApproxInput(c.input), c.read) << c.input;
 }
