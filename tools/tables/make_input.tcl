@@ -102,10 +102,12 @@ proc writeTable {sourceFile table} {
     set at [string first "\n%input\n" $text]
     if {$at < 0} { error "$table has no %input section" }
     set head [string range $text 0 [expr {$at + 7}]]
+    # Generated first, so that an error in the source leaves the table as it was.
+    set section [join [generateInput $sourceFile] \n]
     set f [open $table w]
     fconfigure $f -encoding utf-8 -translation lf
     puts -nonewline $f $head
-    puts $f [join [generateInput $sourceFile] \n]
+    puts $f $section
     close $f
 }
 
