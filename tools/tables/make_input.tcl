@@ -8,11 +8,11 @@
 # script derives the rest:
 #   - every key in small letters, Capitalised and in CAPITALS (rinpoche, Rinpoche,
 #     RINPOCHE), accented letters included (ö, Ö); a key without letters is written once;
-#   - the rows of a vowel list: a line "@NAME spelling=SYMBOLS ..." names a list, and a
-#     rule whose key holds <NAME> stands for one rule per spelling in the list, with
-#     <NAME> in its value replaced by that spelling's symbols (b<V>=B <V> gives ba=B A,
-#     bö=B O, ...).  A row whose key would be longer than the 4 bytes that the program
-#     probes is left out.
+#   - the rows of a list: a line "@NAME spelling=SYMBOLS ..." names a list (of vowels or
+#     consonants), and a rule whose key holds <NAME> stands for one rule per spelling in
+#     the list, with <NAME> in its value replaced by that spelling's symbols (b<V>=B <V>
+#     gives ba=B A, bö=B O, ...); a key may name several lists.  A row whose key would be
+#     longer than the 4 bytes that the program probes is left out.
 # Comment lines ("#") are copied; lines beginning with "##" speak about the source only.  Accented letters are UTF-8, which is what the program's
 # entry field hands the engine; no Latin-1 form is written, since none can arrive.
 # A rule key written out (not from a vowel list) longer than 4 bytes is an error.
@@ -27,6 +27,25 @@ proc caseForms {key} {
     set out {}
     foreach f $forms { if {$f ni $out} { lappend out $f } }
     return $out
+}
+
+# The rows of a rule whose key holds list names: one row per spelling of the first list
+# named, each expanded again for the next name (b<V> gives ba, bä, ...; <C>an<P> gives
+# every consonant with an and every plain vowel).  Rows longer than 4 bytes are left out.
+proc expandRows {lists key value where} {
+    if {![regexp {<([A-Za-z]+)>} $key -> name]} {
+        if {[keyBytes $key] > 4} { return {} }
+        return [list $key [string trim [regsub -all {\s+} $value " "]]]
+    }
+    if {![dict exists $lists $name]} { error "$where: no list \"$name\"" }
+    set rows {}
+    foreach {spelling symbols} [dict get $lists $name] {
+        set k [string map [list <$name> $spelling] $key]
+        # A row already too long stays too long: no need to expand it further.
+        if {[keyBytes [regsub -all {<[A-Za-z]+>} $k ""]] > 4} continue
+        lappend rows {*}[expandRows $lists $k [string map [list <$name> $symbols] $value] $where]
+    }
+    return $rows
 }
 
 # The generated section (without the %input line) as a list of lines.
@@ -65,17 +84,11 @@ proc generateInput {sourceFile} {
             error "$sourceFile:$n: not a rule: \"$line\""
         }
         set value [string trim $value]
-        set expansions {}
-        if {[regexp {<([A-Za-z]+)>} $key -> name]} {
-            if {![dict exists $vowels $name]} { error "$sourceFile:$n: no vowel list \"$name\"" }
-            foreach {spelling symbols} [dict get $vowels $name] {
-                set k [string map [list <$name> $spelling] $key]
-                if {[keyBytes $k] > 4} continue
-                lappend expansions $k [string trim [string map [list <$name> $symbols] $value]]
-            }
+        if {[regexp {<[A-Za-z]+>} $key]} {
+            set expansions [expandRows $vowels $key $value $sourceFile:$n]
         } else {
             if {[keyBytes $key] > 4} { error "$sourceFile:$n: key \"$key\" is longer than 4 bytes" }
-            lappend expansions $key $value
+            set expansions [list $key $value]
         }
         foreach {k v} $expansions {
             foreach form [caseForms $k] {
