@@ -7,6 +7,7 @@
 #   -area E                        the search area (default E, the program's default)
 #   -misses FILE                   write every miss (dictionary, table, part, header,
 #                                  input, error kinds, hits) to FILE
+#   -skip KIND,...                 leave out the queries with one of these error kinds
 #
 # QUERIES is bench/learner_queries.txt (written by make_queries.tcl): one Tcl list a line,
 # {part kind header input errors}.  The loose queries go through peloose.pho, the precise
@@ -47,12 +48,14 @@ set rest [lrange $argv 3 end]
 set tables {loose precise approx}
 set area E
 set missFile ""
+set skipKinds {}
 while {[string index [lindex $rest 0] 0] eq "-"} {
     set rest [lassign $rest option value]
     switch -- $option {
         -tables { set tables [split $value ,] }
         -area { set area $value }
         -misses { set missFile $value }
+        -skip { set skipKinds [split $value ,] }
         default { error "unknown option $option" }
     }
 }
@@ -106,6 +109,9 @@ foreach path $dictionaries {
                 lassign $q qpart kind header input errors
                 if {$qpart ne $part || $kind ne $table} continue
                 if {![dict exists $headers $header]} continue
+                set skip 0
+                foreach e $errors { if {$e in $skipKinds} { set skip 1 } }
+                if {$skip} continue
                 zolfen reset
                 set n [zolfen $command $input $area]
                 if {$n < 0} { set n 0 }
