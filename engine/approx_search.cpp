@@ -53,8 +53,10 @@ std::string readApproxInput(const char *input) {
             if (isLower(text[end])) wordHasLower = true;
         const bool foldWord = !anyLower || (!wordHasLower && end - start >= 2);
         for (size_t i = start; i < end; ++i) {
+            if (!isUpper(text[i])) continue;
             const bool initialCapital = i == start && i + 1 < end && isLower(text[i + 1]);
-            if (isUpper(text[i]) && (foldWord || initialCapital || !isWylieCapital(text[i]))) text[i] = static_cast<char>(text[i] - 'A' + 'a');
+            if (foldWord || initialCapital || !isWylieCapital(text[i]))
+                text[i] = static_cast<char>(text[i] - 'A' + 'a');
         }
         start = end;
     }
