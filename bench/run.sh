@@ -4,8 +4,9 @@
 # dictionaries into the build directory (never into the source tree), then times plain
 # searches against grep and rg, the approximate and phonetic searches, the display of
 # 1000 hits in a Tk text widget and Tibetan script for 1000 headers (under a virtual X
-# display when none is set), and
-# last measures the recall and precision of the shipped tables on the real dictionaries.
+# display when none is set), and last measures the recall and precision of the shipped
+# tables on the real dictionaries (the fifty queries of precision.tcl and the learner
+# query set of queries.md).
 #
 #   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
 set -e
@@ -65,6 +66,14 @@ echo "== Recall and precision of the shipped rule tables (50 queries per table a
 if [ -n "$REAL" ]; then
   # The report is on standard error; standard output carries each search's trace line.
   tclsh bench/precision.tcl "$BUILD/lib/pellix.so" lib $REAL 2>&1 >/dev/null
+else
+  echo "no real dictionaries in ../shared/data: skipped"
+fi
+
+echo
+echo "== The learner query set (bench/queries.md): recall, hits per query, rank of the entry"
+if [ -n "$REAL" ]; then
+  tclsh bench/query_report.tcl "$BUILD/lib/pellix.so" lib bench/learner_queries.txt $REAL
 else
   echo "no real dictionaries in ../shared/data: skipped"
 fi

@@ -3,6 +3,8 @@
 // file), so that spellings the table maps together find each other.
 #pragma once
 
+#include <string>
+
 #include "engine/assoc_table.h"
 
 class ApproxTable : public AssocTable {
@@ -40,3 +42,11 @@ public:
  */
 int32_t convertApprox(ApproxTable &table, const char *text, const char *end, char *output,
                       int32_t capacity, const char **stop);
+
+/*
+ * readApproxInput --
+ *   The user's approximate input as the conversion reads it: the same bytes, with '-'
+ *   turned into a space and the capitals that only start a word (or an input written
+ *   in capitals) folded to small letters; see approx_search.cpp.
+ */
+std::string readApproxInput(const char *input);

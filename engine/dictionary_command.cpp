@@ -134,6 +134,11 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         if (argc < 4) return commandError(interp, "export: bad argc");
         return exportHits(interp, context, argv[3]);
     }
+    if (std::strcmp(sub, "searched") == 0) {
+        // The input syllables the last approximate search used, as typed.
+        Tcl_AppendResult(interp, context.approxSearched.c_str(), static_cast<char *>(nullptr));
+        return TCL_OK;
+    }
     if (std::strcmp(sub, "reset") == 0) {
         if (!context.reset()) return commandError(interp, "dictionary non initialised");
         return TCL_OK;

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/dictionary_file.h"
 #include "engine/search_area.h"
@@ -117,6 +118,10 @@ public:
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
     TextNode *headerCursor;
     TextNode *definitionCursor;
+    // The syllables of the input that took part in the last approximate search, as
+    // typed and separated by single spaces (a syllable without a rule converts to
+    // nothing and is left out); empty before the first one and after one without a key.
+    std::string approxSearched;
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;

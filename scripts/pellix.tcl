@@ -615,6 +615,14 @@ proc doSearch {searchType view mode what} {
     } else {
 	$label configure -text [format "Results: %d items" $n]
     }
+    # A syllable of approximate input without a rule converts to nothing:
+    # when one was left out, say what was searched.
+    if {$searchType eq "approxsearch" && $n >= 0} {
+	set searched [zolfen searched]
+	if {[string map {" " ""} $searched] ne [regsub -all {[ ,-]} $what ""]} {
+	    $label configure -text "[$label cget -text] (searched: $searched)"
+	}
+    }
 
     $view configure -cursor $cursor
     update

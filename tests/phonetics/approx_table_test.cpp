@@ -181,6 +181,25 @@ TEST_F(ApproxConversion, FormsOfTheRules) {
     for (const Case &c : cases) EXPECT_EQ(approxForm(table, c.text), c.form) << c.text;
 }
 
+// Only the capitals that start a word (or an input typed in capitals) are folded: a
+// capital inside a word, or alone, is a Wylie letter of its own.
+TEST(ApproxInput, CapitalsAndHyphens) {
+    struct Case {
+        const char *input, *read;
+    } cases[] = {
+        {"Sa skya", "sa skya"},     {"Lha sa", "lha sa"},       {"Rgyal po", "rgyal po"},
+        {"SA SKYA", "sa skya"},     {"RGYAL po", "rgyal po"},   {"Tsha ba", "tsha ba"},
+        {"Om", "om"},               {"oM", "oM"},               {"dA", "dA"},
+        {"paN Di ta", "paN di ta"}, {"shrI", "shrI"},           {"kSha", "kSha"},
+        {"A li", "A li"},           {"A LI", "a li"},           {"rin-po-che", "rin po che"},
+        {"Rin-Po-Che", "rin po che"}, {"Sa,Skya", "sa,skya"},   {"", ""},
+        {"-", " "},                 {"\xc3\x96sel", "\xc3\x96sel"},
+        {"E wam", "e wam"},         {"mChod", "mchod"},         {"O rgyan", "o rgyan"},
+        {"ka I", "ka I"},           {"rGyal", "rgyal"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(readApproxInput(c.input), c.read) << c.input;
+}
+
 TEST_F(ApproxConversion, WithoutTheEmptyLeftKeyVowelSyllablesDrop) {
     ApproxTable bare;
     loadTable(bare, "k=k\n");

@@ -173,7 +173,7 @@ TEST_F(SearchFixture, ApproxSearchFailures) {
     ASSERT_EQ(loadApprox(kApproxRules), nullptr);
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.approxSearch("ka", kAreaAnywhere), 1);
-    for (const char *input : {"", " , ,", "-ka", "zla", "'"}) {
+    for (const char *input : {"", " , ,", "- -", "zla", "'"}) {
         EXPECT_EQ(context.approxSearch(input, kAreaAnywhere), -1) << input;
         EXPECT_STREQ(context.key, "ka") << input;  // the key stays
     }
@@ -183,9 +183,52 @@ TEST_F(SearchFixture, ApproxSearchFailures) {
     EXPECT_STREQ(context.loadApproxTable((testing::TempDir() + "none/wylieapp.tbl").c_str()), "cannot open");
     context.reset();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(context.approxSearch("ka-kha", kAreaAnywhere), 1);  // searches for ka alone
+    EXPECT_EQ(context.approxSearch("-ka", kAreaAnywhere), 1);  // a hyphen only separates
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "approxWylie |ka|\n");
 }
+
+// The input is read with capitals folded where they only start a word and with hyphens
+// as spaces; the syllables that converted are reported as typed.
+TEST_F(SearchFixture, ApproxInputCapitalsHyphensAndSearchedSyllables) {
+    ASSERT_EQ(loadApprox("s = s\nsky = ky\nrgy = gy\nlh = lh\np = p\nk = k\nkh = kh\nl = l\n"
+                         "= \n%right\n"),
+              nullptr);
+    useDictionary("sa skya - a monastery\n"
+                  "lha sa - the city\n"
+                  "rgyal po - king\n"
+                  "ka kha pa - x\n"
+                  "A li - the vowels\n"
+                  "a li - y\n");
+    struct Case {
+        const char *input;
+        int32_t count;
+        const char *key, *searched;
+    } cases[] = {
+        {"Sa skya", 1, "sa kya", "Sa skya"},
+        {"SA SKYA", 1, "sa kya", "SA SKYA"},
+        {"Sa, Skya", 1, "sa kya", "Sa Skya"},
+        {"Lha sa", 1, "lha sa", "Lha sa"},
+        {"RGYAL po", 1, "gyal po", "RGYAL po"},
+        {"Rgyal-po", 1, "gyal po", "Rgyal po"},
+        {"rgyal--po", 1, "gyal po", "rgyal po"},
+        {"A li", 1, "A li", "A li"},           // a capital alone is the long vowel
+        {"ka zla kha", 1, "ka kha", "ka kha"},  // zl has no rule here: left out
+        {"ka-zla-kha-pa", 1, "ka kha pa", "ka kha pa"},
+        {"ka kha}zla", 1, "ka kha", "ka kha"},  // the conversion stops at '}'
+    };
+    for (const Case &c : cases) {
+        context.reset();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(context.approxSearch(c.input, kAreaHeader), c.count) << c.input;
+        testing::internal::GetCapturedStdout();
+        EXPECT_STREQ(context.key, c.key) << c.input;
+        EXPECT_EQ(context.approxSearched, c.searched) << c.input;
+    }
+    // Nothing searched: no syllable converts, or no table.
+    EXPECT_EQ(context.approxSearch("zla", kAreaHeader), -1);
+    EXPECT_EQ(context.approxSearched, "");
+}
+
 
 const char kPhoneticRules[] =
     "# Test phonetics\n"

@@ -1,0 +1,483 @@
+# Writes the learner query set (bench/learner_queries.txt) from the real dictionaries.
+#
+#   tclsh bench/make_queries.tcl OUTPUT DICTIONARY...
+#
+# The set is written from the dictionary side: headers are drawn at random (seeded, so the
+# same dictionaries give the same file), weighted toward common words, and for each one
+# the script writes how a learner types it: by ear (loose), in Lhasa-style conventions
+# (precise) and as sloppy Wylie (approximate), several variants each.  The spellings come
+# from a rendering of the Wylie syllable as it is heard and from a list of learner errors
+# (aspiration dropped or added, c/ch, sh/zh, ts/tsh, silent letters dropped, syllables
+# written as they sound, umlaut spellings, vowels, run-together syllables, commas,
+# hyphens, capitals).  None of it looks at the rule tables.
+#
+# Only the queries and their wanted headers are written; the dictionaries stay where they
+# are.  A quarter of the headers (every fourth one drawn) is marked "held": the tables are
+# tuned on the others and the held-out part is reported on its own.
+
+set Seed 20261215
+set HeaderCount 300
+
+# ---- Wylie syllables -------------------------------------------------------------------
+
+# The letters of a consonant run, longest first (tsh before ts, ...).
+proc runLetters {run} {
+    set out {}
+    while {$run ne ""} {
+        if {![regexp {^(tsh|ts|dz|kh|ng|ch|ny|th|ph|zh|sh|\.|.)} $run letter]} break
+        lappend out $letter
+        set run [string range $run [string length $letter] end]
+    }
+    return $out
+}
+
+# Splits a syllable into prefix-and-superscript letters, root, subscript, vowel, final
+# part.  Returns {} for what is not a plain Tibetan syllable.
+proc parseSyllable {syl} {
+    if {![regexp {^([^aeiou]*)([aeiou])(.*)$} $syl -> run vowel final]} { return {} }
+    set letters [runLetters $run]
+    # g.y: the dot says that g is the prefix and y the root (gy is g with subscript y).
+    set dot [lsearch -exact $letters .]
+    if {$dot >= 0} {
+        if {$dot != [llength $letters] - 2} { return {} }
+        return [list [lrange $letters 0 $dot-1] [lindex $letters end] "" $vowel $final]
+    }
+    set sub ""
+    set n [llength $letters]
+    if {$n >= 2} {
+        set last [lindex $letters end]
+        set before [lindex $letters end-1]
+        set ok 0
+        switch -- $last {
+            y { set ok [expr {$before in {k kh g p ph b m h}}] }
+            r { set ok [expr {$before in {k kh g t th d p ph b m s h n z sh}}] }
+            l { set ok [expr {$before in {k g b r s z}}] }
+            w { set ok 1 }
+        }
+        if {$ok} {
+            set sub $last
+            set letters [lrange $letters 0 end-1]
+            # A w subscript may follow another subscript (phyw, grw).
+            if {$sub eq "w" && [llength $letters] >= 2 && [lindex $letters end] in {y r}
+                    && [lindex $letters end-1] in {k kh g p ph b m t th d s h}} {
+                set sub [lindex $letters end]w
+                set letters [lrange $letters 0 end-1]
+            }
+        }
+    }
+    set root [lindex $letters end]
+    set pre [lrange $letters 0 end-1]
+    if {[llength $pre] > 2} { return {} }
+    foreach p $pre { if {$p ni {g d b m ' r l s}} { return {} } }
+    if {$root ni {"" k kh g ng c ch j ny t th d n p ph b m ts tsh dz w zh z ' y r l sh s h}} {
+        return {}
+    }
+    return [list $pre $root $sub $vowel $final]
+}
+
+# ---- The syllable as heard ------------------------------------------------------------
+#
+# heard SYLLABLE POSITION NEXT STYLE: the sound of a syllable as a list
+# {initial vowel umlaut coda}, where umlaut is 1 when the final part changes the vowel.
+# POSITION is 0 for the first syllable of the header.  STYLE "ear" writes the sounds as an
+# English speaker hears them (aspiration kept where the letter has it, retroflex tr/dr),
+# "lhasa" in Lhasa-style conventions (c = ch, ch = chh, aspiration written with h).
+
+proc initialSound {pre root sub vowel position style} {
+    set prefixed [expr {[llength $pre] > 0}]
+    set ear [expr {$style eq "ear"}]
+    set chh [expr {$ear ? "ch" : "chh"}]
+    set rootSound [dict get {
+        k k kh kh g g ng ng c ch ch CHH j j ny ny t t th th d d n n p p ph ph b b m m
+        ts ts tsh tsh dz dz w w zh zh z z ' "" y y r r l l sh sh s s h h "" ""
+    } $root]
+    if {$rootSound eq "CHH"} { set rootSound $chh }
+    switch -- $sub {
+        y {
+            switch -- $root {
+                p { return ch }
+                ph { return $chh }
+                b { if {$pre eq "d"} { return y }; return j }
+                m { return ny }
+                default { return ${rootSound}y }
+            }
+        }
+        r - rw {
+            switch -- $root {
+                k - t - p { return tr }
+                kh - th - ph { return [expr {$ear ? "tr" : "thr"}] }
+                g - d - b { if {$pre eq "d" && $root eq "b"} { return r }; return dr }
+                s { return s }
+                m { return m }
+                n { return n }
+                z { return z }
+                default { return ${rootSound}r }
+            }
+        }
+        l { if {$root eq "z"} { return d }; return l }
+        yw { return ${rootSound}y }
+    }
+    if {$root eq "h" && [lindex $pre end] eq "l"} { return lh }
+    if {$pre eq "d" && $root eq "b"} {
+        if {$vowel eq "u"} { return "" }
+        return w
+    }
+    if {$pre eq "g" && $root eq "y"} { return y }
+    return $rootSound
+}
+
+proc heard {syl position style} {
+    set parts [parseSyllable $syl]
+    if {$parts eq ""} { return {} }
+    lassign $parts pre root sub vowel final
+    set initial [initialSound $pre $root $sub $vowel $position $style]
+    if {$root eq "b" && $pre eq "" && $sub eq "" && $position > 0 && $vowel in {a o}
+            && $final in {"" '}} {
+        set initial w
+    }
+    set umlaut 0
+    set coda ""
+    switch -regexp -matchvar m -- $final {
+        {^$} - {^'$} { }
+        {^'i$} - {^'is$} { set umlaut 1 }
+        {^'o$} { set coda o }
+        {^'u$} { set coda u }
+        {^'am$} { set coda am }
+        {^'ang$} { set coda ang }
+        {^'?s$} - {^d$} { set umlaut 1 }
+        {^n(d)?$} { set umlaut 1; set coda n }
+        {^l(d)?$} { set umlaut 1; set coda l }
+        {^gs?$} { set coda k }
+        {^ngs?$} { set coda ng }
+        {^bs?$} { set coda p }
+        {^ms?$} { set coda m }
+        {^r(d)?$} { set coda r }
+        default { return {} }
+    }
+    if {$vowel in {i e}} { set umlaut 0 }
+    return [list $initial $vowel $umlaut $coda]
+}
+
+# ---- Random choices ---------------------------------------------------------------------
+
+proc chance {p} { expr {rand() < $p} }
+proc pick {list} { lindex $list [expr {int(rand() * [llength $list])}] }
+
+# The umlaut as one writer spells it; each query keeps one way for all its syllables.
+proc umlautSpelling {style} {
+    if {$style eq "ear"} {
+        return [list a [pick {e e e ae a}] o [pick {o o \u00f6 oe}] u [pick {u u \u00fc ue}]]
+    }
+    return [list a [pick {\u00e4 \u00e4 e ae}] o [pick {\u00f6 \u00f6 oe}] u [pick {\u00fc \u00fc ue}]]
+}
+
+# Writes one header as a learner of the given style types it.  Returns {} when a syllable
+# is not plain Tibetan.
+proc spellPhonetic {header style} {
+    set syls [split $header " "]
+    set sounds {}
+    set i 0
+    foreach syl $syls {
+        set s [heard $syl $i $style]
+        if {$s eq ""} { return {} }
+        lappend sounds $s
+        incr i
+    }
+    set umlauts [umlautSpelling $style]
+    # Error kinds of this query (each may or may not apply).
+    set dropAspiration [expr {$style eq "ear" && [chance 0.35]}]
+    set chForCh [expr {$style eq "ear" ? 0 : [chance 0.15]}]
+    set devoice [expr {$style eq "ear" && [chance 0.2]}]
+    set nasalCarry [chance 0.5]
+    set nasalAssimilate [chance 0.5]
+    set finalKtoG [chance 0.15]
+    set finalE [expr {[chance 0.15] ? [pick {\u00e9 ay}] : "e"}]
+    set alKeepsA [chance 0.5]
+    set zhAsSh [expr {$style eq "ear" && [chance 0.3]}]
+    set tsForDz [expr {$style eq "ear" && [chance 0.2]}]
+    set retroflexPlain [expr {$style eq "ear" && [chance 0.3]}]
+    set words {}
+    set tags {}
+    set n [llength $sounds]
+    for {set i 0} {$i < $n} {incr i} {
+        lassign [lindex $sounds $i] initial vowel umlaut coda
+        set heardInitial $initial
+        set nextInitial [expr {$i + 1 < $n ? [lindex $sounds $i+1 0] : ""}]
+        set nextSyl [lindex $syls $i+1]
+        if {$dropAspiration} { regsub {^(k|t|p|ts)h$} $initial {\1} initial }
+        if {$dropAspiration && $initial eq "thr"} { set initial tr }
+        if {$chForCh && $initial eq "chh"} { set initial ch }
+        if {$devoice && $i == 0 && [string index $initial 0] in {g d b j}} {
+            set initial [string map {g k d t b p j ch} [string index $initial 0]][string range $initial 1 end]
+        }
+        if {$zhAsSh && $initial eq "zh"} { set initial sh }
+        if {$tsForDz && $initial eq "dz"} { set initial ts }
+        if {$retroflexPlain} {
+            if {$initial in {tr thr}} { set initial t }
+            if {$initial eq "dr"} { set initial d }
+        }
+        if {$initial ne $heardInitial} { lappend tags initial }
+        set v $vowel
+        if {$umlaut} {
+            if {$vowel eq "a" && $coda eq "l" && $alKeepsA} {
+                set v a
+            } else {
+                set v [dict get $umlauts $vowel]
+                if {$v ne $vowel} { lappend tags umlaut }
+            }
+        }
+        if {$coda eq "k" && $finalKtoG} { set coda g }
+        # The n heard before a syllable that begins with the a-chung prefix.
+        if {$nasalCarry && $coda eq "" && [string index $nextSyl 0] eq "'"
+                && [string length $nextSyl] > 2} {
+            set coda [expr {[string match {[bp]*} $nextInitial] ? "m" : "n"}]
+            lappend tags nasal
+        }
+        if {$nasalAssimilate && $coda eq "n" && [string match {[pbm]*} $nextInitial]} {
+            set coda m
+            lappend tags nasal
+        }
+        if {$i == $n - 1 && $v eq "e" && $coda eq ""} {
+            set v $finalE
+            if {$v ne "e"} { lappend tags final-e }
+        }
+        lappend words $initial$v$coda
+    }
+    lassign [joinSyllables $words] text joinTags
+    return [list $text [lsort -unique [concat $tags $joinTags]]]
+}
+
+# Joins syllables as people write them: run together, in pairs, one by one, with
+# hyphens; sometimes a comma between pairs; capitals at times.
+proc joinSyllables {words} {
+    set n [llength $words]
+    set how [pick {together together pairs pairs spaced hyphens}]
+    if {$n == 1} { set how together }
+    switch -- $how {
+        together { set groups [list [join $words ""]] }
+        spaced { set groups $words }
+        hyphens { set groups [list [join $words -]] }
+        pairs {
+            set groups {}
+            for {set i 0} {$i < $n} {incr i 2} {
+                lappend groups [join [lrange $words $i $i+1] ""]
+            }
+        }
+    }
+    set tags {}
+    if {$how ne "together" || $n == 1} { lappend tags $how }
+    if {$how eq "together" && $n > 1} { lappend tags together }
+    set sep " "
+    if {[llength $groups] > 1 && [chance 0.15]} { set sep ", "; lappend tags comma }
+    switch -- [pick {lower lower lower lower capital capital upper}] {
+        capital { set groups [lmap g $groups { string totitle $g }]; lappend tags capital }
+        upper {
+            if {[chance 0.3]} {
+                set groups [lmap g $groups { string toupper $g }]
+                lappend tags capital
+            }
+        }
+    }
+    return [list [join $groups $sep] $tags]
+}
+
+# ---- Sloppy Wylie ------------------------------------------------------------------------
+
+# One error a Wylie learner makes in a syllable, or "" when it does not apply.
+proc wylieError {kind syl position} {
+    set parts [parseSyllable $syl]
+    if {$parts eq ""} { return "" }
+    lassign $parts pre root sub vowel final
+    set run [string range $syl 0 [string first $vowel $syl]-1]
+    set rest [string range $syl [string length $run] end]
+    switch -- $kind {
+        silent {
+            # Prefix or superscript left out (rgyal = gyal), or the a-chung or second suffix.
+            if {[llength $pre] > 0} {
+                return [join [list {*}[lrange $pre 1 end] $root $sub] ""]$rest
+            }
+            if {[regexp {^(.*[^'])'$} $syl -> stem]} { return $stem }
+            return ""
+        }
+        c-ch {
+            if {[string match *ch* $run]} { return [string map {ch c} $run]$rest }
+            if {[regexp {c} $run]} { return [string map {c ch} $run]$rest }
+            return ""
+        }
+        sh-zh {
+            if {[string match *zh* $run]} { return [string map {zh sh} $run]$rest }
+            if {[string match *sh* $run]} { return [string map {sh zh} $run]$rest }
+            return ""
+        }
+        ts-tsh {
+            if {[string match *tsh* $run]} { return [string map {tsh ts} $run]$rest }
+            if {[string match *ts* $run]} { return [string map {ts tsh} $run]$rest }
+            return ""
+        }
+        aspiration {
+            if {[regexp {(k|t|p)h} $run]} { return [regsub {(k|t|p)h} $run {\1}]$rest }
+            if {[regexp {^[^kt]*[kt]} $run] && ![string match *s* $run]} {
+                return [regsub {([kt])} $run {\1h}]$rest
+            }
+            return ""
+        }
+        final-s {
+            if {[regexp {^(.*[aeiou][^s']*)s$} $syl -> stem] && $final ne "s"} { return $stem }
+            if {$final eq "s"} { return [string range $syl 0 end-1] }
+            return ""
+        }
+        sound {
+            # The syllable written as it sounds, in plain letters.
+            set s [heard $syl $position ear]
+            if {$s eq ""} { return "" }
+            lassign $s initial v umlaut coda
+            if {$umlaut && $v eq "a" && $coda ne "l"} { set v e }
+            set out $initial$v$coda
+            if {$out eq $syl} { return "" }
+            return $out
+        }
+        vowel {
+            # The vowel heard: a before d n s written e (rgyas = gyes), o and u swapped.
+            if {$vowel eq "a" && [regexp {^(d|n|s|'i)} $final]} {
+                return ${run}e$final
+            }
+            if {$vowel eq "o"} { return ${run}u$final }
+            if {$vowel eq "u"} { return ${run}o$final }
+            return ""
+        }
+    }
+    return ""
+}
+
+proc spellWylie {header} {
+    set syls [split $header " "]
+    set n [llength $syls]
+    set kinds {silent silent c-ch sh-zh ts-tsh aspiration aspiration final-s sound sound vowel}
+    set errors {}
+    set tries 0
+    set want [expr {[chance 0.5] ? 1 : 2}]
+    while {[llength $errors] < $want && [incr tries] < 12} {
+        set kind [pick $kinds]
+        set i [expr {int(rand() * $n)}]
+        set changed [wylieError $kind [lindex $syls $i] $i]
+        if {$changed eq ""} continue
+        lset syls $i $changed
+        lappend errors $kind
+    }
+    # How the syllables are separated and capitalised.
+    set sep " "
+    if {$n > 1} {
+        switch -- [pick {space space space space space hyphen comma}] {
+            hyphen { set sep - ; lappend errors hyphen }
+            comma { set sep ", " ; lappend errors comma }
+        }
+    }
+    set text [join $syls $sep]
+    if {[chance 0.25]} {
+        set text [string toupper [string index $text 0]][string range $text 1 end]
+        if {[string index $text 0] ne [string index $header 0]} { lappend errors capital }
+    }
+    return [list $text $errors]
+}
+
+# ---- Drawing the headers ------------------------------------------------------------------
+
+proc readDictionary {path} {
+    set f [open $path rb]
+    set text [read $f]
+    close $f
+    set headers {}
+    set defs {}
+    foreach line [split $text \n] {
+        set dash [string first " - " $line]
+        if {$dash <= 0} continue
+        lappend headers [string trim [string range $line 0 $dash-1]]
+        lappend defs [string range $line $dash+3 end]
+    }
+    return [list $headers $defs]
+}
+
+lassign $argv output
+set dictionaries [lrange $argv 1 end]
+set inDicts [dict create]
+set defCount [dict create]
+foreach path $dictionaries {
+    lassign [readDictionary $path] headers defs
+    foreach h [lsort -unique $headers] { dict incr inDicts $h }
+    # Wylie words quoted in definitions, single and in pairs.
+    foreach d $defs {
+        set words [regexp -all -inline {[a-z']+} $d]
+        set prev ""
+        foreach w $words {
+            dict incr defCount $w
+            if {$prev ne ""} { dict incr defCount "$prev $w" }
+            set prev $w
+        }
+    }
+}
+
+# Plain Tibetan headers of one to four syllables, every syllable readable.
+set candidates {}
+set weights {}
+set total 0.0
+foreach h [lsort [dict keys $inDicts]] {
+    if {![regexp {^[a-z'.]+( [a-z'.]+){0,3}$} $h]} continue
+    set syls [split $h " "]
+    set ok 1
+    foreach s $syls { if {[parseSyllable $s] eq ""} { set ok 0; break } }
+    if {!$ok} continue
+    set n [llength $syls]
+    set sylWeight [lindex {0 1.0 1.0 0.4 0.2} $n]
+    set c [expr {[dict exists $defCount $h] ? [dict get $defCount $h] : 0}]
+    set w [expr {$sylWeight * [dict get $inDicts $h] ** 2 * (1 + min(3.0, log10(1 + $c)))}]
+    lappend candidates $h
+    lappend weights $w
+    set total [expr {$total + $w}]
+}
+
+expr {srand($Seed)}
+set chosen {}
+set seen [dict create]
+while {[llength $chosen] < $HeaderCount} {
+    set r [expr {rand() * $total}]
+    set i 0
+    foreach w $weights {
+        set r [expr {$r - $w}]
+        if {$r < 0} break
+        incr i
+    }
+    set h [lindex $candidates $i]
+    if {[dict exists $seen $h]} continue
+    dict set seen $h 1
+    lappend chosen $h
+}
+
+set out [open $output w]
+fconfigure $out -encoding utf-8
+puts $out "# Learner query set, written by bench/make_queries.tcl (seed $Seed) from the headers of"
+puts $out "# the real dictionaries.  One query a line, as a Tcl list:"
+puts $out "#   part kind {wanted header} {input} {error kinds}"
+puts $out "# part: tune (the tables may be tuned on it) or held (held out, reported apart);"
+puts $out "# kind: loose (by ear), precise (Lhasa-style), approx (sloppy Wylie)."
+set k 0
+foreach h $chosen {
+    set part [expr {$k % 4 == 3 ? "held" : "tune"}]
+    incr k
+    foreach {kind count} {loose 3 precise 2 approx 3} {
+        set made {}
+        for {set j 0} {$j < $count * 4 && [llength $made] < $count} {incr j} {
+            if {$kind eq "approx"} {
+                lassign [spellWylie $h] text errors
+                # A query without an error is the header itself: not a learner's spelling.
+                if {[lsearch -not -inline $errors capital] eq "" && $text eq $h} continue
+            } else {
+                lassign [spellPhonetic $h [expr {$kind eq "loose" ? "ear" : "lhasa"}]] \
+                    text errors
+            }
+            if {$text eq "" || $text in $made} continue
+            lappend made $text
+            puts $out [list $part $kind $h $text $errors]
+        }
+    }
+}
+close $out

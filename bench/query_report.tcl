@@ -1,0 +1,161 @@
+# Recall, hits per query and rank of the wanted entry for the learner query set.
+#
+#   tclsh bench/query_report.tcl EXTENSION LIBDIR QUERIES [options] DICTIONARY...
+#
+# options:
+#   -tables loose,precise,approx   the tables to measure (default all three)
+#   -area E                        the search area (default E, the program's default)
+#   -misses FILE                   write every miss (dictionary, table, part, header,
+#                                  input, error kinds, hits) to FILE
+#   -skip KIND,...                 leave out the queries with one of these error kinds
+#
+# QUERIES is bench/learner_queries.txt (written by make_queries.tcl): one Tcl list a line,
+# {part kind header input errors}.  The loose queries go through peloose.pho, the precise
+# ones through pelhasa.pho, the approximate ones through wylieapp.tbl.  For every
+# dictionary, table and part (tune: what the tables were tuned on; held: held out) only the
+# queries whose wanted header the dictionary holds are counted:
+#   found    the wanted header is among the hits (hit limit raised: all hits recorded)
+#   median, mean, max   hits per query
+#   first5   share of the queries whose wanted entry is among the first five hits, in the
+#            order the hits are recorded
+# Then, summed over the dictionaries, recall per error kind of the tune part.
+# The report goes to standard output; the searches' trace lines are sent to /dev/null.
+
+proc median {values} {
+    set sorted [lsort -integer $values]
+    set n [llength $sorted]
+    if {$n == 0} { return 0 }
+    if {$n % 2} { return [lindex $sorted [expr {$n / 2}]] }
+    return [expr {([lindex $sorted [expr {$n / 2 - 1}]] + [lindex $sorted [expr {$n / 2}]]) / 2.0}]
+}
+
+proc mean {values} {
+    if {[llength $values] == 0} { return 0 }
+    return [expr {double([tcl::mathop::+ {*}$values]) / [llength $values]}]
+}
+
+# The headers of the recorded hits in their order, read back through the export.
+proc hitHeaders {scratch} {
+    zolfen export txt $scratch
+    set f [open $scratch rb]
+    set lines [split [string trimright [read $f] \n] \n]
+    close $f
+    return [lmap line $lines { lindex [split $line \t] 0 }]
+}
+
+lassign $argv extension libdir queryFile
+set rest [lrange $argv 3 end]
+set tables {loose precise approx}
+set area E
+set missFile ""
+set skipKinds {}
+while {[string index [lindex $rest 0] 0] eq "-"} {
+    set rest [lassign $rest option value]
+    switch -- $option {
+        -tables { set tables [split $value ,] }
+        -area { set area $value }
+        -misses { set missFile $value }
+        -skip { set skipKinds [split $value ,] }
+        default { error "unknown option $option" }
+    }
+}
+set dictionaries $rest
+
+set f [open $queryFile r]
+fconfigure $f -encoding utf-8
+set Queries {}
+while {[gets $f line] >= 0} {
+    if {[string index $line 0] eq "#" || [string trim $line] eq ""} continue
+    lappend Queries $line
+}
+close $f
+
+# Trace lines of the searches go to standard output from C: keep them out of the report.
+load $extension
+set out [open /dev/stdout w]
+close stdout
+open /dev/null w   ;# becomes the new standard output (lowest free descriptor)
+
+zolfen hitmax 10000000
+set scratch [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] \
+    pellix-queries-[pid].txt]
+set misses {}
+array set kindTotal {}
+array set kindFound {}
+
+puts $out [format "%-16s %-8s %-5s %7s %6s %7s %7s %7s %6s %7s" \
+    dictionary table part queries found recall median mean max first5]
+foreach path $dictionaries {
+    zolfen dictionary $path
+    set fd [open $path rb]
+    set headers [dict create]
+    foreach line [split [read $fd] \n] {
+        set dash [string first " - " $line]
+        if {$dash > 0} { dict set headers [string trim [string range $line 0 $dash-1]] 1 }
+    }
+    close $fd
+    set name [file rootname [file tail $path]]
+    foreach table $tables {
+        switch -- $table {
+            loose { zolfen phonetics [file join $libdir peloose.pho]; set command phonsearch }
+            precise { zolfen phonetics [file join $libdir pelhasa.pho]; set command phonsearch }
+            approx { zolfen approx [file join $libdir wylieapp.tbl]; set command approxsearch }
+        }
+        foreach part {tune held} {
+            set counts {}
+            set found 0
+            set top5 0
+            foreach q $Queries {
+                lassign $q qpart kind header input errors
+                if {$qpart ne $part || $kind ne $table} continue
+                if {![dict exists $headers $header]} continue
+                set skip 0
+                foreach e $errors { if {$e in $skipKinds} { set skip 1 } }
+                if {$skip} continue
+                zolfen reset
+                set n [zolfen $command $input $area]
+                if {$n < 0} { set n 0 }
+                lappend counts $n
+                set rank -1
+                if {$n > 0} {
+                    set rank [lsearch -exact [hitHeaders $scratch] $header]
+                }
+                set ok [expr {$rank >= 0}]
+                if {$ok} { incr found }
+                if {$ok && $rank < 5} { incr top5 }
+                if {$part eq "tune"} {
+                    foreach e [lsort -unique [concat $errors [expr {$errors eq "" ? "none" : ""}]]] {
+                        incr kindTotal($table,$e)
+                        incr kindFound($table,$e) $ok
+                    }
+                }
+                if {!$ok} { lappend misses [list $name $table $part $header $input $errors $n] }
+            }
+            set total [llength $counts]
+            if {$total == 0} continue
+            puts $out [format "%-16s %-8s %-5s %7d %6d %6.1f%% %7s %7.1f %6d %6.1f%%" \
+                $name $table $part $total $found [expr {100.0 * $found / $total}] \
+                [median $counts] [mean $counts] [tcl::mathfunc::max {*}$counts] \
+                [expr {100.0 * $top5 / $total}]]
+            flush $out
+        }
+    }
+}
+file delete $scratch
+
+puts $out "\nRecall by error kind (tune part, all dictionaries):"
+foreach table $tables {
+    set line [format "%-8s" $table]
+    foreach key [lsort [array names kindTotal $table,*]] {
+        set e [lindex [split $key ,] 1]
+        append line [format " %s %d/%d" $e $kindFound($key) $kindTotal($key)]
+    }
+    puts $out $line
+}
+if {$missFile ne ""} {
+    set m [open $missFile w]
+    fconfigure $m -encoding utf-8
+    foreach miss $misses { puts $m $miss }
+    close $m
+}
+close $out
