@@ -130,11 +130,14 @@ proc getOpt {name} {
 #	'setOpt name "value"', quoting so that sourcing the line gives the
 #	value back unchanged.
 #
+# Results:
+#	1 when the settings were written, 0 when they could not be.
+#
 # Side effects:
-#	Replaces the settings file.  The new content goes to a temporary file
-#	beside it first and is renamed over it only when complete, so a failed
-#	write (full disk, crash) leaves the previous file intact.  Failures
-#	are not reported: the options of this run are then lost.
+#	Replaces the settings file (see writeSettingsFile); a settings file
+#	that is a symbolic link is written through the link, which stays.  A
+#	failure is reported to the user: the options of this run are then
+#	lost, and the previous file is left as it was.
 
 proc saveSettings {} {
     global INITPath OptionCat
@@ -144,19 +147,84 @@ proc saveSettings {} {
 	set value [string map {\\ \\\\ \" \\\" $ \\$ [ \\[ ] \\]} [getOpt $name]]
 	lappend lines "setOpt $name \"$value\""
     }
-    if {[catch {file normalize $INITPath} path]} {
-	return
+    if {[catch {writeSettingsFile [settingsTarget $INITPath] \
+	    "[join $lines \n]\n"} msg]} {
+	tellError "cannot save the settings in '$INITPath' : $msg"
+	return 0
     }
-    set temp $path.new[pid]
-    if {[catch {
-	set f [open $temp w]
+    return 1
+}
+
+# settingsTarget --
+#
+#	Follows path through its symbolic links.
+#
+# Results:
+#	The absolute path of the file that the chain of links ends at (which
+#	need not exist yet), or path itself normalized when it is no link.
+#	An error for a loop of links.
+
+proc settingsTarget {path} {
+    set path [file normalize $path]
+    for {set depth 0} {![catch {file type $path} type] && $type eq "link"} \
+	    {incr depth} {
+	if {$depth >= 40} {
+	    error "too many levels of symbolic links"
+	}
+	set path [file normalize \
+	    [file join [file dirname $path] [file readlink $path]]]
+    }
+    return $path
+}
+
+# writeSettingsFile --
+#
+#	Replaces the file path by content, in UTF-8.  The content goes to a
+#	temporary file beside path first, which gets the permissions of the
+#	file it replaces and is renamed over it only when complete: a failed
+#	write (full disk, crash) leaves the previous file intact.  A path that
+#	exists but is no regular file (a device, a pipe) cannot be replaced
+#	by renaming and is written in place, without waiting for a reader.
+#
+# Results:
+#	None; an error whose message says why the write failed ("no space
+#	left on device", "permission denied" ...).
+
+proc writeSettingsFile {path content} {
+    set f ""
+    set temp ""
+    try {
+	if {[file exists $path] && ![file isfile $path]} {
+	    set f [open $path {WRONLY TRUNC NONBLOCK}]
+	    fconfigure $f -blocking 1 -encoding utf-8
+	    puts -nonewline $f $content
+	    close $f
+	    return
+	}
+	set temp $path.new[pid]
+	file delete -- $temp
+	set f [open $temp {WRONLY CREAT EXCL}]
 	fconfigure $f -encoding utf-8
-	puts $f [join $lines \n]
+	puts -nonewline $f $content
 	close $f
+	set f ""
+	if {[file exists $path]} {
+	    file attributes $temp -permissions [file attributes $path -permissions]
+	}
 	file rename -force -- $temp $path
-    }]} {
-	catch {close $f}
-	catch {file delete -- $temp}
+    } on error {msg opts} {
+	if {$f ne ""} {
+	    catch {close $f}
+	}
+	if {$temp ne ""} {
+	    catch {file delete -- $temp}
+	}
+	# Tcl's message names the temporary file; the reason is what counts.
+	set code [dict get $opts -errorcode]
+	if {[lindex $code 0] eq "POSIX" && [llength $code] >= 3} {
+	    set msg [lindex $code 2]
+	}
+	return -code error $msg
     }
 }
 
@@ -255,6 +323,9 @@ proc optionIsValid {name value} {
 	LastSearchArea {
 	    return [expr {$value eq "" || [lsearch -index 0 -exact $AreaDescriptor $value] >= 0}]
 	}
+	LastGeometry {
+	    return [expr {$value eq "" || [clampGeometry $value] ne ""}]
+	}
     }
     return 1
 }
@@ -292,6 +363,22 @@ proc checkOptions {} {
     }
 }
 
+# errorLineOf --
+#
+#	Finds where a sourced file failed, from the options of the caught
+#	error: the line of the file on which the failing command starts.
+#
+# Results:
+#	" line N", or an empty string when the error names no file line.
+
+proc errorLineOf {opts} {
+    if {[dict exists $opts -errorinfo] && [regexp {\(file "[^\n]*" line (\d+)\)} \
+	    [dict get $opts -errorinfo] -> line]} {
+	return " line $line"
+    }
+    return ""
+}
+
 # appliInit --
 #
 #	Start-up: sets the option defaults, reads the settings file, and loads
@@ -313,8 +400,8 @@ proc appliInit {} {
 
     if {[file isfile $INITPath]} {
 	if {[catch {uplevel #0 [list source -encoding utf-8 \
-		[file nativename $INITPath]]} msg]} {
-	    tellError "error in settings file '$INITPath' : $msg"
+		[file nativename $INITPath]]} msg opts]} {
+	    tellError "error in settings file '$INITPath'[errorLineOf $opts] : $msg"
 	}
 	checkOptions
     }
@@ -393,7 +480,7 @@ proc PellixView {view} {
 #	area and results pane.  The window stays withdrawn.
 
 proc buildView {view} {
-    global Appli AreaDescriptor InputDescriptor Refines
+    global Appli AreaDescriptor InputDescriptor Refines RefineTop
 
     toplevel $view -class $Appli
     wm withdraw $view
@@ -403,13 +490,7 @@ proc buildView {view} {
     option add *Pellix.geometry +10+10 widgetDefault
     option add *Pellix.results.sc.text.height 24 widgetDefault
     option add *Pellix*Entry.background White widgetDefault
-    # Tk does not apply a geometry resource to a toplevel by itself: the
-    # size and place of the view last closed (Pellix*geometry, from the
-    # settings file) or the default place above are applied here.
-    set geometry [option get $view geometry Geometry]
-    if {$geometry ne ""} {
-	catch {wm geometry $view $geometry}
-    }
+    placeView $view
 
     createMenuBar $view
 
@@ -433,7 +514,11 @@ proc buildView {view} {
     pack $view.refines.c -side top -fill x -expand 1
     button $view.refines.c.b -text " Refine... " -command [list cmdRefine $view]
     pack $view.refines.c.b -side left
+    # Shown beside the refine lines once there are more than fit.
+    scrollbar $view.refines.yscroll -command [list refineScroll $view] \
+	-takefocus 0
     set Refines($view) 1
+    set RefineTop($view) 0
 
     frame $view.results -relief sunken -borderwidth 2
     label $view.results.label -text "Results:" -justify left
@@ -445,6 +530,61 @@ proc buildView {view} {
 
     setStyles [resultsForm $view]
     wm title $view "$Appli: Tibetan Dictionary Search"
+}
+
+# placeView --
+#
+#	Places a new view where the view closed last was (the option
+#	Pellix*geometry, from the settings file) or at the default place
+#	(*Pellix.geometry); Tk does not apply a geometry resource to a
+#	toplevel by itself.  The geometry is clamped to the screen: a saved
+#	size larger than the screen (a view that grew with its refine lines)
+#	would make X refuse the window.
+
+proc placeView {view} {
+    set geometry [clampGeometry [option get $view geometry Geometry]]
+    if {$geometry ne ""} {
+	catch {wm geometry $view $geometry}
+    }
+}
+
+# clampGeometry --
+#
+#	Fits a Tk geometry string ("WxH+X+Y", "WxH" or "+X+Y", offsets may be
+#	negative or counted from the right and bottom edges with "-") to the
+#	screen: the size at most the screen's, the offsets such that the
+#	window lies on the screen.
+#
+# Results:
+#	The clamped geometry, or an empty string for a string that is no
+#	geometry.
+
+proc clampGeometry {geometry} {
+    if {![regexp {^=?(?:(\d+)x(\d+))?(?:([+-])(-?\d+)([+-])(-?\d+))?$} \
+	    $geometry -> w h sx x sy y]} {
+	return ""
+    }
+    set screenW [winfo screenwidth .]
+    set screenH [winfo screenheight .]
+    set result ""
+    # Without a size, keep at least a corner of the window on the screen.
+    set spanW 100
+    set spanH 100
+    if {$w ne ""} {
+	scan "$w $h" "%d %d" w h
+	set w [expr {max(1, min($w, $screenW))}]
+	set h [expr {max(1, min($h, $screenH))}]
+	append result ${w}x$h
+	set spanW $w
+	set spanH $h
+    }
+    if {$sx ne ""} {
+	scan "$x $y" "%d %d" x y
+	set x [expr {max(0, min($x, $screenW - $spanW))}]
+	set y [expr {max(0, min($y, $screenH - $spanH))}]
+	append result $sx$x$sy$y
+    }
+    return $result
 }
 
 # bindInput --
@@ -555,17 +695,17 @@ proc cmdSearch {view} {
 # doSearch --
 #
 #	Runs one search: resets the engine, sends the hit limit and the refine
-#	lines, searches with searchType (search, approxsearch or phonsearch)
-#	for what in area mode, and shows the hits and their count in view.
+#	filters of the view's refine lines, searches with searchType (search,
+#	approxsearch or phonsearch) for what in area mode, and shows the hits
+#	and their count in view.
 #
 # Side effects:
 #	Refills the view's results pane and label.  Input that the engine
 #	cannot convert is reported as "improper input !" with the unusable
-#	part of the input selected.
+#	part of the input selected; a failure of the search (the dictionary
+#	changed on disk) is reported to the user.
 
 proc doSearch {searchType view mode what} {
-    global RefineCode RefineType AreaCode RefineArea
-
     if {$what eq ""} {
 	return
     }
@@ -584,20 +724,18 @@ proc doSearch {searchType view mode what} {
 	return
     }
     set max [getOpt HitMax]
-    zolfen hitmax $max
-
-    foreach line [winfo children $view.refines] {
-	if {$line eq "$view.refines.c"} {
-	    continue
+    set filters [refineFilters $view]
+    if {[catch {
+	zolfen hitmax $max
+	foreach filter $filters {
+	    zolfen {*}$filter
 	}
-	set text [$line.text get]
-	if {[string trim $text " \t\r"] eq ""} {
-	    continue
-	}
-	zolfen $RefineCode($RefineType($line)) $text $AreaCode($RefineArea($line))
+	zolfen $searchType $what $mode
+    } n]} {
+	searchFailed $view $n
+	$view configure -cursor $cursor
+	return
     }
-
-    set n [zolfen $searchType $what $mode]
     redisplayHits $view
 
     set label $view.results.label
@@ -620,6 +758,36 @@ proc doSearch {searchType view mode what} {
     update
 }
 
+# refineFilters --
+#	The refine filters of view's refine lines, in line order: a list of
+#	{require|exclude text area-letter}, lines with a blank text left out.
+
+proc refineFilters {view} {
+    global RefineCode RefineType AreaCode RefineArea
+    set filters {}
+    foreach line [refineLines $view] {
+	set text [$line.text get]
+	if {[string trim $text " \t\r"] eq ""} {
+	    continue
+	}
+	lappend filters [list $RefineCode($RefineType($line)) $text \
+	    $AreaCode($RefineArea($line))]
+    }
+    return $filters
+}
+
+# searchFailed --
+#	Reports a search that the engine could not run (the dictionary
+#	changed on disk under the search, or can no longer be read), naming
+#	the dictionary.  The view's pane and label are emptied: the engine
+#	holds no hits after a failed search.
+
+proc searchFailed {view msg} {
+    [resultsForm $view] delete 1.0 end
+    $view.results.label configure -text "Results:"
+    tellError "error searching dictionary '[getOpt DictPath]' : $msg"
+}
+
 # cmdRefine --
 #	Adds a refine line (require/exclude a text in an area) to view.  Line
 #	numbers are never reused while the view exists.
@@ -640,16 +808,122 @@ proc cmdRefine {view} {
     pack $line.type $line.text $line.area -side left
     pack $line.kill -side right
     pack $line.clear -side right
-    pack $line -side top -fill x
+    foreach w [concat $line [winfo children $line]] {
+	bindtags $w [linsert [bindtags $w] 1 PellixRefine]
+    }
+    refineSee $view $line
 
     $view.refines.c.b configure -text "Refine more..."
 }
 
 proc cmdDerefine {view line} {
     destroy $line
-    if {[llength [winfo children $view.refines]] <= 1} {
+    refineLayout $view
+    if {[llength [refineLines $view]] == 0} {
 	$view.refines.c.b configure -text "Refine..."
     }
+}
+
+# The refine area shows this many lines at most; a scroll bar reaches the
+# others, so that any number of lines leaves the view usable.
+set RefineRowsShown 5
+
+# The mouse wheel over a refine line scrolls the lines.
+bind PellixRefine <Button-4> {refineScroll [winfo toplevel %W] scroll -1 units}
+bind PellixRefine <Button-5> {refineScroll [winfo toplevel %W] scroll 1 units}
+bind PellixRefine <MouseWheel> {
+    refineScroll [winfo toplevel %W] scroll [expr {%D > 0 ? -1 : 1}] units
+}
+
+# refineLines --
+#	The refine lines of view (the frames .refines.1, .refines.2 ...), in
+#	the order of their numbers, which is the order they were added in.
+
+proc refineLines {view} {
+    set lines {}
+    foreach w [winfo children $view.refines] {
+	if {[string is digit -strict [winfo name $w]]} {
+	    lappend lines $w
+	}
+    }
+    return [lsort -dictionary $lines]
+}
+
+# refineLayout --
+#
+#	Shows the refine lines of view from the first one to show,
+#	RefineTop(view), on: at most RefineRowsShown of them, with the scroll
+#	bar beside them when there are more.
+#
+# Side effects:
+#	Packs and unpacks refine lines and the scroll bar; adjusts
+#	RefineTop(view) to the lines that exist.
+
+proc refineLayout {view} {
+    global RefineTop RefineRowsShown
+    set lines [refineLines $view]
+    set count [llength $lines]
+    set rows $RefineRowsShown
+    set top [expr {max(0, min($RefineTop($view), $count - $rows))}]
+    set RefineTop($view) $top
+    set shown [lrange $lines $top [expr {$top + $rows - 1}]]
+    foreach line $lines {
+	if {$line ni $shown} {
+	    pack forget $line
+	}
+    }
+    set scroll $view.refines.yscroll
+    set previous $view.refines.c
+    if {$count > $rows} {
+	pack $scroll -side right -fill y -after $previous
+	$scroll set [expr {double($top) / $count}] \
+	    [expr {double($top + $rows) / $count}]
+	set previous $scroll
+    } else {
+	pack forget $scroll
+    }
+    # The lines shown are put in order below the button row; a line that
+    # was shown already is moved, not unmapped, so it keeps the focus.
+    foreach line $shown {
+	pack $line -side top -fill x -after $previous
+	set previous $line
+    }
+}
+
+# refineScroll --
+#	The scroll bar's command for the refine lines of view: "moveto
+#	fraction", "scroll n units" (lines) or "scroll n pages".
+
+proc refineScroll {view args} {
+    global RefineTop RefineRowsShown
+    set count [llength [refineLines $view]]
+    switch -- [lindex $args 0] {
+	moveto {
+	    set RefineTop($view) [expr {round([lindex $args 1] * $count)}]
+	}
+	scroll {
+	    lassign $args - n unit
+	    if {[string match p* $unit]} {
+		set n [expr {$n * $RefineRowsShown}]
+	    }
+	    incr RefineTop($view) $n
+	}
+    }
+    refineLayout $view
+}
+
+# refineSee --
+#	Scrolls the refine lines of view so that line is shown.
+
+proc refineSee {view line} {
+    global RefineTop RefineRowsShown
+    set i [lsearch -exact [refineLines $view] $line]
+    if {$i < $RefineTop($view)} {
+	set RefineTop($view) $i
+    } elseif {$i >= $RefineTop($view) + $RefineRowsShown} {
+	set RefineTop($view) [expr {$i - $RefineRowsShown + 1}]
+    }
+    refineLayout $view
 }
 
 # viewDestroy --
@@ -725,7 +999,9 @@ proc fileCmdExport {mode view} {
     if {$path eq ""} {
 	return
     }
-    zolfen export $mode $path
+    if {[catch {zolfen export $mode $path} msg]} {
+	tellError "cannot export the hits to '$path' : $msg"
+    }
 }
 
 # fileCmdAddView --
@@ -938,7 +1214,8 @@ proc finishSettings {dialog} {
 #	cannot be read.
 
 proc phonHeader {path} {
-    if {[catch {open $path r} f]} {
+    # Only a regular file: opening a named pipe would wait for a writer.
+    if {![file isfile $path] || [catch {open $path r} f]} {
 	return 0
     }
     if {[catch {gets $f line}]} {
