@@ -253,7 +253,18 @@ proc allDone {} {
 
 proc tellError {text} {
     bell
+    dialogEscapeKey .msg 0
     tk_dialog .msg "Error:" $text error 0 OK
+}
+
+# dialogEscapeKey --
+#	Makes Escape press the button number button of the tk_dialog box w
+#	about to be shown; tk_dialog itself binds only Return (to its default
+#	button).  Call it right before tk_dialog: the binding is made once
+#	the box exists, when tk_dialog first lets idle tasks run.
+
+proc dialogEscapeKey {w button} {
+    after idle [list catch [list bind $w <Escape> [list $w.button$button invoke]]]
 }
 
 # makeOptionMenu --
@@ -262,6 +273,7 @@ proc tellError {text} {
 #	list of {label code} pairs).  The menu's variable primaryVar keeps its
 #	value when it already exists, else starts at the first label; the
 #	global array secondaryVar receives label -> code for every pair.
+#	The button takes part in keyboard traversal (space opens the menu).
 #
 # Results:
 #	The menu of the option menu.
@@ -277,7 +289,9 @@ proc makeOptionMenu {path descriptor primaryVar secondaryVar} {
     if {![info exists selection]} {
 	set selection [lindex $labels 0]
     }
-    return [tk_optionMenu $path $primaryVar {*}$labels]
+    set menu [tk_optionMenu $path $primaryVar {*}$labels]
+    $path configure -takefocus 1
+    return $menu
 }
 
 # comboByCode --
@@ -419,6 +433,7 @@ proc appliInit {} {
 	    tellError "error loading Wylie-Approximate table '$approx' : $msg"
 	}
     } else {
+	dialogEscapeKey .msg 0
 	tk_dialog .msg "" "cannot load Wylie-Approximate table" warning 0 OK
     }
 
@@ -433,6 +448,7 @@ proc appliInit {} {
 	    tellError "error loading phonetic table '$phon' : $msg"
 	}
     } else {
+	dialogEscapeKey .msg 0
 	tk_dialog .msg "" "cannot load phonetic table '$phon'" warning 0 OK
     }
 
@@ -528,7 +544,11 @@ proc buildView {view} {
     pack $view.results.sc -side bottom -fill both -expand 1
     pack $view.results -fill both -expand 1
 
+    $view.results.sc.yscroll configure -takefocus 0
+
     setStyles [resultsForm $view]
+    readOnlyResults [resultsForm $view]
+    bindViewKeys $view
     wm title $view "$Appli: Tibetan Dictionary Search"
 }
 
@@ -585,6 +605,104 @@ proc clampGeometry {geometry} {
 	append result $sx$x$sy$y
     }
     return $result
+}
+
+# bindViewKeys --
+#	The keys of a view as a whole: Tab and Shift-Tab move the focus
+#	through the view's controls (focusStep), and the accelerators that
+#	the Files menu shows.
+
+proc bindViewKeys {view} {
+    bind $view <Tab> "[list focusStep $view %W 1]; break"
+    bind $view <<PrevWindow>> "[list focusStep $view %W -1]; break"
+    foreach key {n N} {
+	bind $view <Control-Key-$key> fileCmdAddView
+    }
+    foreach key {q Q} {
+	bind $view <Control-Key-$key> [list fileCmdExit $view]
+    }
+}
+
+# viewFocusOrder --
+#	The keyboard focus cycle of a view: the input, the input-kind and
+#	area menus, SEARCH, the refine button, the widgets of each refine
+#	line, and the results pane.
+
+proc viewFocusOrder {view} {
+    set c $view.commands
+    set order [list $c.input $c.inKind $c.mode $c.go $view.refines.c.b]
+    foreach line [refineLines $view] {
+	lappend order $line.type $line.text $line.area $line.clear $line.kill
+    }
+    lappend order [resultsForm $view]
+    return $order
+}
+
+# focusStep --
+#	Moves the focus from w to the next (step 1) or previous (step -1)
+#	widget of the view's focus cycle, scrolling a refine line into sight
+#	first.  From a widget outside the cycle, Tab goes to the input.
+
+proc focusStep {view w step} {
+    set order [viewFocusOrder $view]
+    set i [lsearch -exact $order $w]
+    if {$i < 0} {
+	set i [expr {$step > 0 ? -1 : 0}]
+    }
+    set next [lindex $order [expr {($i + $step) % [llength $order]}]]
+    set line [winfo parent $next]
+    if {[winfo parent $line] eq "$view.refines"} {
+	refineSee $view $line
+	# A line that was hidden is mapped only now; Tk gives the focus
+	# only to a mapped window.
+	update idletasks
+    }
+    tk::TabToWindow $next
+}
+
+# The bindings of Tk's Text class that the results pane keeps: those that
+# move the view, the insertion cursor or the selection, and copying.
+# Every binding that edits (typing, Return, Tab, BackSpace, Delete, cut,
+# paste, undo) is left out.
+set ResultsKeptBindings {
+    <<Copy>> <<SelectAll>> <<SelectNone>> <<Select*>>
+    <<LineStart>> <<LineEnd>> <<PrevChar>> <<NextChar>> <<PrevWord>>
+    <<NextWord>> <<PrevLine>> <<NextLine>> <<PrevPara>> <<NextPara>>
+    <*Button-*> <ButtonRelease-*> <B1-*> <B2-*> <*MouseWheel> <Control-B1-Motion>
+    <Key-Prior> <Key-Next> <Shift-Key-Prior> <Shift-Key-Next>
+    <Control-Key-Prior> <Control-Key-Next> <Control-Key-Home> <Control-Key-End>
+    <Control-Shift-Key-Home> <Control-Shift-Key-End> <Key-Select>
+    <Shift-Key-Select> <Control-Key-space> <Control-Shift-Key-space>
+}
+
+# readOnlyResults --
+#
+#	Makes the results pane t read-only for the user while it stays in the
+#	normal state, so that the search engine still inserts the hits: the
+#	pane takes the focus, its text can be selected with the mouse and the
+#	keyboard, copied (Ctrl-C) and selected whole (Ctrl-A), but no key
+#	changes it.  Tab leaves it like any other widget.
+#
+# Side effects:
+#	Creates the binding class PellixResults on first use; replaces the
+#	Text class in t's binding tags by it.
+
+proc readOnlyResults {t} {
+    global ResultsKeptBindings
+    if {[bind PellixResults] eq ""} {
+	foreach event [bind Text] {
+	    foreach pattern $ResultsKeptBindings {
+		if {[string match $pattern $event]} {
+		    bind PellixResults $event [bind Text $event]
+		    break
+		}
+	    }
+	}
+	foreach key {a A} {
+	    bind PellixResults <Control-Key-$key> {%W tag add sel 1.0 end}
+	}
+    }
+    bindtags $t [list $t PellixResults [winfo toplevel $t] all]
 }
 
 # bindInput --
@@ -1025,6 +1143,8 @@ proc fileCmdExit {view} {
 #
 #	Builds a dialog window w (class Dialog, withdrawn) with a work frame
 #	and a button row: OK runs callback with w appended, Cancel hides w.
+#	Return presses the button that has the focus, else OK (the default
+#	button); Escape presses Cancel, or OK when the dialog has no Cancel.
 #
 # Results:
 #	w.  An existing w is returned unchanged.
@@ -1046,8 +1166,50 @@ proc GeneralDialog {w title {callback {wm withdraw}}} {
 
     frame $w.work
     pack $w.work -side top -expand 1 -fill both
+    $w.ok configure -default active
+    foreach key {Return KP_Enter} {
+	bind $w <Key-$key> {dialogReturn %W}
+    }
+    bind $w <Key-Escape> {dialogEscape %W}
     raise $w
     return $w
+}
+
+# dialogReturn --
+#	Return in the dialog that holds w: presses the button w when the focus
+#	is on a button, else the dialog's OK button.
+
+proc dialogReturn {w} {
+    if {[winfo class $w] eq "Button"} {
+	$w invoke
+    } else {
+	[winfo toplevel $w].ok invoke
+    }
+}
+
+# dialogEscape --
+#	Escape in the dialog that holds w: presses Cancel, or OK when the
+#	dialog has no Cancel button.
+
+proc dialogEscape {w} {
+    set top [winfo toplevel $w]
+    if {[winfo exists $top.cancel]} {
+	$top.cancel invoke
+    } else {
+	$top.ok invoke
+    }
+}
+
+# dialogFocus --
+#	Gives the focus to the first field of the dialog w that takes it (its
+#	first control in keyboard order), or to its OK button.
+
+proc dialogFocus {w} {
+    set first [tk_focusNext $w.work]
+    if {$first eq "" || [winfo toplevel $first] ne $w} {
+	set first $w.ok
+    }
+    focus $first
 }
 
 # dialogPlace --
@@ -1107,7 +1269,7 @@ proc scaleChooser {path label from to variable} {
     frame $path
     label $path.label -text $label -width 20
     scale $path.scale -orient horizontal -length 150 -from $from -to $to \
-	-tickinterval $to -variable $variable
+	-tickinterval $to -variable $variable -takefocus 1
     pack $path.label $path.scale -side left
 }
 
@@ -1170,6 +1332,7 @@ proc cmdSettings {{view .}} {
     set HitMax [getOpt HitMax]
 
     dialogPlace $w $view
+    dialogFocus $w
 }
 
 # applySettings --
@@ -1261,6 +1424,7 @@ proc cmdPhonSettings {{view .}} {
     set PhonTable1 [phonHeader [getOpt PhonTable]]
     set PhonTableShown $PhonTable1
     dialogPlace $w $view
+    dialogFocus $w
 }
 
 # finishPhonSettings --
@@ -1326,6 +1490,7 @@ proc helpAbout {view} {
 	pack $t -expand 1 -fill both
     }
     dialogPlace $w $view
+    dialogFocus $w
 }
 
 # helpIntro --

@@ -121,13 +121,13 @@ proc helpWindowOpen {w filename {title {}}} {
     # but cannot be read (a directory, a read error) is reported like one
     # that cannot be opened, and the window keeps what it showed.
     if {[catch {open $filename r} f]} {
-	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
+	helpNotAccessible $filename
 	return
     }
     set failed [catch {read $f} content]
     catch {close $f}
     if {$failed} {
-	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
+	helpNotAccessible $filename
 	return
     }
     wm title $w $title
@@ -166,6 +166,17 @@ proc helpWindowOpen {w filename {title {}}} {
 	    $t insert end "\n"
 	}
     }
+}
+
+# helpNotAccessible --
+#	Reports a help file that cannot be read, in a modal box whose OK
+#	button Return and Escape both press.
+
+proc helpNotAccessible {filename} {
+    # tk_dialog binds Return only; Escape is bound once the box exists,
+    # when tk_dialog first lets idle tasks run.
+    after idle {catch {bind .msg <Escape> {.msg.button0 invoke}}}
+    tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
 }
 
 # hyperJump --
