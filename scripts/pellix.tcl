@@ -273,7 +273,9 @@ proc dialogEscapeKey {w button} {
 #	list of {label code} pairs).  The menu's variable primaryVar keeps its
 #	value when it already exists, else starts at the first label; the
 #	global array secondaryVar receives label -> code for every pair.
-#	The button takes part in keyboard traversal (space opens the menu).
+#	The button is as wide as its longest label, so that choosing another
+#	entry never changes the size of the window, and it takes part in
+#	keyboard traversal (space opens the menu).
 #
 # Results:
 #	The menu of the option menu.
@@ -290,7 +292,14 @@ proc makeOptionMenu {path descriptor primaryVar secondaryVar} {
 	set selection [lindex $labels 0]
     }
     set menu [tk_optionMenu $path $primaryVar {*}$labels]
-    $path configure -takefocus 1
+    set font [$path cget -font]
+    set widest 0
+    foreach label $labels {
+	set widest [expr {max($widest, [font measure $font $label])}]
+    }
+    # The width of a text button counts in average characters ("0").
+    $path configure -takefocus 1 -anchor w \
+	-width [expr {($widest + [font measure $font 0] - 1) / [font measure $font 0]}]
     return $menu
 }
 
@@ -472,10 +481,11 @@ proc appliInit {} {
 #	asks for a dictionary at once when none is loaded.
 #
 # Side effects:
-#	Empties the engine's shared hit list; counts the view in ViewCount.
+#	Empties the engine's shared hit list; counts the view in ViewCount
+#	and records it in ViewsOpened (the next view opens offset from it).
 
 proc PellixView {view} {
-    global ViewCount
+    global ViewCount ViewsOpened
     if {![winfo exists $view]} {
 	buildView $view
     }
@@ -486,9 +496,10 @@ proc PellixView {view} {
     update idletasks
     update
     if {[catch {zolfen reset}]} {
-	fileCmdOpen $view
+	askForDictionary $view
     }
     incr ViewCount
+    lappend ViewsOpened $view
 }
 
 # buildView --
@@ -496,7 +507,7 @@ proc PellixView {view} {
 #	area and results pane.  The window stays withdrawn.
 
 proc buildView {view} {
-    global Appli AreaDescriptor InputDescriptor Refines RefineTop
+    global Appli AreaDescriptor InputDescriptor Refines RefineTop LastSearch
 
     toplevel $view -class $Appli
     wm withdraw $view
@@ -535,6 +546,7 @@ proc buildView {view} {
 	-takefocus 0
     set Refines($view) 1
     set RefineTop($view) 0
+    unset -nocomplain LastSearch($view)
 
     frame $view.results -relief sunken -borderwidth 2
     label $view.results.label -text "Results:" -justify left
@@ -550,22 +562,64 @@ proc buildView {view} {
     readOnlyResults [resultsForm $view]
     bindViewKeys $view
     wm title $view "$Appli: Tibetan Dictionary Search"
+    viewMinSize $view
 }
 
 # placeView --
 #
-#	Places a new view where the view closed last was (the option
-#	Pellix*geometry, from the settings file) or at the default place
-#	(*Pellix.geometry); Tk does not apply a geometry resource to a
-#	toplevel by itself.  The geometry is clamped to the screen: a saved
-#	size larger than the screen (a view that grew with its refine lines)
-#	would make X refuse the window.
+#	Places a new view.  The first one takes the size and place of the view
+#	closed last (the option Pellix*geometry, from the settings file) or
+#	the default place (*Pellix.geometry); Tk does not apply a geometry
+#	resource to a toplevel by itself.  A view opened while others are
+#	open takes the size of the one opened last and opens down and to the
+#	right of it, so that it does not hide it.  Either way the geometry is
+#	clamped to the screen: a saved size larger than the screen (a view
+#	that grew with its refine lines) would make X refuse the window.
 
 proc placeView {view} {
-    set geometry [clampGeometry [option get $view geometry Geometry]]
+    global ViewsOpened
+    set geometry [option get $view geometry Geometry]
+    if {[info exists ViewsOpened]} {
+	foreach other [lreverse $ViewsOpened] {
+	    if {$other ne $view && [winfo exists $other]} {
+		set geometry [offsetGeometry [wm geometry $other] 30]
+		break
+	    }
+	}
+    }
+    set geometry [clampGeometry $geometry]
     if {$geometry ne ""} {
 	catch {wm geometry $view $geometry}
     }
+}
+
+# offsetGeometry --
+#
+#	Moves a geometry "WxH+X+Y" by step pixels right and down; a coordinate
+#	that would put the window past the screen's edge starts again at 10.
+#
+# Results:
+#	The new geometry; only the size for a geometry placed from the right
+#	or bottom edge; an empty string for anything else.
+
+proc offsetGeometry {geometry step} {
+    if {![regexp {^(\d+)x(\d+)([+-])(-?\d+)([+-])(-?\d+)$} $geometry \
+	    -> w h sx x sy y]} {
+	return ""
+    }
+    scan "$w $h $x $y" "%d %d %d %d" w h x y
+    if {$sx eq "-" || $sy eq "-"} {
+	return ${w}x$h
+    }
+    incr x $step
+    incr y $step
+    if {$x + $w > [winfo screenwidth .]} {
+	set x 10
+    }
+    if {$y + $h > [winfo screenheight .]} {
+	set y 10
+    }
+    return ${w}x$h+$x+$y
 }
 
 # clampGeometry --
@@ -605,6 +659,36 @@ proc clampGeometry {geometry} {
 	append result $sx$x$sy$y
     }
     return $result
+}
+
+# viewMinSize --
+#	Sets the smallest size the window manager lets the view take: room
+#	for the whole command row with a usable input field, the menu bar,
+#	the refine lines shown and a few lines of results.
+
+proc viewMinSize {view} {
+    update idletasks
+    set c $view.commands
+    set width 0
+    foreach child [pack slaves $c] {
+	lassign [dict get [pack info $child] -padx] left right
+	if {$right eq ""} {
+	    set right $left
+	}
+	incr width [expr {[winfo reqwidth $child] + $left + $right}]
+    }
+    # The input may shrink to ten characters, not less.
+    set input $c.input
+    incr width [expr {[font measure [$input cget -font] 0000000000] \
+	+ 2 * ([$input cget -borderwidth] + [$input cget -highlightthickness]) \
+	- [winfo reqwidth $input]}]
+    incr width [expr {2 * [$c cget -borderwidth] + 2 * 6}]
+
+    set t [resultsForm $view]
+    set height [expr {[winfo reqheight $view] - [winfo reqheight $t] \
+	+ 3 * [font metrics [$t cget -font] -linespace] \
+	+ 2 * ([$t cget -borderwidth] + [$t cget -highlightthickness] + [$t cget -pady])}]
+    wm minsize $view $width $height
 }
 
 # bindViewKeys --
@@ -781,18 +865,35 @@ proc yscrolledText {frame} {
 
 proc setStyles {text} {
     $text configure -wrap word
-    set wylie [list [getOpt WylieFont] [getOpt WylieFontSize] \
-	[getOpt WylieFontStyle]]
-    set defin [list [getOpt DefinFont] [getOpt DefinFontSize] \
-	[getOpt DefinFontStyle]]
-    set margin [getOpt DefinMargin]
-    set high [getOpt HighColor]
-    $text tag configure WylieEntry -font $wylie
-    $text tag configure WylieHigh -font $wylie -foreground $high
+    resultTags $text \
+	[list [getOpt WylieFont] [getOpt WylieFontSize] [getOpt WylieFontStyle]] \
+	[list [getOpt DefinFont] [getOpt DefinFontSize] [getOpt DefinFontStyle]] \
+	[getOpt DefinMargin] [getOpt HighColor]
+}
+
+# resultTags --
+#
+#	Configures the four results tags of the text widget text: headers in
+#	the font wylie, definitions in the font defin with the left margin
+#	margin, highlighted text in the colour high (none when high is empty).
+#	The wrapped lines of a long header or definition are indented by four
+#	characters of its font (a hanging indent), so that they do not look
+#	like the start of another entry.
+#
+# Side effects:
+#	Creates or reconfigures the tags WylieEntry, WylieHigh, Definition
+#	and DefHigh.
+
+proc resultTags {text wylie defin margin high} {
+    set wylieHang [font measure $wylie 0000]
+    set definHang [expr {$margin + [font measure $defin 0000]}]
+    $text tag configure WylieEntry -font $wylie -lmargin2 $wylieHang
+    $text tag configure WylieHigh -font $wylie -lmargin2 $wylieHang \
+	-foreground $high
     $text tag configure Definition -font $defin -lmargin1 $margin \
-	-lmargin2 $margin
+	-lmargin2 $definHang
     $text tag configure DefHigh -font $defin -lmargin1 $margin \
-	-lmargin2 $margin -foreground $high
+	-lmargin2 $definHang -foreground $high
 }
 
 # redisplayHits --
@@ -813,17 +914,23 @@ proc cmdSearch {view} {
 # doSearch --
 #
 #	Runs one search: resets the engine, sends the hit limit and the refine
-#	filters of the view's refine lines, searches with searchType (search,
-#	approxsearch or phonsearch) for what in area mode, and shows the hits
-#	and their count in view.
+#	filters, searches with searchType (search, approxsearch or phonsearch)
+#	for what in area mode, and shows the hits and their count in view.
+#	The refine filters are those of the view's refine lines, or, when
+#	given as a further argument, a list of {require|exclude text area}
+#	filters (a search run again with the filters it had).
 #
 # Side effects:
 #	Refills the view's results pane and label.  Input that the engine
 #	cannot convert is reported as "improper input !" with the unusable
-#	part of the input selected; a failure of the search (the dictionary
-#	changed on disk) is reported to the user.
+#	part of the input selected; a missing table, or a failure of the
+#	search (the dictionary changed on disk), is reported to the user.  A
+#	search that found its hits is recorded in LastSearch(view), so that
+#	the view can run it again (redrawSearches).
 
-proc doSearch {searchType view mode what} {
+proc doSearch {searchType view mode what args} {
+    global LastSearch SearchCount
+
     if {$what eq ""} {
 	return
     }
@@ -842,7 +949,12 @@ proc doSearch {searchType view mode what} {
 	return
     }
     set max [getOpt HitMax]
-    set filters [refineFilters $view]
+    if {[llength $args]} {
+	set filters [lindex $args 0]
+    } else {
+	set filters [refineFilters $view]
+    }
+    unset -nocomplain LastSearch($view)
     if {[catch {
 	zolfen hitmax $max
 	foreach filter $filters {
@@ -867,13 +979,21 @@ proc doSearch {searchType view mode what} {
 	set bytes [encoding convertto utf-8 $what]
 	set first [string length [encoding convertfrom utf-8 \
 		[string range $bytes 0 [expr {-2 - $n}]]]]
-	$view.commands.input selection range $first end
+	if {[$view.commands.input get] eq $what} {
+	    $view.commands.input selection range $first end
+	}
     } else {
 	$label configure -text [format "Results: %d items" $n]
+    }
+    if {$n >= 0} {
+	set LastSearch($view) [list [incr SearchCount] $searchType $mode $what $filters]
     }
 
     $view configure -cursor $cursor
     update
+    if {$n == -999} {
+	tellTableMissing $searchType
+    }
 }
 
 # refineFilters --
@@ -904,6 +1024,50 @@ proc searchFailed {view msg} {
     [resultsForm $view] delete 1.0 end
     $view.results.label configure -text "Results:"
     tellError "error searching dictionary '[getOpt DictPath]' : $msg"
+}
+
+# tellTableMissing --
+#	Explains an approximate or phonetic search that found its table not
+#	loaded: which table, and how to get one.
+
+proc tellTableMissing {searchType} {
+    global ResourcePath
+    switch -- $searchType {
+	approxsearch {
+	    tellError "Approximate syllables need the approximation table\
+		'[file join $ResourcePath wylieapp.tbl]', which is not loaded\
+		(it is missing or holds no rule).\nPut the table there and\
+		start Pellix again."
+	}
+	phonsearch {
+	    tellError "Phonetics need a phonetic table, and none is loaded\
+		('[getOpt PhonTable]' is missing or holds no rule).\nChoose a\
+		table with Options / Phonetics."
+	}
+    }
+}
+
+# redrawSearches --
+#
+#	Runs the last search of every view again (with the options now in
+#	force: hit limit, fonts, highlighting), so that each view's label and
+#	hits stay its own.  The searches run in the order they were first
+#	made, so the engine's hit list (which Export writes) again belongs to
+#	the view that searched last.  A view without a search keeps its pane,
+#	restyled.
+
+proc redrawSearches {} {
+    global LastSearch
+    set searches {}
+    foreach view [array names LastSearch] {
+	if {[winfo exists $view]} {
+	    lappend searches [list $view {*}$LastSearch($view)]
+	}
+    }
+    foreach search [lsort -integer -index 1 $searches] {
+	lassign $search view - searchType mode what filters
+	doSearch $searchType $view $mode $what $filters
+    }
 }
 
 # cmdRefine --
@@ -975,7 +1139,7 @@ proc refineLines {view} {
 #
 # Side effects:
 #	Packs and unpacks refine lines and the scroll bar; adjusts
-#	RefineTop(view) to the lines that exist.
+#	RefineTop(view) to the lines that exist, and the view's minimum size.
 
 proc refineLayout {view} {
     global RefineTop RefineRowsShown
@@ -1006,6 +1170,7 @@ proc refineLayout {view} {
 	pack $line -side top -fill x -after $previous
 	set previous $line
     }
+    viewMinSize $view
 }
 
 # refineScroll --
@@ -1067,10 +1232,13 @@ proc viewDestroy {view} {
 #	load is reported; DictPath keeps the previous dictionary, which is
 #	loaded again (the failed load released it).
 
-proc fileCmdOpen {view} {
+proc fileCmdOpen {view {dir ""}} {
     set cur [getOpt DictPath]
+    if {$dir eq ""} {
+	set dir [file dirname $cur]
+    }
     set path [tk_getOpenFile -title "Setup Tibetan Dictionary" \
-	-initialdir [fileDialogDir [file dirname $cur]] \
+	-initialdir [fileDialogDir $dir] \
 	-initialfile [file tail $cur]]
     if {$path eq ""} {
 	return
@@ -1083,6 +1251,49 @@ proc fileCmdOpen {view} {
 	return
     }
     setOpt DictPath $path
+}
+
+# askForDictionary --
+#
+#	Asks for a dictionary when none is loaded (at start-up, or when a view
+#	opens): says why the configured one is not in use, when it is missing
+#	or unreadable (a file that failed to load was reported by then), and
+#	opens the file dialog in the resource directory, where the dictionary
+#	that ships with Pellix lives.
+
+proc askForDictionary {view} {
+    global ResourcePath
+    set dict [getOpt DictPath]
+    set why [dictionaryProblem $dict]
+    if {$why ne ""} {
+	tellError "$why\nPlease choose a dictionary file (Pellix comes with\
+	    dictiona.txt in '$ResourcePath')."
+    }
+    fileCmdOpen $view $ResourcePath
+}
+
+# dictionaryProblem --
+#	Says why path cannot be opened as the dictionary: it is not set, does
+#	not exist, is no regular file or cannot be read.  An empty string for
+#	a readable file.
+
+proc dictionaryProblem {path} {
+    if {$path eq ""} {
+	return "No dictionary is set up."
+    }
+    if {![file exists $path]} {
+	return "The dictionary '$path' does not exist."
+    }
+    if {[file isdirectory $path]} {
+	return "The dictionary '$path' is a directory, not a file."
+    }
+    if {![file isfile $path]} {
+	return "The dictionary '$path' is not a regular file."
+    }
+    if {![file readable $path]} {
+	return "The dictionary '$path' cannot be read (permission denied)."
+    }
+    return ""
 }
 
 # fileDialogDir --
@@ -1233,33 +1444,120 @@ proc dialogPlace {win parent} {
 }
 
 # fontChooser --
-#	A labelled row of three option menus (family, size, style) working on
-#	the elements path.family, path.size and path.style of the global
-#	array fontChooser.
+#
+#	A labelled row that chooses a font: family, size and style, working
+#	on the elements path.family, path.size and path.style of the global
+#	array fontChooser.  The family is chosen from a combobox holding the
+#	families sorted and without duplicates (FontFamilies, read when the
+#	chooser is built); its list shows a dozen at a time and scrolls, so it
+#	fits on any screen.  Typing into it narrows the list to the families
+#	that contain the text typed; Return, leaving the field or OK takes the
+#	family that the text names (fontFamilyResolve).
 
 proc fontChooser {path label} {
+    global FontFamilies
     frame $path
     label $path.label -text $label -width 20
-    set families [font families]
-    if {[llength $families] == 0} {
-	set families Helvetica
-    }
-    set menu [tk_optionMenu $path.family fontChooser($path.family) {*}$families]
-    $path.family configure -width 15
-    # A menu taller than the screen leaves its lower entries out of reach:
-    # wrap the families into columns that fit (the order stays Tk's).
-    update idletasks
-    set count [llength $families]
-    set entryHeight [expr {max(1.0, double([winfo reqheight $menu]) / $count)}]
-    set rows [expr {max(1, int(([winfo screenheight $path] - 40) / $entryHeight))}]
-    for {set i $rows} {$i < $count} {incr i $rows} {
-	$menu entryconfigure $i -columnbreak 1
-    }
+    set FontFamilies [fontFamilyList]
+    ttk::combobox $path.family -textvariable fontChooser($path.family) \
+	-values $FontFamilies -width 22 -height 12
+    bind $path.family <KeyRelease> [list fontFamilyNarrow %W]
+    bind $path.family <<ComboboxSelected>> [list fontFamilyResolve %W]
+    bind $path.family <Key-Return> [list fontFamilyResolve %W]
+    bind $path.family <FocusOut> [list fontFamilyResolve %W]
     tk_optionMenu $path.size fontChooser($path.size) 8 9 10 11 12 13 14 15 16
-    $path.size configure -width 3
+    $path.size configure -width 3 -takefocus 1
     tk_optionMenu $path.style fontChooser($path.style) normal bold italic
-    $path.style configure -width 8
+    $path.style configure -width 8 -takefocus 1
     pack $path.label $path.family $path.size $path.style -side left
+}
+
+# fontFamilyList --
+#	The font families that Tk knows, sorted (case and embedded numbers
+#	read naturally), each name once whatever its case, with the three
+#	families that Tk provides on every platform.
+
+proc fontFamilyList {} {
+    set seen {}
+    set families {}
+    foreach family [concat [font families] {Courier Helvetica Times}] {
+	set key [string tolower $family]
+	if {![dict exists $seen $key]} {
+	    dict set seen $key 1
+	    lappend families $family
+	}
+    }
+    return [lsort -dictionary $families]
+}
+
+# fontFamilyMatch --
+#	The family of the list families that text names: the one equal to it
+#	(whatever the case), else the first that begins with it, else the
+#	first that contains it.  Empty when none does.
+
+proc fontFamilyMatch {families text} {
+    set text [string tolower [string trim $text]]
+    if {$text eq ""} {
+	return ""
+    }
+    foreach how {equal begins contains} {
+	foreach family $families {
+	    set name [string tolower $family]
+	    switch -- $how {
+		equal { set hit [expr {$name eq $text}] }
+		begins { set hit [string equal -length [string length $text] $text $name] }
+		contains { set hit [expr {[string first $text $name] >= 0}] }
+	    }
+	    if {$hit} {
+		return $family
+	    }
+	}
+    }
+    return ""
+}
+
+# fontFamilyNarrow --
+#	While the user types into the family combobox, lists only the
+#	families that contain the text typed (all of them for no text).
+
+proc fontFamilyNarrow {combo} {
+    global FontFamilies
+    set text [string tolower [string trim [$combo get]]]
+    set families $FontFamilies
+    if {$text ne ""} {
+	set narrowed {}
+	foreach family $families {
+	    if {[string first $text [string tolower $family]] >= 0} {
+		lappend narrowed $family
+	    }
+	}
+	if {[llength $narrowed]} {
+	    set families $narrowed
+	}
+    }
+    $combo configure -values $families
+}
+
+# fontFamilyResolve --
+#
+#	Turns the text of the family combobox into a family: the one that it
+#	names (fontFamilyMatch), else the family it held before the user typed.
+#
+# Side effects:
+#	Sets the combobox's variable and FontFamilyKnown(combo); gives it the
+#	whole list of families back.
+
+proc fontFamilyResolve {combo} {
+    global FontFamilyKnown FontFamilies
+    upvar #0 [$combo cget -textvariable] value
+    set families $FontFamilies
+    set family [fontFamilyMatch $families $value]
+    if {$family eq ""} {
+	set family $FontFamilyKnown($combo)
+    }
+    set value $family
+    set FontFamilyKnown($combo) $family
+    $combo configure -values $families
 }
 
 # scaleChooser --
@@ -1297,7 +1595,8 @@ proc selectColor {path} {
 #	options.  The dialog works on copies until Apply or OK.
 
 proc cmdSettings {{view .}} {
-    global Appli fontChooser colorChooser Highlight DefinMargin HitMax
+    global Appli fontChooser colorChooser Highlight DefinMargin HitMax \
+	FontFamilyKnown
     set w .settings
     set work $w.work
     if {![winfo exists $w]} {
@@ -1315,8 +1614,9 @@ proc cmdSettings {{view .}} {
 	fontChooser $work.wyliefont "Wylie's Font"
 	fontChooser $work.deffont "Definition's Font"
 	scaleChooser $work.margin "Definitions Left margin" 0 100 DefinMargin
+	settingsPreviewBuild $work.preview
 	pack $work.hits $work.high $work.wyliefont $work.deffont $work.margin \
-	    -side top -padx 6 -pady 2 -fill both
+	    $work.preview -side top -padx 6 -pady 2 -fill both
     }
 
     set fontChooser($work.wyliefont.family) [getOpt WylieFont]
@@ -1330,18 +1630,74 @@ proc cmdSettings {{view .}} {
     set Highlight [getOpt Highlight]
     set DefinMargin [getOpt DefinMargin]
     set HitMax [getOpt HitMax]
+    set FontFamilyKnown($work.wyliefont.family) [getOpt WylieFont]
+    set FontFamilyKnown($work.deffont.family) [getOpt DefinFont]
+    settingsPreview
 
     dialogPlace $w $view
     dialogFocus $w
 }
 
+# settingsPreviewBuild --
+#	The preview of the display settings dialog: a dictionary entry drawn
+#	as the results pane would draw it with the dialog's values, kept up
+#	to date while they change.
+
+proc settingsPreviewBuild {t} {
+    text $t -height 4 -width 46 -wrap word -relief sunken -borderwidth 2 \
+	-takefocus 0 -cursor {}
+    $t insert end "bkra shis " WylieEntry "bde legs" WylieHigh "\n" WylieEntry
+    $t insert end "good fortune, auspiciousness; " Definition \
+	"tashi delek" DefHigh \
+	", the greeting that wishes good luck at New Year and at every meeting" \
+	Definition "\n" WylieEntry
+    $t configure -state disabled
+    foreach var {fontChooser colorChooser Highlight DefinMargin} {
+	trace add variable ::$var write [list apply {args {
+	    after cancel settingsPreview
+	    after idle settingsPreview
+	}}]
+    }
+}
+
+# settingsPreview --
+#	Draws the preview of the display settings dialog with its values.
+
+proc settingsPreview {} {
+    global fontChooser colorChooser Highlight DefinMargin FontFamilyKnown \
+	FontFamilies
+    set work .settings.work
+    if {![winfo exists $work.preview]} {
+	return
+    }
+    set fonts {}
+    foreach chooser [list $work.wyliefont $work.deffont] {
+	set family [fontFamilyMatch $FontFamilies $fontChooser($chooser.family)]
+	if {$family eq ""} {
+	    set family $FontFamilyKnown($chooser.family)
+	}
+	lappend fonts [list $family $fontChooser($chooser.size) \
+	    $fontChooser($chooser.style)]
+    }
+    set margin $DefinMargin
+    if {![string is integer -strict $margin]} {
+	set margin 0
+    }
+    set high [expr {$Highlight ? $colorChooser($work.high.color) : ""}]
+    resultTags $work.preview {*}$fonts $margin $high
+}
+
 # applySettings --
 #	Puts the values of the display settings dialog into the options and
-#	redraws every view with them.
+#	redraws every view with them: each view runs its own last search
+#	again, so that its hits and its label agree.
 
 proc applySettings {dialog} {
     global fontChooser colorChooser Highlight DefinMargin HitMax
     set work .settings.work
+    # A family still being typed (OK clicked with the mouse) is taken now.
+    fontFamilyResolve $work.wyliefont.family
+    fontFamilyResolve $work.deffont.family
     setOpt WylieFont $fontChooser($work.wyliefont.family)
     setOpt WylieFontSize $fontChooser($work.wyliefont.size)
     setOpt WylieFontStyle $fontChooser($work.wyliefont.style)
@@ -1356,9 +1712,9 @@ proc applySettings {dialog} {
     foreach view [winfo children .] {
 	if {[string match .view* $view]} {
 	    setStyles [resultsForm $view]
-	    redisplayHits $view
 	}
     }
+    redrawSearches
 }
 
 proc finishSettings {dialog} {
@@ -1464,10 +1820,12 @@ proc finishPhonSettings {dialog} {
 }
 
 # helpAbout --
-#	Shows the About box over view; it is built once.
+#	Shows the About box over view: what Pellix is, its version and where
+#	its data comes from, and the dedication.  It is built once, as high
+#	as its text.
 
 proc helpAbout {view} {
-    global Appli
+    global Appli tk_patchLevel
     set w .about
     if {![winfo exists $w]} {
 	GeneralDialog $w "About $Appli"
@@ -1475,22 +1833,47 @@ proc helpAbout {view} {
 	pack configure $w.ok -side top
 	destroy $w.cancel
 
-	set t [text $w.work.text -relief groove -wrap word -height 29]
+	set t [text $w.work.text -relief groove -wrap word -width 54 -height 1 \
+	    -padx 8 -pady 4 -takefocus 0]
 	$t tag configure big -font {helvetica 12 bold} -justify center
 	$t tag configure small -font {helvetica 10} -justify center
 	$t tag configure ita -font {helvetica 10 italic} -spacing3 -5 \
 	    -justify center
 	$t insert end "\n$Appli 1.1\n" big
-	$t insert end "\n \n\n\[or at least those who are interested in Tibetan language\]\n\n" small
+	$t insert end "\nA Tibetan-English dictionary search for all who\
+	    study Tibetan\n\[or at least those who are interested in Tibetan\
+	    language\]\n\nType a word as plain text, as approximate Wylie\
+	    syllables or as it sounds, and Pellix lists every entry of the\
+	    dictionary that matches, with the match highlighted. Any plain text\
+	    dictionary with one entry per line can be used; it is read in place,\
+	    never indexed or changed.\n\nVersion 1.1, running on Tcl/Tk\
+	    $tk_patchLevel.\nThe starter dictionary, the approximation and\
+	    phonetic tables and the manual that come with Pellix were written for\
+	    it and are distributed with it.\n" small
 	$t insert end "\nBsod nams 'di yis thams chad gzigs pa nyid\n\n" ita
 	$t insert end "thob nas nyes pa'i dgra rnams pham byas nas\n\n" ita
 	$t insert end "skye rga na 'chi'i rba rlabs 'khrugs pa yi\n\n" ita
 	$t insert end "srid pa'i mtsho las 'gro ba sgrol bar shog" ita
 	$t configure -state disabled
 	pack $t -expand 1 -fill both
+	textFitHeight $t
     }
     dialogPlace $w $view
     dialogFocus $w
+}
+
+# textFitHeight --
+#	Makes the text widget t exactly as high as its content at its
+#	requested width, wrapped lines and fonts of its tags included.
+
+proc textFitHeight {t} {
+    # Twice: the first pass gives a withdrawn toplevel its size, the second
+    # lays the text out at its width.
+    update idletasks
+    update idletasks
+    set pixels [$t count -update -ypixels 1.0 end]
+    set line [font metrics [$t cget -font] -linespace]
+    $t configure -height [expr {($pixels + $line - 1) / $line}]
 }
 
 # helpIntro --
