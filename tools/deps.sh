@@ -3,7 +3,7 @@
 # Safe to run again: apt-get skips what is already installed.
 set -e
 PKGS="build-essential cmake tcl-dev tk-dev libx11-dev libgtest-dev xvfb xauth x11-utils"
-[ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace"
+[ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace tk8.6"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
