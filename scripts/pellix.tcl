@@ -1652,12 +1652,21 @@ proc settingsPreviewBuild {t} {
 	", the greeting that wishes good luck at New Year and at every meeting" \
 	Definition "\n" WylieEntry
     $t configure -state disabled
+    # The dialog is built anew after the window manager closed it: one
+    # trace per variable, not one per build.
     foreach var {fontChooser colorChooser Highlight DefinMargin} {
-	trace add variable ::$var write [list apply {args {
-	    after cancel settingsPreview
-	    after idle settingsPreview
-	}}]
+	trace remove variable ::$var write settingsPreviewSoon
+	trace add variable ::$var write settingsPreviewSoon
     }
+}
+
+# settingsPreviewSoon --
+#	Variable trace: redraws the preview once the current event is done,
+#	once for any number of changes.
+
+proc settingsPreviewSoon {args} {
+    after cancel settingsPreview
+    after idle settingsPreview
 }
 
 # settingsPreview --
