@@ -130,11 +130,14 @@ proc getOpt {name} {
 #	'setOpt name "value"', quoting so that sourcing the line gives the
 #	value back unchanged.
 #
+# Results:
+#	1 when the settings were written, 0 when they could not be.
+#
 # Side effects:
-#	Replaces the settings file.  The new content goes to a temporary file
-#	beside it first and is renamed over it only when complete, so a failed
-#	write (full disk, crash) leaves the previous file intact.  Failures
-#	are not reported: the options of this run are then lost.
+#	Replaces the settings file (see writeSettingsFile); a settings file
+#	that is a symbolic link is written through the link, which stays.  A
+#	failure is reported to the user: the options of this run are then
+#	lost, and the previous file is left as it was.
 
 proc saveSettings {} {
     global INITPath OptionCat
@@ -144,19 +147,84 @@ proc saveSettings {} {
 	set value [string map {\\ \\\\ \" \\\" $ \\$ [ \\[ ] \\]} [getOpt $name]]
 	lappend lines "setOpt $name \"$value\""
     }
-    if {[catch {file normalize $INITPath} path]} {
-	return
+    if {[catch {writeSettingsFile [settingsTarget $INITPath] \
+	    "[join $lines \n]\n"} msg]} {
+	tellError "cannot save the settings in '$INITPath' : $msg"
+	return 0
     }
-    set temp $path.new[pid]
-    if {[catch {
-	set f [open $temp w]
+    return 1
+}
+
+# settingsTarget --
+#
+#	Follows path through its symbolic links.
+#
+# Results:
+#	The absolute path of the file that the chain of links ends at (which
+#	need not exist yet), or path itself normalized when it is no link.
+#	An error for a loop of links.
+
+proc settingsTarget {path} {
+    set path [file normalize $path]
+    for {set depth 0} {![catch {file type $path} type] && $type eq "link"} \
+	    {incr depth} {
+	if {$depth >= 40} {
+	    error "too many levels of symbolic links"
+	}
+	set path [file normalize \
+	    [file join [file dirname $path] [file readlink $path]]]
+    }
+    return $path
+}
+
+# writeSettingsFile --
+#
+#	Replaces the file path by content, in UTF-8.  The content goes to a
+#	temporary file beside path first, which gets the permissions of the
+#	file it replaces and is renamed over it only when complete: a failed
+#	write (full disk, crash) leaves the previous file intact.  A path that
+#	exists but is no regular file (a device, a pipe) cannot be replaced
+#	by renaming and is written in place, without waiting for a reader.
+#
+# Results:
+#	None; an error whose message says why the write failed ("no space
+#	left on device", "permission denied" ...).
+
+proc writeSettingsFile {path content} {
+    set f ""
+    set temp ""
+    try {
+	if {[file exists $path] && ![file isfile $path]} {
+	    set f [open $path {WRONLY TRUNC NONBLOCK}]
+	    fconfigure $f -blocking 1 -encoding utf-8
+	    puts -nonewline $f $content
+	    close $f
+	    return
+	}
+	set temp $path.new[pid]
+	file delete -- $temp
+	set f [open $temp {WRONLY CREAT EXCL}]
 	fconfigure $f -encoding utf-8
-	puts $f [join $lines \n]
+	puts -nonewline $f $content
 	close $f
+	set f ""
+	if {[file exists $path]} {
+	    file attributes $temp -permissions [file attributes $path -permissions]
+	}
 	file rename -force -- $temp $path
-    }]} {
-	catch {close $f}
-	catch {file delete -- $temp}
+    } on error {msg opts} {
+	if {$f ne ""} {
+	    catch {close $f}
+	}
+	if {$temp ne ""} {
+	    catch {file delete -- $temp}
+	}
+	# Tcl's message names the temporary file; the reason is what counts.
+	set code [dict get $opts -errorcode]
+	if {[lindex $code 0] eq "POSIX" && [llength $code] >= 3} {
+	    set msg [lindex $code 2]
+	}
+	return -code error $msg
     }
 }
 
@@ -185,7 +253,18 @@ proc allDone {} {
 
 proc tellError {text} {
     bell
+    dialogEscapeKey .msg 0
     tk_dialog .msg "Error:" $text error 0 OK
+}
+
+# dialogEscapeKey --
+#	Makes Escape press the button number button of the tk_dialog box w
+#	about to be shown; tk_dialog itself binds only Return (to its default
+#	button).  Call it right before tk_dialog: the binding is made once
+#	the box exists, when tk_dialog first lets idle tasks run.
+
+proc dialogEscapeKey {w button} {
+    after idle [list catch [list bind $w <Escape> [list $w.button$button invoke]]]
 }
 
 # makeOptionMenu --
@@ -194,6 +273,9 @@ proc tellError {text} {
 #	list of {label code} pairs).  The menu's variable primaryVar keeps its
 #	value when it already exists, else starts at the first label; the
 #	global array secondaryVar receives label -> code for every pair.
+#	The button is as wide as its longest label, so that choosing another
+#	entry never changes the size of the window, and it takes part in
+#	keyboard traversal (space opens the menu).
 #
 # Results:
 #	The menu of the option menu.
@@ -209,7 +291,16 @@ proc makeOptionMenu {path descriptor primaryVar secondaryVar} {
     if {![info exists selection]} {
 	set selection [lindex $labels 0]
     }
-    return [tk_optionMenu $path $primaryVar {*}$labels]
+    set menu [tk_optionMenu $path $primaryVar {*}$labels]
+    set font [$path cget -font]
+    set widest 0
+    foreach label $labels {
+	set widest [expr {max($widest, [font measure $font $label])}]
+    }
+    # The width of a text button counts in average characters ("0").
+    $path configure -takefocus 1 -anchor w \
+	-width [expr {($widest + [font measure $font 0] - 1) / [font measure $font 0]}]
+    return $menu
 }
 
 # comboByCode --
@@ -255,6 +346,9 @@ proc optionIsValid {name value} {
 	LastSearchArea {
 	    return [expr {$value eq "" || [lsearch -index 0 -exact $AreaDescriptor $value] >= 0}]
 	}
+	LastGeometry {
+	    return [expr {$value eq "" || [clampGeometry $value] ne ""}]
+	}
     }
     return 1
 }
@@ -292,6 +386,22 @@ proc checkOptions {} {
     }
 }
 
+# errorLineOf --
+#
+#	Finds where a sourced file failed, from the options of the caught
+#	error: the line of the file on which the failing command starts.
+#
+# Results:
+#	" line N", or an empty string when the error names no file line.
+
+proc errorLineOf {opts} {
+    if {[dict exists $opts -errorinfo] && [regexp {\(file "[^\n]*" line (\d+)\)} \
+	    [dict get $opts -errorinfo] -> line]} {
+	return " line $line"
+    }
+    return ""
+}
+
 # appliInit --
 #
 #	Start-up: sets the option defaults, reads the settings file, and loads
@@ -313,8 +423,8 @@ proc appliInit {} {
 
     if {[file isfile $INITPath]} {
 	if {[catch {uplevel #0 [list source -encoding utf-8 \
-		[file nativename $INITPath]]} msg]} {
-	    tellError "error in settings file '$INITPath' : $msg"
+		[file nativename $INITPath]]} msg opts]} {
+	    tellError "error in settings file '$INITPath'[errorLineOf $opts] : $msg"
 	}
 	checkOptions
     }
@@ -332,6 +442,7 @@ proc appliInit {} {
 	    tellError "error loading Wylie-Approximate table '$approx' : $msg"
 	}
     } else {
+	dialogEscapeKey .msg 0
 	tk_dialog .msg "" "cannot load Wylie-Approximate table" warning 0 OK
     }
 
@@ -346,6 +457,7 @@ proc appliInit {} {
 	    tellError "error loading phonetic table '$phon' : $msg"
 	}
     } else {
+	dialogEscapeKey .msg 0
 	tk_dialog .msg "" "cannot load phonetic table '$phon'" warning 0 OK
     }
 
@@ -369,10 +481,11 @@ proc appliInit {} {
 #	asks for a dictionary at once when none is loaded.
 #
 # Side effects:
-#	Empties the engine's shared hit list; counts the view in ViewCount.
+#	Empties the engine's shared hit list; counts the view in ViewCount
+#	and records it in ViewsOpened (the next view opens offset from it).
 
 proc PellixView {view} {
-    global ViewCount
+    global ViewCount ViewsOpened
     if {![winfo exists $view]} {
 	buildView $view
     }
@@ -383,9 +496,10 @@ proc PellixView {view} {
     update idletasks
     update
     if {[catch {zolfen reset}]} {
-	fileCmdOpen $view
+	askForDictionary $view
     }
     incr ViewCount
+    lappend ViewsOpened $view
 }
 
 # buildView --
@@ -393,7 +507,7 @@ proc PellixView {view} {
 #	area and results pane.  The window stays withdrawn.
 
 proc buildView {view} {
-    global Appli AreaDescriptor InputDescriptor Refines
+    global Appli AreaDescriptor InputDescriptor Refines RefineTop LastSearch
 
     toplevel $view -class $Appli
     wm withdraw $view
@@ -403,13 +517,7 @@ proc buildView {view} {
     option add *Pellix.geometry +10+10 widgetDefault
     option add *Pellix.results.sc.text.height 24 widgetDefault
     option add *Pellix*Entry.background White widgetDefault
-    # Tk does not apply a geometry resource to a toplevel by itself: the
-    # size and place of the view last closed (Pellix*geometry, from the
-    # settings file) or the default place above are applied here.
-    set geometry [option get $view geometry Geometry]
-    if {$geometry ne ""} {
-	catch {wm geometry $view $geometry}
-    }
+    placeView $view
 
     createMenuBar $view
 
@@ -433,7 +541,12 @@ proc buildView {view} {
     pack $view.refines.c -side top -fill x -expand 1
     button $view.refines.c.b -text " Refine... " -command [list cmdRefine $view]
     pack $view.refines.c.b -side left
+    # Shown beside the refine lines once there are more than fit.
+    scrollbar $view.refines.yscroll -command [list refineScroll $view] \
+	-takefocus 0
     set Refines($view) 1
+    set RefineTop($view) 0
+    unset -nocomplain LastSearch($view)
 
     frame $view.results -relief sunken -borderwidth 2
     label $view.results.label -text "Results:" -justify left
@@ -443,8 +556,237 @@ proc buildView {view} {
     pack $view.results.sc -side bottom -fill both -expand 1
     pack $view.results -fill both -expand 1
 
+    $view.results.sc.yscroll configure -takefocus 0
+
     setStyles [resultsForm $view]
+    readOnlyResults [resultsForm $view]
+    bindViewKeys $view
     wm title $view "$Appli: Tibetan Dictionary Search"
+    viewMinSize $view
+}
+
+# placeView --
+#
+#	Places a new view.  The first one takes the size and place of the view
+#	closed last (the option Pellix*geometry, from the settings file) or
+#	the default place (*Pellix.geometry); Tk does not apply a geometry
+#	resource to a toplevel by itself.  A view opened while others are
+#	open takes the size of the one opened last and opens down and to the
+#	right of it, so that it does not hide it.  Either way the geometry is
+#	clamped to the screen: a saved size larger than the screen (a view
+#	that grew with its refine lines) would make X refuse the window.
+
+proc placeView {view} {
+    global ViewsOpened
+    set geometry [option get $view geometry Geometry]
+    if {[info exists ViewsOpened]} {
+	foreach other [lreverse $ViewsOpened] {
+	    if {$other ne $view && [winfo exists $other]} {
+		set geometry [offsetGeometry [wm geometry $other] 30]
+		break
+	    }
+	}
+    }
+    set geometry [clampGeometry $geometry]
+    if {$geometry ne ""} {
+	catch {wm geometry $view $geometry}
+    }
+}
+
+# offsetGeometry --
+#
+#	Moves a geometry "WxH+X+Y" by step pixels right and down; a coordinate
+#	that would put the window past the screen's edge starts again at 10.
+#
+# Results:
+#	The new geometry; only the size for a geometry placed from the right
+#	or bottom edge; an empty string for anything else.
+
+proc offsetGeometry {geometry step} {
+    if {![regexp {^(\d+)x(\d+)([+-])(-?\d+)([+-])(-?\d+)$} $geometry \
+	    -> w h sx x sy y]} {
+	return ""
+    }
+    scan "$w $h $x $y" "%d %d %d %d" w h x y
+    if {$sx eq "-" || $sy eq "-"} {
+	return ${w}x$h
+    }
+    incr x $step
+    incr y $step
+    if {$x + $w > [winfo screenwidth .]} {
+	set x 10
+    }
+    if {$y + $h > [winfo screenheight .]} {
+	set y 10
+    }
+    return ${w}x$h+$x+$y
+}
+
+# clampGeometry --
+#
+#	Fits a Tk geometry string ("WxH+X+Y", "WxH" or "+X+Y", offsets may be
+#	negative or counted from the right and bottom edges with "-") to the
+#	screen: the size at most the screen's, the offsets such that the
+#	window lies on the screen.
+#
+# Results:
+#	The clamped geometry, or an empty string for a string that is no
+#	geometry.
+
+proc clampGeometry {geometry} {
+    if {![regexp {^=?(?:(\d+)x(\d+))?(?:([+-])(-?\d+)([+-])(-?\d+))?$} \
+	    $geometry -> w h sx x sy y]} {
+	return ""
+    }
+    set screenW [winfo screenwidth .]
+    set screenH [winfo screenheight .]
+    set result ""
+    # Without a size, keep at least a corner of the window on the screen.
+    set spanW 100
+    set spanH 100
+    if {$w ne ""} {
+	scan "$w $h" "%d %d" w h
+	set w [expr {max(1, min($w, $screenW))}]
+	set h [expr {max(1, min($h, $screenH))}]
+	append result ${w}x$h
+	set spanW $w
+	set spanH $h
+    }
+    if {$sx ne ""} {
+	scan "$x $y" "%d %d" x y
+	set x [expr {max(0, min($x, $screenW - $spanW))}]
+	set y [expr {max(0, min($y, $screenH - $spanH))}]
+	append result $sx$x$sy$y
+    }
+    return $result
+}
+
+# viewMinSize --
+#	Sets the smallest size the window manager lets the view take: room
+#	for the whole command row with a usable input field, the menu bar,
+#	the refine lines shown and a few lines of results.
+
+proc viewMinSize {view} {
+    update idletasks
+    set c $view.commands
+    set width 0
+    foreach child [pack slaves $c] {
+	lassign [dict get [pack info $child] -padx] left right
+	if {$right eq ""} {
+	    set right $left
+	}
+	incr width [expr {[winfo reqwidth $child] + $left + $right}]
+    }
+    # The input may shrink to ten characters, not less.
+    set input $c.input
+    incr width [expr {[font measure [$input cget -font] 0000000000] \
+	+ 2 * ([$input cget -borderwidth] + [$input cget -highlightthickness]) \
+	- [winfo reqwidth $input]}]
+    incr width [expr {2 * [$c cget -borderwidth] + 2 * 6}]
+
+    set t [resultsForm $view]
+    set height [expr {[winfo reqheight $view] - [winfo reqheight $t] \
+	+ 3 * [font metrics [$t cget -font] -linespace] \
+	+ 2 * ([$t cget -borderwidth] + [$t cget -highlightthickness] + [$t cget -pady])}]
+    wm minsize $view $width $height
+}
+
+# bindViewKeys --
+#	The keys of a view as a whole: Tab and Shift-Tab move the focus
+#	through the view's controls (focusStep), and the accelerators that
+#	the Files menu shows.
+
+proc bindViewKeys {view} {
+    bind $view <Tab> "[list focusStep $view %W 1]; break"
+    bind $view <<PrevWindow>> "[list focusStep $view %W -1]; break"
+    foreach key {n N} {
+	bind $view <Control-Key-$key> fileCmdAddView
+    }
+    foreach key {q Q} {
+	bind $view <Control-Key-$key> [list fileCmdExit $view]
+    }
+}
+
+# viewFocusOrder --
+#	The keyboard focus cycle of a view: the input, the input-kind and
+#	area menus, SEARCH, the refine button, the widgets of each refine
+#	line, and the results pane.
+
+proc viewFocusOrder {view} {
+    set c $view.commands
+    set order [list $c.input $c.inKind $c.mode $c.go $view.refines.c.b]
+    foreach line [refineLines $view] {
+	lappend order $line.type $line.text $line.area $line.clear $line.kill
+    }
+    lappend order [resultsForm $view]
+    return $order
+}
+
+# focusStep --
+#	Moves the focus from w to the next (step 1) or previous (step -1)
+#	widget of the view's focus cycle, scrolling a refine line into sight
+#	first.  From a widget outside the cycle, Tab goes to the input.
+
+proc focusStep {view w step} {
+    set order [viewFocusOrder $view]
+    set i [lsearch -exact $order $w]
+    if {$i < 0} {
+	set i [expr {$step > 0 ? -1 : 0}]
+    }
+    set next [lindex $order [expr {($i + $step) % [llength $order]}]]
+    set line [winfo parent $next]
+    if {[winfo parent $line] eq "$view.refines"} {
+	refineSee $view $line
+	# A line that was hidden is mapped only now; Tk gives the focus
+	# only to a mapped window.
+	update idletasks
+    }
+    tk::TabToWindow $next
+}
+
+# The bindings of Tk's Text class that the results pane keeps: those that
+# move the view, the insertion cursor or the selection, and copying.
+# Every binding that edits (typing, Return, Tab, BackSpace, Delete, cut,
+# paste, undo) is left out.
+set ResultsKeptBindings {
+    <<Copy>> <<SelectAll>> <<SelectNone>> <<Select*>>
+    <<LineStart>> <<LineEnd>> <<PrevChar>> <<NextChar>> <<PrevWord>>
+    <<NextWord>> <<PrevLine>> <<NextLine>> <<PrevPara>> <<NextPara>>
+    <*Button-*> <ButtonRelease-*> <B1-*> <B2-*> <*MouseWheel> <Control-B1-Motion>
+    <Key-Prior> <Key-Next> <Shift-Key-Prior> <Shift-Key-Next>
+    <Control-Key-Prior> <Control-Key-Next> <Control-Key-Home> <Control-Key-End>
+    <Control-Shift-Key-Home> <Control-Shift-Key-End> <Key-Select>
+    <Shift-Key-Select> <Control-Key-space> <Control-Shift-Key-space>
+}
+
+# readOnlyResults --
+#
+#	Makes the results pane t read-only for the user while it stays in the
+#	normal state, so that the search engine still inserts the hits: the
+#	pane takes the focus, its text can be selected with the mouse and the
+#	keyboard, copied (Ctrl-C) and selected whole (Ctrl-A), but no key
+#	changes it.  Tab leaves it like any other widget.
+#
+# Side effects:
+#	Creates the binding class PellixResults on first use; replaces the
+#	Text class in t's binding tags by it.
+
+proc readOnlyResults {t} {
+    global ResultsKeptBindings
+    if {[bind PellixResults] eq ""} {
+	foreach event [bind Text] {
+	    foreach pattern $ResultsKeptBindings {
+		if {[string match $pattern $event]} {
+		    bind PellixResults $event [bind Text $event]
+		    break
+		}
+	    }
+	}
+	foreach key {a A} {
+	    bind PellixResults <Control-Key-$key> {%W tag add sel 1.0 end}
+	}
+    }
+    bindtags $t [list $t PellixResults [winfo toplevel $t] all]
 }
 
 # bindInput --
@@ -523,18 +865,35 @@ proc yscrolledText {frame} {
 
 proc setStyles {text} {
     $text configure -wrap word
-    set wylie [list [getOpt WylieFont] [getOpt WylieFontSize] \
-	[getOpt WylieFontStyle]]
-    set defin [list [getOpt DefinFont] [getOpt DefinFontSize] \
-	[getOpt DefinFontStyle]]
-    set margin [getOpt DefinMargin]
-    set high [getOpt HighColor]
-    $text tag configure WylieEntry -font $wylie
-    $text tag configure WylieHigh -font $wylie -foreground $high
+    resultTags $text \
+	[list [getOpt WylieFont] [getOpt WylieFontSize] [getOpt WylieFontStyle]] \
+	[list [getOpt DefinFont] [getOpt DefinFontSize] [getOpt DefinFontStyle]] \
+	[getOpt DefinMargin] [getOpt HighColor]
+}
+
+# resultTags --
+#
+#	Configures the four results tags of the text widget text: headers in
+#	the font wylie, definitions in the font defin with the left margin
+#	margin, highlighted text in the colour high (none when high is empty).
+#	The wrapped lines of a long header or definition are indented by four
+#	characters of its font (a hanging indent), so that they do not look
+#	like the start of another entry.
+#
+# Side effects:
+#	Creates or reconfigures the tags WylieEntry, WylieHigh, Definition
+#	and DefHigh.
+
+proc resultTags {text wylie defin margin high} {
+    set wylieHang [font measure $wylie 0000]
+    set definHang [expr {$margin + [font measure $defin 0000]}]
+    $text tag configure WylieEntry -font $wylie -lmargin2 $wylieHang
+    $text tag configure WylieHigh -font $wylie -lmargin2 $wylieHang \
+	-foreground $high
     $text tag configure Definition -font $defin -lmargin1 $margin \
-	-lmargin2 $margin
+	-lmargin2 $definHang
     $text tag configure DefHigh -font $defin -lmargin1 $margin \
-	-lmargin2 $margin -foreground $high
+	-lmargin2 $definHang -foreground $high
 }
 
 # redisplayHits --
@@ -555,16 +914,22 @@ proc cmdSearch {view} {
 # doSearch --
 #
 #	Runs one search: resets the engine, sends the hit limit and the refine
-#	lines, searches with searchType (search, approxsearch or phonsearch)
+#	filters, searches with searchType (search, approxsearch or phonsearch)
 #	for what in area mode, and shows the hits and their count in view.
+#	The refine filters are those of the view's refine lines, or, when
+#	given as a further argument, a list of {require|exclude text area}
+#	filters (a search run again with the filters it had).
 #
 # Side effects:
 #	Refills the view's results pane and label.  Input that the engine
 #	cannot convert is reported as "improper input !" with the unusable
-#	part of the input selected.
+#	part of the input selected; a missing table, or a failure of the
+#	search (the dictionary changed on disk), is reported to the user.  A
+#	search that found its hits is recorded in LastSearch(view), so that
+#	the view can run it again (redrawSearches).
 
-proc doSearch {searchType view mode what} {
-    global RefineCode RefineType AreaCode RefineArea
+proc doSearch {searchType view mode what args} {
+    global LastSearch SearchCount
 
     if {$what eq ""} {
 	return
@@ -584,20 +949,23 @@ proc doSearch {searchType view mode what} {
 	return
     }
     set max [getOpt HitMax]
-    zolfen hitmax $max
-
-    foreach line [winfo children $view.refines] {
-	if {$line eq "$view.refines.c"} {
-	    continue
-	}
-	set text [$line.text get]
-	if {[string trim $text " \t\r"] eq ""} {
-	    continue
-	}
-	zolfen $RefineCode($RefineType($line)) $text $AreaCode($RefineArea($line))
+    if {[llength $args]} {
+	set filters [lindex $args 0]
+    } else {
+	set filters [refineFilters $view]
     }
-
-    set n [zolfen $searchType $what $mode]
+    unset -nocomplain LastSearch($view)
+    if {[catch {
+	zolfen hitmax $max
+	foreach filter $filters {
+	    zolfen {*}$filter
+	}
+	zolfen $searchType $what $mode
+    } n]} {
+	searchFailed $view $n
+	$view configure -cursor $cursor
+	return
+    }
     redisplayHits $view
 
     set label $view.results.label
@@ -611,7 +979,9 @@ proc doSearch {searchType view mode what} {
 	set bytes [encoding convertto utf-8 $what]
 	set first [string length [encoding convertfrom utf-8 \
 		[string range $bytes 0 [expr {-2 - $n}]]]]
-	$view.commands.input selection range $first end
+	if {[$view.commands.input get] eq $what} {
+	    $view.commands.input selection range $first end
+	}
     } else {
 	$label configure -text [format "Results: %d items" $n]
     }
@@ -623,9 +993,89 @@ proc doSearch {searchType view mode what} {
 	    $label configure -text "[$label cget -text] (searched: $searched)"
 	}
     }
+    if {$n >= 0} {
+	set LastSearch($view) [list [incr SearchCount] $searchType $mode $what $filters]
+    }
 
     $view configure -cursor $cursor
     update
+    if {$n == -999} {
+	tellTableMissing $searchType
+    }
+}
+
+# refineFilters --
+#	The refine filters of view's refine lines, in line order: a list of
+#	{require|exclude text area-letter}, lines with a blank text left out.
+
+proc refineFilters {view} {
+    global RefineCode RefineType AreaCode RefineArea
+    set filters {}
+    foreach line [refineLines $view] {
+	set text [$line.text get]
+	if {[string trim $text " \t\r"] eq ""} {
+	    continue
+	}
+	lappend filters [list $RefineCode($RefineType($line)) $text \
+	    $AreaCode($RefineArea($line))]
+    }
+    return $filters
+}
+
+# searchFailed --
+#	Reports a search that the engine could not run (the dictionary
+#	changed on disk under the search, or can no longer be read), naming
+#	the dictionary.  The view's pane and label are emptied: the engine
+#	holds no hits after a failed search.
+
+proc searchFailed {view msg} {
+    [resultsForm $view] delete 1.0 end
+    $view.results.label configure -text "Results:"
+    tellError "error searching dictionary '[getOpt DictPath]' : $msg"
+}
+
+# tellTableMissing --
+#	Explains an approximate or phonetic search that found its table not
+#	loaded: which table, and how to get one.
+
+proc tellTableMissing {searchType} {
+    global ResourcePath
+    switch -- $searchType {
+	approxsearch {
+	    tellError "Approximate syllables need the approximation table\
+		'[file join $ResourcePath wylieapp.tbl]', which is not loaded\
+		(it is missing or holds no rule).\nPut the table there and\
+		start Pellix again."
+	}
+	phonsearch {
+	    tellError "Phonetics need a phonetic table, and none is loaded\
+		('[getOpt PhonTable]' is missing or holds no rule).\nChoose a\
+		table with Options / Phonetics."
+	}
+    }
+}
+
+# redrawSearches --
+#
+#	Runs the last search of every view again (with the options now in
+#	force: hit limit, fonts, highlighting), so that each view's label and
+#	hits stay its own.  The searches run in the order they were first
+#	made, so the engine's hit list (which Export writes) again belongs to
+#	the view that searched last.  A view without a search keeps its pane,
+#	restyled.
+
+proc redrawSearches {} {
+    global LastSearch
+    set searches {}
+    foreach view [array names LastSearch] {
+	if {[winfo exists $view]} {
+	    lappend searches [list $view {*}$LastSearch($view)]
+	}
+    }
+    foreach search [lsort -integer -index 1 $searches] {
+	lassign $search view - searchType mode what filters
+	doSearch $searchType $view $mode $what $filters
+    }
 }
 
 # cmdRefine --
@@ -648,16 +1098,123 @@ proc cmdRefine {view} {
     pack $line.type $line.text $line.area -side left
     pack $line.kill -side right
     pack $line.clear -side right
-    pack $line -side top -fill x
+    foreach w [concat $line [winfo children $line]] {
+	bindtags $w [linsert [bindtags $w] 1 PellixRefine]
+    }
+    refineSee $view $line
 
     $view.refines.c.b configure -text "Refine more..."
 }
 
 proc cmdDerefine {view line} {
     destroy $line
-    if {[llength [winfo children $view.refines]] <= 1} {
+    refineLayout $view
+    if {[llength [refineLines $view]] == 0} {
 	$view.refines.c.b configure -text "Refine..."
     }
+}
+
+# The refine area shows this many lines at most; a scroll bar reaches the
+# others, so that any number of lines leaves the view usable.
+set RefineRowsShown 5
+
+# The mouse wheel over a refine line scrolls the lines.
+bind PellixRefine <Button-4> {refineScroll [winfo toplevel %W] scroll -1 units}
+bind PellixRefine <Button-5> {refineScroll [winfo toplevel %W] scroll 1 units}
+bind PellixRefine <MouseWheel> {
+    refineScroll [winfo toplevel %W] scroll [expr {%D > 0 ? -1 : 1}] units
+}
+
+# refineLines --
+#	The refine lines of view (the frames .refines.1, .refines.2 ...), in
+#	the order of their numbers, which is the order they were added in.
+
+proc refineLines {view} {
+    set lines {}
+    foreach w [winfo children $view.refines] {
+	if {[string is digit -strict [winfo name $w]]} {
+	    lappend lines $w
+	}
+    }
+    return [lsort -dictionary $lines]
+}
+
+# refineLayout --
+#
+#	Shows the refine lines of view from the first one to show,
+#	RefineTop(view), on: at most RefineRowsShown of them, with the scroll
+#	bar beside them when there are more.
+#
+# Side effects:
+#	Packs and unpacks refine lines and the scroll bar; adjusts
+#	RefineTop(view) to the lines that exist, and the view's minimum size.
+
+proc refineLayout {view} {
+    global RefineTop RefineRowsShown
+    set lines [refineLines $view]
+    set count [llength $lines]
+    set rows $RefineRowsShown
+    set top [expr {max(0, min($RefineTop($view), $count - $rows))}]
+    set RefineTop($view) $top
+    set shown [lrange $lines $top [expr {$top + $rows - 1}]]
+    foreach line $lines {
+	if {$line ni $shown} {
+	    pack forget $line
+	}
+    }
+    set scroll $view.refines.yscroll
+    set previous $view.refines.c
+    if {$count > $rows} {
+	pack $scroll -side right -fill y -after $previous
+	$scroll set [expr {double($top) / $count}] \
+	    [expr {double($top + $rows) / $count}]
+	set previous $scroll
+    } else {
+	pack forget $scroll
+    }
+    # The lines shown are put in order below the button row; a line that
+    # was shown already is moved, not unmapped, so it keeps the focus.
+    foreach line $shown {
+	pack $line -side top -fill x -after $previous
+	set previous $line
+    }
+    viewMinSize $view
+}
+
+# refineScroll --
+#	The scroll bar's command for the refine lines of view: "moveto
+#	fraction", "scroll n units" (lines) or "scroll n pages".
+
+proc refineScroll {view args} {
+    global RefineTop RefineRowsShown
+    set count [llength [refineLines $view]]
+    switch -- [lindex $args 0] {
+	moveto {
+	    set RefineTop($view) [expr {round([lindex $args 1] * $count)}]
+	}
+	scroll {
+	    lassign $args - n unit
+	    if {[string match p* $unit]} {
+		set n [expr {$n * $RefineRowsShown}]
+	    }
+	    incr RefineTop($view) $n
+	}
+    }
+    refineLayout $view
+}
+
+# refineSee --
+#	Scrolls the refine lines of view so that line is shown.
+
+proc refineSee {view line} {
+    global RefineTop RefineRowsShown
+    set i [lsearch -exact [refineLines $view] $line]
+    if {$i < $RefineTop($view)} {
+	set RefineTop($view) $i
+    } elseif {$i >= $RefineTop($view) + $RefineRowsShown} {
+	set RefineTop($view) [expr {$i - $RefineRowsShown + 1}]
+    }
+    refineLayout $view
 }
 
 # viewDestroy --
@@ -683,10 +1240,13 @@ proc viewDestroy {view} {
 #	load is reported; DictPath keeps the previous dictionary, which is
 #	loaded again (the failed load released it).
 
-proc fileCmdOpen {view} {
+proc fileCmdOpen {view {dir ""}} {
     set cur [getOpt DictPath]
+    if {$dir eq ""} {
+	set dir [file dirname $cur]
+    }
     set path [tk_getOpenFile -title "Setup Tibetan Dictionary" \
-	-initialdir [fileDialogDir [file dirname $cur]] \
+	-initialdir [fileDialogDir $dir] \
 	-initialfile [file tail $cur]]
     if {$path eq ""} {
 	return
@@ -699,6 +1259,49 @@ proc fileCmdOpen {view} {
 	return
     }
     setOpt DictPath $path
+}
+
+# askForDictionary --
+#
+#	Asks for a dictionary when none is loaded (at start-up, or when a view
+#	opens): says why the configured one is not in use, when it is missing
+#	or unreadable (a file that failed to load was reported by then), and
+#	opens the file dialog in the resource directory, where the dictionary
+#	that ships with Pellix lives.
+
+proc askForDictionary {view} {
+    global ResourcePath
+    set dict [getOpt DictPath]
+    set why [dictionaryProblem $dict]
+    if {$why ne ""} {
+	tellError "$why\nPlease choose a dictionary file (Pellix comes with\
+	    dictiona.txt in '$ResourcePath')."
+    }
+    fileCmdOpen $view $ResourcePath
+}
+
+# dictionaryProblem --
+#	Says why path cannot be opened as the dictionary: it is not set, does
+#	not exist, is no regular file or cannot be read.  An empty string for
+#	a readable file.
+
+proc dictionaryProblem {path} {
+    if {$path eq ""} {
+	return "No dictionary is set up."
+    }
+    if {![file exists $path]} {
+	return "The dictionary '$path' does not exist."
+    }
+    if {[file isdirectory $path]} {
+	return "The dictionary '$path' is a directory, not a file."
+    }
+    if {![file isfile $path]} {
+	return "The dictionary '$path' is not a regular file."
+    }
+    if {![file readable $path]} {
+	return "The dictionary '$path' cannot be read (permission denied)."
+    }
+    return ""
 }
 
 # fileDialogDir --
@@ -733,7 +1336,9 @@ proc fileCmdExport {mode view} {
     if {$path eq ""} {
 	return
     }
-    zolfen export $mode $path
+    if {[catch {zolfen export $mode $path} msg]} {
+	tellError "cannot export the hits to '$path' : $msg"
+    }
 }
 
 # fileCmdAddView --
@@ -757,6 +1362,8 @@ proc fileCmdExit {view} {
 #
 #	Builds a dialog window w (class Dialog, withdrawn) with a work frame
 #	and a button row: OK runs callback with w appended, Cancel hides w.
+#	Return presses the button that has the focus, else OK (the default
+#	button); Escape presses Cancel, or OK when the dialog has no Cancel.
 #
 # Results:
 #	w.  An existing w is returned unchanged.
@@ -778,8 +1385,50 @@ proc GeneralDialog {w title {callback {wm withdraw}}} {
 
     frame $w.work
     pack $w.work -side top -expand 1 -fill both
+    $w.ok configure -default active
+    foreach key {Return KP_Enter} {
+	bind $w <Key-$key> {dialogReturn %W}
+    }
+    bind $w <Key-Escape> {dialogEscape %W}
     raise $w
     return $w
+}
+
+# dialogReturn --
+#	Return in the dialog that holds w: presses the button w when the focus
+#	is on a button, else the dialog's OK button.
+
+proc dialogReturn {w} {
+    if {[winfo class $w] eq "Button"} {
+	$w invoke
+    } else {
+	[winfo toplevel $w].ok invoke
+    }
+}
+
+# dialogEscape --
+#	Escape in the dialog that holds w: presses Cancel, or OK when the
+#	dialog has no Cancel button.
+
+proc dialogEscape {w} {
+    set top [winfo toplevel $w]
+    if {[winfo exists $top.cancel]} {
+	$top.cancel invoke
+    } else {
+	$top.ok invoke
+    }
+}
+
+# dialogFocus --
+#	Gives the focus to the first field of the dialog w that takes it (its
+#	first control in keyboard order), or to its OK button.
+
+proc dialogFocus {w} {
+    set first [tk_focusNext $w.work]
+    if {$first eq "" || [winfo toplevel $first] ne $w} {
+	set first $w.ok
+    }
+    focus $first
 }
 
 # dialogPlace --
@@ -803,33 +1452,120 @@ proc dialogPlace {win parent} {
 }
 
 # fontChooser --
-#	A labelled row of three option menus (family, size, style) working on
-#	the elements path.family, path.size and path.style of the global
-#	array fontChooser.
+#
+#	A labelled row that chooses a font: family, size and style, working
+#	on the elements path.family, path.size and path.style of the global
+#	array fontChooser.  The family is chosen from a combobox holding the
+#	families sorted and without duplicates (FontFamilies, read when the
+#	chooser is built); its list shows a dozen at a time and scrolls, so it
+#	fits on any screen.  Typing into it narrows the list to the families
+#	that contain the text typed; Return, leaving the field or OK takes the
+#	family that the text names (fontFamilyResolve).
 
 proc fontChooser {path label} {
+    global FontFamilies
     frame $path
     label $path.label -text $label -width 20
-    set families [font families]
-    if {[llength $families] == 0} {
-	set families Helvetica
-    }
-    set menu [tk_optionMenu $path.family fontChooser($path.family) {*}$families]
-    $path.family configure -width 15
-    # A menu taller than the screen leaves its lower entries out of reach:
-    # wrap the families into columns that fit (the order stays Tk's).
-    update idletasks
-    set count [llength $families]
-    set entryHeight [expr {max(1.0, double([winfo reqheight $menu]) / $count)}]
-    set rows [expr {max(1, int(([winfo screenheight $path] - 40) / $entryHeight))}]
-    for {set i $rows} {$i < $count} {incr i $rows} {
-	$menu entryconfigure $i -columnbreak 1
-    }
+    set FontFamilies [fontFamilyList]
+    ttk::combobox $path.family -textvariable fontChooser($path.family) \
+	-values $FontFamilies -width 22 -height 12
+    bind $path.family <KeyRelease> [list fontFamilyNarrow %W]
+    bind $path.family <<ComboboxSelected>> [list fontFamilyResolve %W]
+    bind $path.family <Key-Return> [list fontFamilyResolve %W]
+    bind $path.family <FocusOut> [list fontFamilyResolve %W]
     tk_optionMenu $path.size fontChooser($path.size) 8 9 10 11 12 13 14 15 16
-    $path.size configure -width 3
+    $path.size configure -width 3 -takefocus 1
     tk_optionMenu $path.style fontChooser($path.style) normal bold italic
-    $path.style configure -width 8
+    $path.style configure -width 8 -takefocus 1
     pack $path.label $path.family $path.size $path.style -side left
+}
+
+# fontFamilyList --
+#	The font families that Tk knows, sorted (case and embedded numbers
+#	read naturally), each name once whatever its case, with the three
+#	families that Tk provides on every platform.
+
+proc fontFamilyList {} {
+    set seen {}
+    set families {}
+    foreach family [concat [font families] {Courier Helvetica Times}] {
+	set key [string tolower $family]
+	if {![dict exists $seen $key]} {
+	    dict set seen $key 1
+	    lappend families $family
+	}
+    }
+    return [lsort -dictionary $families]
+}
+
+# fontFamilyMatch --
+#	The family of the list families that text names: the one equal to it
+#	(whatever the case), else the first that begins with it, else the
+#	first that contains it.  Empty when none does.
+
+proc fontFamilyMatch {families text} {
+    set text [string tolower [string trim $text]]
+    if {$text eq ""} {
+	return ""
+    }
+    foreach how {equal begins contains} {
+	foreach family $families {
+	    set name [string tolower $family]
+	    switch -- $how {
+		equal { set hit [expr {$name eq $text}] }
+		begins { set hit [string equal -length [string length $text] $text $name] }
+		contains { set hit [expr {[string first $text $name] >= 0}] }
+	    }
+	    if {$hit} {
+		return $family
+	    }
+	}
+    }
+    return ""
+}
+
+# fontFamilyNarrow --
+#	While the user types into the family combobox, lists only the
+#	families that contain the text typed (all of them for no text).
+
+proc fontFamilyNarrow {combo} {
+    global FontFamilies
+    set text [string tolower [string trim [$combo get]]]
+    set families $FontFamilies
+    if {$text ne ""} {
+	set narrowed {}
+	foreach family $families {
+	    if {[string first $text [string tolower $family]] >= 0} {
+		lappend narrowed $family
+	    }
+	}
+	if {[llength $narrowed]} {
+	    set families $narrowed
+	}
+    }
+    $combo configure -values $families
+}
+
+# fontFamilyResolve --
+#
+#	Turns the text of the family combobox into a family: the one that it
+#	names (fontFamilyMatch), else the family it held before the user typed.
+#
+# Side effects:
+#	Sets the combobox's variable and FontFamilyKnown(combo); gives it the
+#	whole list of families back.
+
+proc fontFamilyResolve {combo} {
+    global FontFamilyKnown FontFamilies
+    upvar #0 [$combo cget -textvariable] value
+    set families $FontFamilies
+    set family [fontFamilyMatch $families $value]
+    if {$family eq ""} {
+	set family $FontFamilyKnown($combo)
+    }
+    set value $family
+    set FontFamilyKnown($combo) $family
+    $combo configure -values $families
 }
 
 # scaleChooser --
@@ -839,7 +1575,7 @@ proc scaleChooser {path label from to variable} {
     frame $path
     label $path.label -text $label -width 20
     scale $path.scale -orient horizontal -length 150 -from $from -to $to \
-	-tickinterval $to -variable $variable
+	-tickinterval $to -variable $variable -takefocus 1
     pack $path.label $path.scale -side left
 }
 
@@ -867,7 +1603,8 @@ proc selectColor {path} {
 #	options.  The dialog works on copies until Apply or OK.
 
 proc cmdSettings {{view .}} {
-    global Appli fontChooser colorChooser Highlight DefinMargin HitMax
+    global Appli fontChooser colorChooser Highlight DefinMargin HitMax \
+	FontFamilyKnown
     set w .settings
     set work $w.work
     if {![winfo exists $w]} {
@@ -885,8 +1622,9 @@ proc cmdSettings {{view .}} {
 	fontChooser $work.wyliefont "Wylie's Font"
 	fontChooser $work.deffont "Definition's Font"
 	scaleChooser $work.margin "Definitions Left margin" 0 100 DefinMargin
+	settingsPreviewBuild $work.preview
 	pack $work.hits $work.high $work.wyliefont $work.deffont $work.margin \
-	    -side top -padx 6 -pady 2 -fill both
+	    $work.preview -side top -padx 6 -pady 2 -fill both
     }
 
     set fontChooser($work.wyliefont.family) [getOpt WylieFont]
@@ -900,17 +1638,83 @@ proc cmdSettings {{view .}} {
     set Highlight [getOpt Highlight]
     set DefinMargin [getOpt DefinMargin]
     set HitMax [getOpt HitMax]
+    set FontFamilyKnown($work.wyliefont.family) [getOpt WylieFont]
+    set FontFamilyKnown($work.deffont.family) [getOpt DefinFont]
+    settingsPreview
 
     dialogPlace $w $view
+    dialogFocus $w
+}
+
+# settingsPreviewBuild --
+#	The preview of the display settings dialog: a dictionary entry drawn
+#	as the results pane would draw it with the dialog's values, kept up
+#	to date while they change.
+
+proc settingsPreviewBuild {t} {
+    text $t -height 4 -width 46 -wrap word -relief sunken -borderwidth 2 \
+	-takefocus 0 -cursor {}
+    $t insert end "bkra shis " WylieEntry "bde legs" WylieHigh "\n" WylieEntry
+    $t insert end "good fortune, auspiciousness; " Definition \
+	"tashi delek" DefHigh \
+	", the greeting that wishes good luck at New Year and at every meeting" \
+	Definition "\n" WylieEntry
+    $t configure -state disabled
+    # The dialog is built anew after the window manager closed it: one
+    # trace per variable, not one per build.
+    foreach var {fontChooser colorChooser Highlight DefinMargin} {
+	trace remove variable ::$var write settingsPreviewSoon
+	trace add variable ::$var write settingsPreviewSoon
+    }
+}
+
+# settingsPreviewSoon --
+#	Variable trace: redraws the preview once the current event is done,
+#	once for any number of changes.
+
+proc settingsPreviewSoon {args} {
+    after cancel settingsPreview
+    after idle settingsPreview
+}
+
+# settingsPreview --
+#	Draws the preview of the display settings dialog with its values.
+
+proc settingsPreview {} {
+    global fontChooser colorChooser Highlight DefinMargin FontFamilyKnown \
+	FontFamilies
+    set work .settings.work
+    if {![winfo exists $work.preview]} {
+	return
+    }
+    set fonts {}
+    foreach chooser [list $work.wyliefont $work.deffont] {
+	set family [fontFamilyMatch $FontFamilies $fontChooser($chooser.family)]
+	if {$family eq ""} {
+	    set family $FontFamilyKnown($chooser.family)
+	}
+	lappend fonts [list $family $fontChooser($chooser.size) \
+	    $fontChooser($chooser.style)]
+    }
+    set margin $DefinMargin
+    if {![string is integer -strict $margin]} {
+	set margin 0
+    }
+    set high [expr {$Highlight ? $colorChooser($work.high.color) : ""}]
+    resultTags $work.preview {*}$fonts $margin $high
 }
 
 # applySettings --
 #	Puts the values of the display settings dialog into the options and
-#	redraws every view with them.
+#	redraws every view with them: each view runs its own last search
+#	again, so that its hits and its label agree.
 
 proc applySettings {dialog} {
     global fontChooser colorChooser Highlight DefinMargin HitMax
     set work .settings.work
+    # A family still being typed (OK clicked with the mouse) is taken now.
+    fontFamilyResolve $work.wyliefont.family
+    fontFamilyResolve $work.deffont.family
     setOpt WylieFont $fontChooser($work.wyliefont.family)
     setOpt WylieFontSize $fontChooser($work.wyliefont.size)
     setOpt WylieFontStyle $fontChooser($work.wyliefont.style)
@@ -925,9 +1729,9 @@ proc applySettings {dialog} {
     foreach view [winfo children .] {
 	if {[string match .view* $view]} {
 	    setStyles [resultsForm $view]
-	    redisplayHits $view
 	}
     }
+    redrawSearches
 }
 
 proc finishSettings {dialog} {
@@ -946,7 +1750,8 @@ proc finishSettings {dialog} {
 #	cannot be read.
 
 proc phonHeader {path} {
-    if {[catch {open $path r} f]} {
+    # Only a regular file: opening a named pipe would wait for a writer.
+    if {![file isfile $path] || [catch {open $path r} f]} {
 	return 0
     }
     if {[catch {gets $f line}]} {
@@ -992,6 +1797,7 @@ proc cmdPhonSettings {{view .}} {
     set PhonTable1 [phonHeader [getOpt PhonTable]]
     set PhonTableShown $PhonTable1
     dialogPlace $w $view
+    dialogFocus $w
 }
 
 # finishPhonSettings --
@@ -1031,10 +1837,12 @@ proc finishPhonSettings {dialog} {
 }
 
 # helpAbout --
-#	Shows the About box over view; it is built once.
+#	Shows the About box over view: what Pellix is, its version and where
+#	its data comes from, and the dedication.  It is built once, as high
+#	as its text.
 
 proc helpAbout {view} {
-    global Appli
+    global Appli tk_patchLevel
     set w .about
     if {![winfo exists $w]} {
 	GeneralDialog $w "About $Appli"
@@ -1042,21 +1850,47 @@ proc helpAbout {view} {
 	pack configure $w.ok -side top
 	destroy $w.cancel
 
-	set t [text $w.work.text -relief groove -wrap word -height 29]
+	set t [text $w.work.text -relief groove -wrap word -width 54 -height 1 \
+	    -padx 8 -pady 4 -takefocus 0]
 	$t tag configure big -font {helvetica 12 bold} -justify center
 	$t tag configure small -font {helvetica 10} -justify center
 	$t tag configure ita -font {helvetica 10 italic} -spacing3 -5 \
 	    -justify center
 	$t insert end "\n$Appli 1.1\n" big
-	$t insert end "\n \n\n\[or at least those who are interested in Tibetan language\]\n\n" small
+	$t insert end "\nA Tibetan-English dictionary search for all who\
+	    study Tibetan\n\[or at least those who are interested in Tibetan\
+	    language\]\n\nType a word as plain text, as approximate Wylie\
+	    syllables or as it sounds, and Pellix lists every entry of the\
+	    dictionary that matches, with the match highlighted. Any plain text\
+	    dictionary with one entry per line can be used; it is read in place,\
+	    never indexed or changed.\n\nVersion 1.1, running on Tcl/Tk\
+	    $tk_patchLevel.\nThe starter dictionary, the approximation and\
+	    phonetic tables and the manual that come with Pellix were written for\
+	    it and are distributed with it.\n" small
 	$t insert end "\nBsod nams 'di yis thams chad gzigs pa nyid\n\n" ita
 	$t insert end "thob nas nyes pa'i dgra rnams pham byas nas\n\n" ita
 	$t insert end "skye rga na 'chi'i rba rlabs 'khrugs pa yi\n\n" ita
 	$t insert end "srid pa'i mtsho las 'gro ba sgrol bar shog" ita
 	$t configure -state disabled
 	pack $t -expand 1 -fill both
+	textFitHeight $t
     }
     dialogPlace $w $view
+    dialogFocus $w
+}
+
+# textFitHeight --
+#	Makes the text widget t exactly as high as its content at its
+#	requested width, wrapped lines and fonts of its tags included.
+
+proc textFitHeight {t} {
+    # Twice: the first pass gives a withdrawn toplevel its size, the second
+    # lays the text out at its width.
+    update idletasks
+    update idletasks
+    set pixels [$t count -update -ypixels 1.0 end]
+    set line [font metrics [$t cget -font] -linespace]
+    $t configure -height [expr {($pixels + $line - 1) / $line}]
 }
 
 # helpIntro --

@@ -7,7 +7,7 @@ set -e
 # are the Tibetan fonts it looks for.
 PKGS="build-essential cmake pkg-config tcl-dev tk-dev libx11-dev libgtest-dev xvfb xauth x11-utils
   libharfbuzz-dev libfreetype-dev libfontconfig-dev fonts-tibetan-machine fonts-noto-core"
-[ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace"
+[ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace tk8.6"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -49,6 +49,12 @@ proc helpStyles {t} {
 	-underline 1
     $t tag configure mysel -foreground "#4090ff"
     $t tag configure ANCHOR
+    # A whole bullet item, bullet and text, hangs: its wrapped lines start
+    # under the item's text, past the bullet "o  ".  (Tk takes the margin
+    # of a wrapped line from the first character on it, whatever its tag,
+    # so the item carries a tag of its own, made last to take precedence.)
+    $t tag configure BulletItem -lmargin1 20 \
+	-lmargin2 [expr {20 + [font measure {helvetica 6 bold} "o  "]}]
 }
 
 # helpWindow --
@@ -121,13 +127,13 @@ proc helpWindowOpen {w filename {title {}}} {
     # but cannot be read (a directory, a read error) is reported like one
     # that cannot be opened, and the window keeps what it showed.
     if {[catch {open $filename r} f]} {
-	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
+	helpNotAccessible $filename
 	return
     }
     set failed [catch {read $f} content]
     catch {close $f}
     if {$failed} {
-	tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
+	helpNotAccessible $filename
 	return
     }
     wm title $w $title
@@ -136,6 +142,8 @@ proc helpWindowOpen {w filename {title {}}} {
     $t delete 1.0 end
 
     # (A final newline leaves an empty last piece, which inserts nothing.)
+    # A bullet item runs from its bullet to the next line break.
+    set bullet ""
     foreach line [split $content \n] {
 	# The tag is the first word, or the first character when that is not
 	# a word character; the text starts after one separator character.
@@ -144,10 +152,13 @@ proc helpWindowOpen {w filename {title {}}} {
 	set text [string range $line [expr {$tagEnd + 1}] end]
 
 	if {$tag in $BlockSTags} {
+	    helpEndBullet $t bullet
 	    $t insert end "\n"
 	}
 	switch -- $tag {
 	    BU {
+		helpEndBullet $t bullet
+		set bullet [$t index "end - 1 chars"]
 		$t insert end "o  " BU
 	    }
 	    ANCHOR {
@@ -163,9 +174,35 @@ proc helpWindowOpen {w filename {title {}}} {
 	}
 	$t insert end $text $tag
 	if {$tag in $BlockETags} {
+	    helpEndBullet $t bullet
 	    $t insert end "\n"
 	}
     }
+    helpEndBullet $t bullet
+}
+
+# helpEndBullet --
+#	Ends the bullet item that starts at the index held in the variable
+#	startVar (nothing when it is empty): tags it BulletItem up to the end
+#	of the text, and empties the variable.
+
+proc helpEndBullet {t startVar} {
+    upvar 1 $startVar start
+    if {$start ne ""} {
+	$t tag add BulletItem $start "end - 1 chars"
+	set start ""
+    }
+}
+
+# helpNotAccessible --
+#	Reports a help file that cannot be read, in a modal box whose OK
+#	button Return and Escape both press.
+
+proc helpNotAccessible {filename} {
+    # tk_dialog binds Return only; Escape is bound once the box exists,
+    # when tk_dialog first lets idle tasks run.
+    after idle {catch {bind .msg <Escape> {.msg.button0 invoke}}}
+    tk_dialog .msg "Help Error:" "$filename not accessible" error 0 OK
 }
 
 # hyperJump --

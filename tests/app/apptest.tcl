@@ -111,11 +111,12 @@ proc makeProgramDir {name {omit {}}} {
 # --- modal dialogs ----------------------------------------------------------
 
 # tk_dialog boxes (".msg") are answered with their first button as soon as
-# they appear; their messages are collected in DialogLog, and the wrap length
-# of the last one is kept in DialogWrap.
+# they appear (unless AnswerDialogs is 0); their messages are collected in
+# DialogLog, and the wrap length of the last one is kept in DialogWrap.
 set DialogLog {}
+set AnswerDialogs 1
 proc answerDialogs {} {
-    if {[winfo exists .msg.button0] && [winfo ismapped .msg]} {
+    if {$::AnswerDialogs && [winfo exists .msg.button0] && [winfo ismapped .msg]} {
 	lappend ::DialogLog [.msg.msg cget -text]
 	set ::DialogWrap [.msg.msg cget -wraplength]
 	.msg.button0 invoke
@@ -149,6 +150,39 @@ proc fileDialogAnswer {} {
 	$w.top.f3.ent insert 0 $::FileDialogAnswer
 	$w.bot.ok invoke
     }
+}
+
+# Runs script, which shows the modal dialog w and waits for it, and presses
+# key (a keysym) in w on the widget that has its focus once w is shown.
+# Returns the script's result.  A key that leaves the dialog open would hang
+# the test: the dialog is then destroyed after a while and KeyLeftOpen set.
+proc withKeyInDialog {w key script} {
+    set ::AnswerDialogs 0
+    set ::KeyLeftOpen 0
+    after 20 [list keyInDialog $w $key]
+    try {
+	set result [uplevel 1 $script]
+    } finally {
+	after cancel [list keyInDialog $w $key]
+	if {[info exists ::KeyFallback]} {
+	    after cancel $::KeyFallback
+	}
+	set ::AnswerDialogs 1
+    }
+    return $result
+}
+proc keyInDialog {w key} {
+    if {![winfo exists $w] || ![winfo ismapped $w]} {
+	after 20 [list keyInDialog $w $key]
+	return
+    }
+    pellixSendKey [focus -lastfor $w] <Key-$key>
+    set ::KeyFallback [after 5000 [list apply {{w} {
+	if {[winfo exists $w] && [winfo ismapped $w]} {
+	    set ::KeyLeftOpen 1
+	    destroy $w
+	}
+    }} $w]]
 }
 
 # --- starting the application -------------------------------------------------

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Regenerates the README's screenshots (docs/screenshots/*.png) from the program itself: builds
+# pellix, runs it under a private virtual X display with a fresh home directory, and lets
+# tools/screenshots.tcl drive it (a phonetic search, a search with refine lines, the manual)
+# and capture its windows.  Run it after changing what the program shows.
+set -e
+cd "$(dirname "$0")/.."
+sh tools/deps.sh --test
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j2 --target pellix pellix_data
+# xvfb-run sets up xauth, which Tk's send needs.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  wish8.6 tools/screenshots.tcl build/pellix docs/screenshots

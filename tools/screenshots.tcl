@@ -1,0 +1,113 @@
+# screenshots.tcl --
+#
+#	Takes the README's screenshots from the running program.  Run by
+#	tools/screenshots.sh under a private X display:
+#
+#	    wish8.6 tools/screenshots.tcl PROGRAM OUTDIR
+#
+#	starts PROGRAM (the built pellix) with a fresh home directory, drives
+#	it through Tk's send (the X server must use xauth-style access control,
+#	as xvfb-run sets up), and captures its windows with ImageMagick's
+#	import into OUTDIR as small palette PNGs.
+
+wm withdraw .
+lassign $argv program outdir
+if {$outdir eq ""} {
+    puts stderr "usage: wish8.6 screenshots.tcl PROGRAM OUTDIR"
+    exit 2
+}
+set program [file normalize $program]
+set outdir [file normalize $outdir]
+file mkdir $outdir
+
+# A home of its own: the program starts with the default settings and a
+# view of a fixed size, whatever the user's own settings are.
+set home [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] \
+    pellix-screenshots-[pid]]
+file mkdir $home
+set f [open [file join $home .pellix11] w]
+puts $f {setOpt LastGeometry "720x540+0+0"}
+close $f
+set env(HOME) $home
+
+set before [winfo interps]
+set pid [exec $program &]
+
+# The program's interpreter, once it has registered with the display.
+proc findApp {} {
+    global before
+    for {set try 0} {$try < 200} {incr try} {
+	foreach name [winfo interps] {
+	    if {[string match pellix* $name] && $name ni $before
+		    && ![catch {send $name {winfo exists .view1}} up] && $up} {
+		return $name
+	    }
+	}
+	after 50
+    }
+    error "the program did not start"
+}
+set App [findApp]
+
+proc app {script} {
+    global App
+    send $App $script
+}
+
+# Captures the toplevel w of the program as OUTDIR/name.png, reduced to a
+# palette of 96 colours, which keeps the text sharp and the file small.
+proc capture {w name} {
+    global outdir
+    app {update; update idletasks}
+    after 300
+    set id [app [list wm frame $w]]
+    set path [file join $outdir $name.png]
+    exec import -window $id -strip -colors 96 PNG8:$path
+    puts "$path: [file size $path] bytes"
+}
+
+try {
+    # A phonetic search.
+    app {
+	set InputKind(.view1) phonetics:
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 rinpoche
+	cmdSearch .view1
+    }
+    capture .view1 phonetic-search
+
+    # A search with refine lines, the manual's example: "sems" at the start
+    # of the entry, requiring "mind" in the definition and excluding "pa"
+    # in the header.
+    app {
+	set InputKind(.view1) "simple text:"
+	set SearchMode(.view1) "at start of entry"
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 sems
+	cmdRefine .view1
+	cmdRefine .view1
+	set line [lindex [refineLines .view1] 0]
+	$line.text insert 0 mind
+	set RefineArea($line) "in definition"
+	set line [lindex [refineLines .view1] 1]
+	set RefineType($line) exclude:
+	$line.text insert 0 pa
+	set RefineArea($line) "in entry header"
+	cmdSearch .view1
+    }
+    capture .view1 refine-lines
+
+    # The manual, at the section on the search view (headings, bullets,
+    # links).
+    app {
+	helpIntro .view1
+	wm geometry .help +0+0
+	.help.text.text yview $Anchors(view)
+    }
+    capture .help manual
+} finally {
+    catch {app {exit 0}}
+    catch {exec kill $pid}
+    file delete -force $home
+}
+exit 0
