@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_make_dictionary pellix_bench_approx_phon >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon >/dev/null
 
 DATA="$BUILD/bench-data"
 mkdir -p "$DATA"
@@ -33,8 +33,8 @@ echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, m
 tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $FILES
 
 echo
-echo "== pellix-search -c -a anywhere vs rg -ic and grep -ic, whole processes (median of 9 runs, ms)"
-tclsh bench/search_command_bench.tcl "$BUILD/pellix-search" $FILES
+echo "== pellix-search -c -a anywhere vs rg -ic and grep -ic, whole processes (median of 15 runs, ms)"
+tclsh bench/search_command_bench.tcl "$BUILD/pellix_bench_process_time" "$BUILD/pellix-search" $FILES
 
 echo
 echo "== Approximate and phonetic searches with the shipped tables vs a line-end scan and rg -ic the (median of 5 runs)"
