@@ -1,12 +1,12 @@
 #!/bin/sh
-# Runs every benchmark: builds the extension, the dictionary generator and the
+# Runs every benchmark: builds the extension, pellix-search, the dictionary generator and the
 # approximate/phonetic search benchmark in an optimised build, generates the benchmark
 # dictionaries into the build directory (never into the source tree), then times plain
-# searches against grep and rg, the approximate and phonetic searches, the display of
-# 1000 hits in a Tk text widget and Tibetan script for 1000 headers (under a virtual X
-# display when none is set), and last measures the recall and precision of the shipped
-# tables on the real dictionaries (the fifty queries of precision.tcl and the learner
-# query set of queries.md).
+# searches against grep and rg (inside tclsh, and as whole pellix-search processes), the
+# approximate and phonetic searches, the display of 1000 hits in a Tk text widget and
+# Tibetan script for 1000 headers (under a virtual X display when none is set), and last
+# measures the recall and precision of the shipped tables on the real dictionaries (the
+# fifty queries of precision.tcl and the learner query set of queries.md).
 #
 #   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
 set -e
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target pellix_extension pellix_make_dictionary pellix_bench_approx_phon >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon >/dev/null
 
 DATA="$BUILD/bench-data"
 mkdir -p "$DATA"
@@ -32,6 +32,10 @@ FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt$REAL"
 
 echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, ms)"
 tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $FILES
+
+echo
+echo "== pellix-search -c -a anywhere vs rg -ic and grep -ic, whole processes (median of 15 runs, ms)"
+tclsh bench/search_command_bench.tcl "$BUILD/pellix_bench_process_time" "$BUILD/pellix-search" $FILES
 
 echo
 echo "== Approximate and phonetic searches with the shipped tables vs a line-end scan and rg -ic the (median of 5 runs)"

@@ -87,6 +87,25 @@ int evalWords(Tcl_Interp *interp, std::initializer_list<std::string> words) {
     return code;
 }
 
+/*
+ * tkAvailable --
+ *	Whether Tk is present in interp and its functions can be called. In the extension
+ *	built with stubs, Tk's stub table is only set up when Tk was loaded before the
+ *	extension; a Tk loaded later is set up here. Without Tk no Tk function may be
+ *	called at all (the stub table is null).
+ * Results:
+ *	True when Tk can be used; the interpreter result is left empty.
+ */
+bool tkAvailable(Tcl_Interp *interp) {
+    bool present = Tcl_PkgPresent(interp, "Tk", "8.6", 0) != nullptr;
+#ifdef USE_TK_STUBS
+    if (present && tkStubsPtr == nullptr) present = Tk_InitStubs(interp, "8.6", 0) != nullptr;
+#endif
+    if (present) present = Tk_MainWindow(interp) != nullptr;
+    Tcl_ResetResult(interp);
+    return present;
+}
+
 bool imageExists(Tcl_Interp *interp, const std::string &name) {
     return Tk_FindPhoto(interp, name.c_str()) != nullptr;
 }
@@ -191,7 +210,7 @@ int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
                                     "\": must be -font, -size or -color");
         }
     }
-    if (Tk_MainWindow(interp) == nullptr) return fail(interp, "Tibetan images need Tk");
+    if (!tkAvailable(interp)) return fail(interp, "Tibetan images need Tk");
     std::string rgb;
     uint8_t channels[3];
     if (!normaliseColour(interp, colourName, &rgb, channels)) return TCL_ERROR;
@@ -294,9 +313,7 @@ int TibetanCacheSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
             return fail(interp, std::string("bad limit \"") + argv[2] + "\"");
         }
         cache.limit = static_cast<size_t>(limit);
-        bool haveTk = Tk_MainWindow(interp) != nullptr;
-        Tcl_ResetResult(interp);  // Tk_MainWindow leaves a message when there is no Tk
-        if (haveTk) evict(interp, cache);
+        if (tkAvailable(interp)) evict(interp, cache);
     }
     Tcl_AppendResult(interp, std::to_string(cache.images.size()).c_str(), static_cast<char *>(nullptr));
     return TCL_OK;

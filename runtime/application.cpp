@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <tk.h>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "runtime/builtin_hooks.h"
 #include "runtime/formatted_eval.h"
 #include "runtime/message_box.h"
+#include "runtime/platform/program_location.h"
 #include "runtime/source_command.h"
 
 const AppCommand AppCommandTable[] = {
@@ -180,6 +182,17 @@ void ExitKeepingStatus(ClientData status) {
     Tcl_Exit(static_cast<int>(reinterpret_cast<intptr_t>(status)));
 }
 
+// The program's real directory and its data directory, for the main script (which otherwise
+// guesses them from argv0): Et_ProgramDirectory and Et_DataDirectory. Neither is set when
+// the executable cannot be found.
+void PublishLocation(Tcl_Interp *interp, const char *argv0) {
+    const std::string executable = ExecutablePath(argv0);
+    if (executable.empty()) return;
+    const std::string programDir = DirectoryOf(executable);
+    Tcl_SetVar(interp, "Et_ProgramDirectory", programDir.c_str(), TCL_GLOBAL_ONLY);
+    Tcl_SetVar(interp, "Et_DataDirectory", ProgramDataDirectory(argv0).c_str(), TCL_GLOBAL_ONLY);
+}
+
 int Run(int argc, char *argv[], const Startup &startup) {
     // Before the Tcl library is first called.
     putenv(tclLibraryAssignment);
@@ -195,6 +208,7 @@ int Run(int argc, char *argv[], const Startup &startup) {
     Tcl_SetVar2Ex(interp, "argc", nullptr, Tcl_NewIntObj(argc - 1), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp, "argv0", argv[0], TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp, "tcl_interactive", "0", TCL_GLOBAL_ONLY);
+    PublishLocation(interp, argv[0]);
 
     SetUp(interp, startup);
     Tcl_Eval(interp, kClosingScript);

@@ -13,7 +13,10 @@ extern const int AppCommandTableSize;
 
 // Runs the whole life of the program: environment, interpreter, set-up, main script "pellix.tcl"
 // (built in), then the Tk event loop until the main window is destroyed.  argv[0] is the
-// program name.  Returns 0 if the event loop ever gives up control.
+// program name.  Besides argv, argc, argv0 and tcl_interactive it publishes the program's real
+// directory and its data directory as Et_ProgramDirectory and Et_DataDirectory (see
+// runtime/platform/program_location.h; the test shell does the same).  Returns 0 if the event
+// loop ever gives up control.
 int Et_RunApplication(int argc, char *argv[]);
 
 // Initialises a fresh interpreter and sources the main script.  Returns TCL_OK, or TCL_ERROR

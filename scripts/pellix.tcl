@@ -48,8 +48,19 @@ proc appliPath {filename} {
 }
 
 set Appli Pellix
-set AppliPath [appliPath $argv0]
-set ResourcePath [file join $AppliPath lib]
+# The program's runtime knows its real location (links resolved) and where its data is:
+# lib/ beside it in a build tree, share/pellix/ when installed.  Under a stock wish both
+# are worked out from argv0.
+if {[info exists Et_ProgramDirectory]} {
+    set AppliPath $Et_ProgramDirectory
+} else {
+    set AppliPath [appliPath $argv0]
+}
+if {[info exists Et_DataDirectory]} {
+    set ResourcePath $Et_DataDirectory
+} else {
+    set ResourcePath [file join $AppliPath lib]
+}
 if {$tcl_platform(platform) eq "unix"} {
     set INITPath ~/.pellix11
 } else {
@@ -402,6 +413,33 @@ proc errorLineOf {opts} {
     return ""
 }
 
+# commandLineDictionary --
+#
+#	The dictionary file named on the command line (pellix FILE), made
+#	absolute; the program's runtime has refused any other argument.  A leading "--"
+#	(pellix -- -file) is passed over.
+#
+# Results:
+#	The path, or an empty string when none was given.
+
+proc commandLineDictionary {} {
+    global argv
+    set args $argv
+    if {[lindex $args 0] eq "--"} {
+	set args [lrange $args 1 end]
+    }
+    if {[llength $args] != 1 || [lindex $args 0] eq ""} {
+	return ""
+    }
+    set path [lindex $args 0]
+    if {[string index $path 0] ne "/"} {
+	# Plain string concatenation: "file join" and "file normalize" would
+	# read a leading "~" as a home directory.
+	set path [pwd]/$path
+    }
+    return $path
+}
+
 # appliInit --
 #
 #	Start-up: sets the option defaults, reads the settings file, and loads
@@ -429,8 +467,21 @@ proc appliInit {} {
 	checkOptions
     }
 
+    # A dictionary named on the command line serves this run only: DictPath,
+    # and so the settings file, keep the saved one, which is also used when
+    # the named file cannot be loaded.
     set dict [getOpt DictPath]
-    if {[file isfile $dict]} {
+    set runDict [commandLineDictionary]
+    if {$runDict ne ""} {
+	if {![file isfile $runDict]} {
+	    tellError "cannot open dictionary '$runDict' : not a file"
+	} elseif {[catch {zolfen dictionary $runDict} msg]} {
+	    tellError "error loading dictionary '$runDict' : $msg"
+	} else {
+	    set dict ""
+	}
+    }
+    if {$dict ne "" && [file isfile $dict]} {
 	if {[catch {zolfen dictionary $dict} msg]} {
 	    tellError "error loading dictionary '$dict' : $msg"
 	}

@@ -188,11 +188,15 @@ proc keyInDialog {w key} {
 # --- starting the application -------------------------------------------------
 
 # Sources the application script as the program does, as if the program
-# lived in dir.  Background errors are collected in BgErrors.
+# lived in dir with its data in dir/lib (the runtime's location variables
+# say so, as the program's runtime would).  Background errors are collected
+# in BgErrors.
 set BgErrors {}
 proc startPellix {dir} {
     interp bgerror {} [list apply {{msg opts} {lappend ::BgErrors $msg}}]
     set ::argv0 [file join $dir pellix]
+    set ::Et_ProgramDirectory $dir
+    set ::Et_DataDirectory [file join $dir lib]
     answerDialogs
     uplevel #0 {source pellix.tcl}
 }

@@ -1,0 +1,137 @@
+// One search through the engine, from the command line's options.
+#include "cli/dictionary_search.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include "engine/text_search.h"
+
+namespace {
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22  // Linux 5.14
+#endif
+
+// A search reads the whole dictionary once: have the kernel set up the mapping's page
+// tables in one call rather than fault it in 64 KB at a time (10-20% less time on a large
+// file). Older kernels refuse the advice; nothing changes then.
+void populate(const char *text, uint32_t size) {
+    if (text != nullptr) (void)madvise(const_cast<char *>(text), size, MADV_POPULATE_READ);
+}
+
+bool isRegularFile(const std::string &path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string setting(const std::map<std::string, std::string> &settings, const char *name) {
+    const auto found = settings.find(name);
+    return found == settings.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+SearchFiles ChooseSearchFiles(const SearchOptions &options,
+                              const std::map<std::string, std::string> &settings,
+                              const std::string &dataDirectory) {
+    SearchFiles files;
+    files.dictionary = options.dictionary;
+    if (files.dictionary.empty()) files.dictionary = setting(settings, "DictPath");
+    if (files.dictionary.empty()) files.dictionary = dataDirectory + "/dictiona.txt";
+
+    files.table = options.table;
+    if (files.table.empty() && options.kind == SearchKind::kPhonetic) {
+        files.table = setting(settings, "PhonTable");
+        if (!isRegularFile(files.table)) files.table = dataDirectory + "/peloose.pho";
+    }
+    if (files.table.empty() && options.kind == SearchKind::kApprox) {
+        files.table = dataDirectory + "/wylieapp.tbl";
+    }
+    return files;
+}
+
+bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &files,
+                               std::string *error) {
+    // The loaders stat and open the path themselves; a directory or a FIFO is refused by
+    // them too, but here before it could block.
+    if (!isRegularFile(files.dictionary)) {
+        *error = "cannot open dictionary '" + files.dictionary + "': not a readable file";
+        return false;
+    }
+    if (const char *message = context_.loadDictionary(files.dictionary.c_str())) {
+        *error = "cannot open dictionary '" + files.dictionary + "': " + message;
+        return false;
+    }
+    populate(context_.dictText, context_.dictSize);
+    if (options.kind == SearchKind::kPlain) return true;
+    const bool phonetic = options.kind == SearchKind::kPhonetic;
+    const char *what = phonetic ? "phonetic table" : "approximation table";
+    if (!isRegularFile(files.table)) {
+        *error = std::string("cannot load ") + what + " '" + files.table + "': not a readable file";
+        return false;
+    }
+    const char *message = phonetic ? context_.loadPhoneticTable(files.table.c_str())
+                                   : context_.loadApproxTable(files.table.c_str());
+    if (message != nullptr) {
+        *error = std::string("cannot load ") + what + " '" + files.table + "': " + message;
+        return false;
+    }
+    return true;
+}
+
+bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::string *error) {
+    for (const std::string &text : options.required) context_.addRequire(text.c_str(), kAreaAnywhere);
+    for (const std::string &text : options.excluded) context_.addExclude(text.c_str(), kAreaAnywhere);
+    int32_t limit = options.maxHits >= 0 ? options.maxHits : INT32_MAX;
+    if (options.countOnly) limit = 0;
+    context_.setHitLimit(limit);
+
+    const char *query = options.query.c_str();
+    int32_t result;
+    switch (options.kind) {
+    case SearchKind::kPlain: result = context_.searchText(query, options.area); break;
+    case SearchKind::kApprox: result = context_.approxSearch(query, options.area); break;
+    default: result = context_.phoneticSearch(query, options.area); break;
+    }
+    if (result >= 0) {
+        *count = result;
+        return true;
+    }
+    if (result == -999) {
+        *error = "no rule table loaded";
+    } else if (result == -1) {
+        *error = "improper input '" + options.query + "': it gives no search key";
+    } else {
+        // -1 - p: the phonetic input cannot be converted from byte p on.
+        const size_t p = static_cast<size_t>(-1 - static_cast<int64_t>(result));
+        *error = "improper input '" + options.query + "': cannot read '" +
+                 options.query.substr(p < options.query.size() ? p : options.query.size()) +
+                 "' as phonetics";
+    }
+    return false;
+}
+
+void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)> &emit) {
+    const bool plain = context_.keyKind == 'W';
+    const FoldedNeedle needle(plain && context_.key ? context_.key : "",
+                              plain && context_.key ? static_cast<size_t>(context_.keyLength) : 0);
+    context_.rewindHits();
+    const TextNode *header;
+    const TextNode *definition;
+    int32_t spanStart = 0, spanLength = 0;
+    // The span is worked out (by converting the header again) only where it is used.
+    auto next = [&]() {
+        return plain ? context_.nextHit(&header, &definition)
+                     : context_.nextHitWithSpan(&header, &spanStart, &spanLength, &definition);
+    };
+    while (next()) {
+        PrintableHit hit{header->text, header->length, {}, definition->text, definition->length, {}};
+        if (plain) {
+            hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needle);
+            hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength, needle);
+        } else {
+            hit.headerMarks = SpanHighlight(hit.header, hit.headerLength, spanStart, spanLength);
+        }
+        if (!emit(hit)) break;
+    }
+}

@@ -1,0 +1,55 @@
+// Deciding the hits: one search through the engine's SearchContext, set up from the
+// command line, and its recorded hits with what to highlight in each.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/hit_highlights.h"
+#include "cli/search_options.h"
+#include "engine/search_context.h"
+
+// The files a search reads.
+struct SearchFiles {
+    std::string dictionary;
+    std::string table;  // the rule table of an approx or phonetic search; empty for plain
+};
+
+// The dictionary: -d, else the settings' DictPath, else the shipped one. The table: --table,
+// else for a phonetic search the settings' PhonTable when it names a regular file (as the
+// program does), else the shipped peloose.pho; for an approximate search the shipped
+// wylieapp.tbl (the program always uses that one).
+SearchFiles ChooseSearchFiles(const SearchOptions &options,
+                              const std::map<std::string, std::string> &settings,
+                              const std::string &dataDirectory);
+
+// One hit as recorded by the engine, with its highlights.
+struct PrintableHit {
+    const char *header;
+    size_t headerLength;
+    std::vector<Highlight> headerMarks;
+    const char *definition;
+    size_t definitionLength;
+    std::vector<Highlight> definitionMarks;
+};
+
+class DictionarySearch {
+public:
+    // Maps the dictionary and loads the table the search kind needs. False, with a message
+    // naming the file, when one cannot be used.
+    bool prepare(const SearchOptions &options, const SearchFiles &files, std::string *error);
+
+    // Sets the filters and the hit limit (none recorded for a count), then searches.
+    // True with the number of matching entries (not bounded by the limit), or false with a
+    // message when the query gives no usable key.
+    bool run(const SearchOptions &options, int32_t *count, std::string *error);
+
+    // Hands every recorded hit, in file order, to emit; stops when it returns false.
+    void forEachHit(const std::function<bool(const PrintableHit &)> &emit);
+
+private:
+    SearchContext context_;
+};

@@ -1,0 +1,84 @@
+// Highlight ranges of a hit's header and definition.
+#include "cli/hit_highlights.h"
+
+#include <cstdint>
+
+#include "engine/text_search.h"
+
+namespace {
+
+inline bool isContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
+
+// Widens [*from, *to) within [0, length) to whole UTF-8 characters.
+void widen(const char *text, size_t length, size_t *from, size_t *to) {
+    while (*from > 0 && isContinuation(text[*from])) --*from;
+    while (*to < length && isContinuation(text[*to])) ++*to;
+}
+
+}  // namespace
+
+bool IsUtf8(const char *text, size_t length) {
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(text);
+    size_t i = 0;
+    while (i < length) {
+        const uint8_t c = b[i];
+        if (c < 0x80) {
+            i++;
+            continue;
+        }
+        size_t need;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (length - i - 1 < need) return false;
+        for (size_t k = 1; k <= need; k++) {
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += need + 1;
+    }
+    return true;
+}
+
+std::vector<Highlight> FindHighlights(const char *text, size_t length, const FoldedNeedle &needle) {
+    std::vector<Highlight> found;
+    const bool utf8 = IsUtf8(text, length);
+    const char *end = text + length;
+    size_t position = 0;
+    while (position < length) {
+        const char *occurrence = needle.find(text + position, end, end);
+        if (occurrence == nullptr) break;
+        size_t from = static_cast<size_t>(occurrence - text);
+        size_t to = from + needle.length();
+        if (utf8) widen(text, length, &from, &to);
+        if (from < position) from = position;  // widening never reaches into the last one
+        found.push_back(Highlight{from, to - from});
+        position = to;
+    }
+    return found;
+}
+
+std::vector<Highlight> SpanHighlight(const char *text, size_t length, long start, long spanLength) {
+    size_t from = start > 0 ? static_cast<size_t>(start) : 0;
+    if (from > length) from = length;
+    size_t n = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
+    if (n > length - from) n = length - from;
+    if (n == 0) return {};
+    size_t to = from + n;
+    if (IsUtf8(text, length)) widen(text, length, &from, &to);
+    return {Highlight{from, to - from}};
+}

@@ -1,0 +1,48 @@
+// Writing hits to a stream.
+#include "cli/hit_printer.h"
+
+#include <cstdint>
+#include <cstring>
+
+const char kHighlightStart[] = "\033[01;31m";
+const char kHighlightEnd[] = "\033[0m";
+
+void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
+    if (!latin1) {
+        std::fwrite(bytes, 1, length, out_);
+        return;
+    }
+    for (size_t i = 0; i < length; i++) {
+        const uint8_t c = static_cast<uint8_t>(bytes[i]);
+        if (c < 0x80) {
+            std::fputc(c, out_);
+        } else {
+            std::fputc(0xC0 | (c >> 6), out_);
+            std::fputc(0x80 | (c & 0x3F), out_);
+        }
+    }
+}
+
+void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highlight> &marks) {
+    const bool latin1 = !IsUtf8(bytes, length);
+    size_t position = 0;
+    if (colour_) {
+        for (const Highlight &mark : marks) {
+            piece(bytes + position, mark.start - position, latin1);
+            std::fputs(kHighlightStart, out_);
+            piece(bytes + mark.start, mark.length, latin1);
+            std::fputs(kHighlightEnd, out_);
+            position = mark.start + mark.length;
+        }
+    }
+    piece(bytes + position, length - position, latin1);
+}
+
+void HitPrinter::print(const char *header, size_t headerLength,
+                       const std::vector<Highlight> &headerMarks, const char *definition,
+                       size_t definitionLength, const std::vector<Highlight> &definitionMarks) {
+    text(header, headerLength, headerMarks);
+    std::fputs(" - ", out_);
+    text(definition, definitionLength, definitionMarks);
+    std::fputc('\n', out_);
+}

@@ -1,0 +1,30 @@
+// Printing hits: one line "header - definition" per hit, highlighted ranges in colour when
+// asked. Text goes out as UTF-8: a header or definition that is not UTF-8 (a Latin-1
+// dictionary) is converted from ISO 8859-1, as the program converts it for its window.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "cli/hit_highlights.h"
+
+class HitPrinter {
+public:
+    // Writes to out, with ANSI colour around highlights when colour is true.
+    HitPrinter(std::FILE *out, bool colour) : out_(out), colour_(colour) {}
+
+    void print(const char *header, size_t headerLength, const std::vector<Highlight> &headerMarks,
+               const char *definition, size_t definitionLength,
+               const std::vector<Highlight> &definitionMarks);
+
+private:
+    void text(const char *bytes, size_t length, const std::vector<Highlight> &marks);
+    void piece(const char *bytes, size_t length, bool latin1);
+
+    std::FILE *out_;
+    bool colour_;
+};
+
+// The escape sequences around a highlight (bold red, as grep's default).
+extern const char kHighlightStart[];
+extern const char kHighlightEnd[];

@@ -1,0 +1,113 @@
+// pellix-search: Pellix's search engine as a terminal command. Reads the command line
+// (search_options), chooses the files (dictionary_search: ChooseSearchFiles), decides the
+// hits (DictionarySearch) and prints them (HitPrinter). Exit status as grep's: 0 when
+// something matched, 1 when nothing did, 2 on an error (message on standard error).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/dictionary_search.h"
+#include "cli/hit_printer.h"
+#include "cli/search_options.h"
+#include "cli/settings_file.h"
+#include "runtime/platform/program_location.h"
+
+#ifndef PELLIX_VERSION
+#define PELLIX_VERSION "unknown"
+#endif
+
+namespace {
+
+const int kMatched = 0;
+const int kNoMatch = 1;
+const int kTrouble = 2;
+
+int fail(const std::string &message) {
+    std::fprintf(stderr, "pellix-search: %s\n", message.c_str());
+    return kTrouble;
+}
+
+bool wantColour(ColorChoice choice, int fd) {
+    if (choice != ColorChoice::kAuto) return choice == ColorChoice::kAlways;
+    const char *noColour = std::getenv("NO_COLOR");
+    const char *term = std::getenv("TERM");
+    return isatty(fd) && !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
+}
+
+// The engine writes a trace line to standard output for each approximate or phonetic search
+// (a diagnostic of the program). Here standard output carries the hits only: they go out
+// through a stream of their own on the original descriptor, and C's stdout goes to
+// /dev/null. Null when that cannot be arranged.
+std::FILE *takeStandardOutput() {
+    std::fflush(stdout);
+    const int fd = dup(STDOUT_FILENO);
+    if (fd < 0) return nullptr;
+    std::FILE *out = fdopen(fd, "w");
+    if (out == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::fclose(out);
+        return nullptr;
+    }
+    static char buffer[1 << 16];
+    setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    return out;
+}
+
+int finish(std::FILE *out, int status) {
+    if (std::fflush(out) != 0 || std::ferror(out)) return fail("cannot write the output");
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    const SearchOptions options = ParseSearchOptions(argc, argv);
+    switch (options.action) {
+    case SearchOptions::kHelp:
+        PrintSearchUsage(stdout);
+        return std::fflush(stdout) == 0 ? 0 : kTrouble;
+    case SearchOptions::kVersion:
+        std::printf("pellix-search %s\n", PELLIX_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : kTrouble;
+    case SearchOptions::kUsageError:
+        std::fprintf(stderr, "pellix-search: %s\n%s\nTry 'pellix-search --help' for more.\n",
+                     options.error.c_str(), kSearchSynopsis);
+        return kTrouble;
+    case SearchOptions::kSearch:
+        break;
+    }
+
+    std::string dataDirectory = ProgramDataDirectory(argv[0]);
+    if (dataDirectory.empty()) dataDirectory = "lib";
+    const std::string settingsPath = UserSettingsPath();
+    const auto settings = settingsPath.empty() ? std::map<std::string, std::string>()
+                                               : ReadSettingsFile(settingsPath);
+    const SearchFiles files = ChooseSearchFiles(options, settings, dataDirectory);
+
+    std::FILE *out = takeStandardOutput();
+    if (out == nullptr) return fail("cannot write to standard output");
+
+    DictionarySearch search;
+    std::string error;
+    if (!search.prepare(options, files, &error)) return fail(error);
+    int32_t count = 0;
+    if (!search.run(options, &count, &error)) return fail(error);
+
+    if (options.countOnly) {
+        std::fprintf(out, "%d\n", static_cast<int>(count));
+    } else {
+        HitPrinter printer(out, wantColour(options.color, fileno(out)));
+        search.forEachHit([&](const PrintableHit &hit) {
+            printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition,
+                          hit.definitionLength, hit.definitionMarks);
+            return !std::ferror(out);
+        });
+    }
+    return finish(out, count > 0 ? kMatched : kNoMatch);
+}

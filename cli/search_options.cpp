@@ -1,0 +1,223 @@
+// pellix-search's command-line parser.
+#include "cli/search_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Name {
+    const char *word;
+    int value;
+};
+
+const Name kKinds[] = {{"plain", static_cast<int>(SearchKind::kPlain)},
+                       {"approx", static_cast<int>(SearchKind::kApprox)},
+                       {"phonetic", static_cast<int>(SearchKind::kPhonetic)}};
+const Name kAreas[] = {{"header", kAreaHeader},
+                       {"start", kAreaStart},
+                       {"definition", kAreaDefinition},
+                       {"anywhere", kAreaAnywhere}};
+const Name kColors[] = {{"auto", static_cast<int>(ColorChoice::kAuto)},
+                        {"always", static_cast<int>(ColorChoice::kAlways)},
+                        {"never", static_cast<int>(ColorChoice::kNever)}};
+
+template <size_t N>
+bool lookUp(const Name (&names)[N], const std::string &word, int *value) {
+    for (const Name &n : names) {
+        if (word == n.word) {
+            *value = n.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A non-negative decimal number that fits in 32 bits.
+bool parseCount(const std::string &text, int32_t *value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0 || n > static_cast<unsigned long long>(INT32_MAX)) return false;
+    *value = static_cast<int32_t>(n);
+    return true;
+}
+
+// Walks the words, handing out option values; records the first mistake.
+class Reader {
+public:
+    Reader(int argc, const char *const argv[], SearchOptions *options)
+        : argc_(argc), argv_(argv), options_(options) {}
+
+    void fail(const std::string &message) {
+        if (options_->action != SearchOptions::kUsageError) {
+            options_->action = SearchOptions::kUsageError;
+            options_->error = message;
+        }
+    }
+
+    // The value of option `name` whose word is argv[*i]: what follows `attached` in the
+    // same word when not empty, else the next word. False (and a mistake) when missing.
+    bool value(int *i, const char *attached, const char *name, std::string *out) {
+        if (attached != nullptr && *attached != '\0') {
+            *out = attached;
+            return true;
+        }
+        if (*i + 1 >= argc_) {
+            fail(std::string("option ") + name + " needs a value");
+            return false;
+        }
+        *out = argv_[++*i];
+        return true;
+    }
+
+    void run() {
+        std::vector<std::string> operands;
+        bool optionsEnded = false;
+        for (int i = 1; i < argc_; i++) {
+            const char *arg = argv_[i];
+            if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
+                operands.push_back(arg);
+            } else if (std::strcmp(arg, "--") == 0) {
+                optionsEnded = true;
+            } else if (arg[1] == '-') {
+                longOption(&i, arg);
+            } else {
+                shortOptions(&i, arg);
+            }
+        }
+        if (options_->action != SearchOptions::kSearch) return;
+        if (operands.empty()) {
+            fail("no query given");
+        } else if (operands.size() > 1) {
+            fail("more than one query given ('" + operands[1] +
+                 "'); quote a query of several words");
+        } else {
+            options_->query = operands[0];
+        }
+    }
+
+private:
+    void choose(bool found, const char *what, const std::string &word) {
+        if (!found) fail(std::string("unknown ") + what + " '" + word + "'");
+    }
+
+    void longOption(int *i, const char *arg) {
+        const char *equals = std::strchr(arg, '=');
+        const std::string name = equals ? std::string(arg, static_cast<size_t>(equals - arg)) : arg;
+        const char *attached = equals ? equals + 1 : nullptr;
+        std::string v;
+        if (name == "--help" && !equals) {
+            if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kHelp;
+        } else if (name == "--version" && !equals) {
+            if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kVersion;
+        } else if (name == "--table") {
+            if (equals && *attached == '\0') {
+                fail("option --table needs a value");
+            } else if (value(i, attached, "--table", &v)) {
+                options_->table = v;
+            }
+        } else if (name == "--color" || name == "--colour") {
+            // Never takes the next word: "--color QUERY" must not eat the query.
+            int c = static_cast<int>(ColorChoice::kAuto);
+            if (equals) choose(lookUp(kColors, attached, &c), "colour choice", attached);
+            options_->color = static_cast<ColorChoice>(c);
+        } else {
+            fail(std::string("unknown option '") + arg + "'");
+        }
+    }
+
+    // One word of short options: flags may be grouped (-c), an option with a value takes
+    // the rest of the word or the next word.
+    void shortOptions(int *i, const char *arg) {
+        for (const char *p = arg + 1; *p != '\0'; p++) {
+            const char letter = *p;
+            const char name[3] = {'-', letter, '\0'};
+            std::string v;
+            int n = 0;
+            switch (letter) {
+            case 'c':
+                options_->countOnly = true;
+                continue;
+            case 'h':
+                if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kHelp;
+                continue;
+            case 'k':
+            case 'a':
+            case 'r':
+            case 'x':
+            case 'n':
+            case 'd':
+                break;
+            default:
+                fail(std::string("unknown option '-") + letter + "'");
+                return;
+            }
+            if (!value(i, p + 1, name, &v)) return;
+            switch (letter) {
+            case 'k':
+                choose(lookUp(kKinds, v, &n), "search kind", v);
+                options_->kind = static_cast<SearchKind>(n);
+                break;
+            case 'a':
+                choose(lookUp(kAreas, v, &n), "search area", v);
+                options_->area = n;
+                break;
+            case 'r':
+                options_->required.push_back(v);
+                break;
+            case 'x':
+                options_->excluded.push_back(v);
+                break;
+            case 'n':
+                if (!parseCount(v, &options_->maxHits)) fail("bad number for -n: '" + v + "'");
+                break;
+            case 'd':
+                options_->dictionary = v;
+                break;
+            }
+            return;  // the value took the rest of the word
+        }
+    }
+
+    int argc_;
+    const char *const *argv_;
+    SearchOptions *options_;
+};
+
+}  // namespace
+
+SearchOptions ParseSearchOptions(int argc, const char *const argv[]) {
+    SearchOptions options;
+    Reader(argc, argv, &options).run();
+    return options;
+}
+
+const char kSearchSynopsis[] = "Usage: pellix-search [OPTION]... QUERY";
+
+void PrintSearchUsage(std::FILE *out) {
+    std::fprintf(out, "%s\n", kSearchSynopsis);
+    std::fputs(
+        "Search a Tibetan-English dictionary; print each hit as 'header - definition'.\n"
+        "\n"
+        "  -k KIND        how QUERY is read: plain (text, the default), approx (approximate\n"
+        "                 Wylie syllables) or phonetic (as it sounds)\n"
+        "  -a AREA        where QUERY must occur: header (the default), start (at the start\n"
+        "                 of the entry), definition or anywhere\n"
+        "  -r TEXT        only entries that also hold TEXT anywhere (may be repeated)\n"
+        "  -x TEXT        no entry that holds TEXT anywhere (may be repeated)\n"
+        "  -n MAX         print at most MAX hits\n"
+        "  -c             print only the number of hits\n"
+        "  -d DICTIONARY  search this dictionary file\n"
+        "  --table FILE   the rule table of an approx or phonetic search\n"
+        "  --color=WHEN   highlight matches: auto (when writing to a terminal, the default),\n"
+        "                 always or never\n"
+        "  --help         show this help and exit\n"
+        "  --version      show the version and exit\n"
+        "\n"
+        "Case is ignored. The dictionary and phonetic table default to those of Pellix's\n"
+        "settings file ~/.pellix11, else to the ones that come with Pellix.\n"
+        "Exit status: 0 when something matched, 1 when nothing did, 2 on an error.\n",
+        out);
+}

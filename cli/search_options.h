@@ -1,0 +1,44 @@
+// pellix-search's command line, read into SearchOptions. No file is touched here.
+//
+//   pellix-search [-k plain|approx|phonetic] [-a header|start|definition|anywhere]
+//                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY] [--table FILE]
+//                 [--color=auto|always|never] QUERY
+//   pellix-search --help | --version
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/search_area.h"
+
+enum class SearchKind { kPlain, kApprox, kPhonetic };
+enum class ColorChoice { kAuto, kAlways, kNever };
+
+struct SearchOptions {
+    enum Action { kSearch, kHelp, kVersion, kUsageError };
+    Action action = kSearch;
+    std::string error;  // kUsageError: what was wrong
+
+    SearchKind kind = SearchKind::kPlain;
+    int area = kAreaHeader;             // a SearchArea
+    std::vector<std::string> required;  // -r: each must occur anywhere in the line
+    std::vector<std::string> excluded;  // -x: none may occur anywhere in the line
+    int32_t maxHits = -1;               // -n: most hits printed; -1 for all
+    bool countOnly = false;             // -c
+    std::string dictionary;             // -d: empty for the default
+    std::string table;                  // --table: empty for the default
+    ColorChoice color = ColorChoice::kAuto;
+    std::string query;
+};
+
+// Reads argv[1..argc-1]. Options and the query may come in any order; "--" ends the options.
+// Short options take their value in the same word (-kphonetic) or the next (-k phonetic);
+// long ones as --table=FILE or --table FILE. Exactly one query is needed (quote a query of
+// several words). A mistake gives kUsageError with the first one found.
+SearchOptions ParseSearchOptions(int argc, const char *const argv[]);
+
+// The one-line synopsis, and the whole help text.
+extern const char kSearchSynopsis[];
+void PrintSearchUsage(std::FILE *out);

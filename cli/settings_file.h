@@ -1,0 +1,22 @@
+// Reading Pellix's settings file without running it.
+//
+// The program writes the file as a Tcl script of lines `setOpt NAME "VALUE"`, escaping
+// backslash, double quote, dollar and square brackets with a backslash. pellix-search has no
+// interpreter and must not run a script anyway: it reads such lines, and also NAME {VALUE}
+// and a bare word, with Tcl's backslash sequences. A value that would need substitution
+// ($var, [command]) cannot be known without running the script; that line is skipped, like
+// every other line that is not a plain setOpt. As in the program, a later line wins.
+#pragma once
+
+#include <map>
+#include <string>
+
+// Reads one line. True, with name and value, for a plain setOpt line; false otherwise.
+bool ParseSetOptLine(const std::string &line, std::string *name, std::string *value);
+
+// The options set in the file at path (an empty map when it cannot be read).
+std::map<std::string, std::string> ReadSettingsFile(const std::string &path);
+
+// The settings file of the user running this process: ~/.pellix11, with $HOME (else the
+// password database) as the home directory. Empty when no home directory is known.
+std::string UserSettingsPath();

@@ -1,0 +1,74 @@
+// The program's command-line options.
+#include "runtime/command_line.h"
+
+#include <cstring>
+#include <tcl.h>
+#include <tk.h>
+
+#ifndef PELLIX_VERSION
+#define PELLIX_VERSION "unknown"
+#endif
+
+CommandLine ParseCommandLine(int argc, const char *const argv[]) {
+    CommandLine result;
+    CommandLine::Action asked = CommandLine::kRun;
+    int operands = 0;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+            if (asked == CommandLine::kRun) asked = CommandLine::kHelp;
+        } else if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
+            if (asked == CommandLine::kRun) asked = CommandLine::kVersion;
+        } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
+            result.action = CommandLine::kUsageError;
+            result.error = std::string("unknown option '") + arg + "'";
+            return result;
+        } else if (++operands > 1) {
+            result.action = CommandLine::kUsageError;
+            result.error = std::string("more than one dictionary given ('") + arg + "')";
+            return result;
+        }
+    }
+    result.action = asked;
+    return result;
+}
+
+void PrintUsage(std::FILE *out, const char *program) {
+    std::fprintf(out,
+                 "Usage: %s [DICTIONARY]\n"
+                 "Search a Tibetan-English dictionary in a window.\n"
+                 "\n"
+                 "  DICTIONARY   open this dictionary file for this run only (the one chosen\n"
+                 "               with Options > Setup Dictionary stays the default)\n"
+                 "  --help       show this help and exit\n"
+                 "  --version    show the version and exit\n"
+                 "\n"
+                 "Settings are kept in ~/.pellix11. For searches in a terminal, see pellix-search.\n",
+                 program);
+}
+
+void PrintVersion(std::FILE *out) {
+    std::fprintf(out, "pellix %s\nTcl %s and Tk %s built in\n", PELLIX_VERSION, TCL_PATCH_LEVEL,
+                 TK_PATCH_LEVEL);
+}
+
+int AnswerCommandLine(const CommandLine &commandLine, const char *program) {
+    switch (commandLine.action) {
+    case CommandLine::kRun:
+        return -1;
+    case CommandLine::kHelp:
+        PrintUsage(stdout, program);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    case CommandLine::kVersion:
+        PrintVersion(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    case CommandLine::kUsageError:
+        break;
+    }
+    std::fprintf(stderr, "%s: %s\nUsage: %s [--help | --version | DICTIONARY]\n", program,
+                 commandLine.error.c_str(), program);
+    return 2;
+}

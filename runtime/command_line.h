@@ -1,0 +1,28 @@
+// The program's command line: pellix [--help | --version | [--] [DICTIONARY]].
+//
+// Checked before Tcl or Tk start, so that --help, --version and a mistake are answered
+// without a display. A DICTIONARY operand is left in argv, where the main script takes it
+// as the dictionary of this run.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct CommandLine {
+    enum Action { kRun, kHelp, kVersion, kUsageError };
+    Action action = kRun;
+    std::string error;  // kUsageError: what was wrong, e.g. "unknown option '-x'"
+};
+
+// Reads argv[1..argc-1]: --help (or -h), --version, "--" (what follows is an operand even if
+// it begins with "-"), and at most one operand. A mistake anywhere wins over --help and
+// --version; otherwise the first of these two decides.
+CommandLine ParseCommandLine(int argc, const char *const argv[]);
+
+// The usage text (to out), and the version lines: "pellix VERSION" and the Tcl/Tk built in.
+void PrintUsage(std::FILE *out, const char *program);
+void PrintVersion(std::FILE *out);
+
+// Handles everything but kRun: prints the usage, the version or the mistake and the usage
+// (on standard error), and returns the exit status (0, or 2 for a mistake). -1 for kRun.
+int AnswerCommandLine(const CommandLine &commandLine, const char *program);

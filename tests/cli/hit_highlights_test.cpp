@@ -1,0 +1,90 @@
+// What pellix-search highlights in a hit, and how it prints it.
+#include "cli/hit_highlights.h"
+#include "cli/hit_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/text_search.h"
+
+namespace {
+
+std::string Marked(const std::string &text, const std::vector<Highlight> &marks) {
+    std::string out;
+    size_t position = 0;
+    for (const Highlight &m : marks) {
+        out += text.substr(position, m.start - position) + "<" + text.substr(m.start, m.length) + ">";
+        position = m.start + m.length;
+    }
+    return out + text.substr(position);
+}
+
+std::string Occurrences(const std::string &text, const std::string &key) {
+    const FoldedNeedle needle(key.data(), key.size());
+    return Marked(text, FindHighlights(text.data(), text.size(), needle));
+}
+
+TEST(HitHighlights, PlainOccurrencesLikeTheDisplay) {
+    EXPECT_EQ(Occurrences("the Buddha, the buddha's", "BUDDHA"), "the <Buddha>, the <buddha>'s");
+    EXPECT_EQ(Occurrences("aaaa", "aa"), "<aa><aa>");   // left to right, no overlap
+    EXPECT_EQ(Occurrences("aaa", "aa"), "<aa>a");
+    EXPECT_EQ(Occurrences("nothing here", "zz"), "nothing here");
+    EXPECT_EQ(Occurrences("to be or", "TO BE"), "<to be> or");
+    // UTF-8: é (C3 A9) folds like any byte; a match cut inside a character is widened.
+    EXPECT_EQ(Occurrences("caf\xc3\xa9 au lait", "caf\xc3"), "<caf\xc3\xa9> au lait");
+    // Latin-1 (not UTF-8): bytes stay bytes, the Latin-1 letters fold.
+    EXPECT_EQ(Occurrences("CAF\xc9 x", "caf\xe9"), "<CAF\xc9> x");
+}
+
+TEST(HitHighlights, SpanKeptInsideAndWidened) {
+    const std::string h = "sangs rgyas";
+    auto span = [&](const std::string &text, long s, long n) {
+        return Marked(text, SpanHighlight(text.data(), text.size(), s, n));
+    };
+    EXPECT_EQ(span(h, 0, 5), "<sangs> rgyas");
+    EXPECT_EQ(span(h, 6, 100), "sangs <rgyas>");
+    EXPECT_EQ(span(h, 50, 3), h);
+    EXPECT_EQ(span(h, 0, 0), h);
+    EXPECT_EQ(span(h, -4, 2), "<sa>ngs rgyas");
+    EXPECT_EQ(span("x\xc3\xa9y", 2, 1), "x<\xc3\xa9>y");
+}
+
+TEST(HitHighlights, Utf8Check) {
+    EXPECT_TRUE(IsUtf8("plain", 5));
+    EXPECT_TRUE(IsUtf8("\xe0\xbd\x80", 3));
+    EXPECT_FALSE(IsUtf8("\xe9t\xe9", 3));
+    EXPECT_FALSE(IsUtf8("\xc0\x80", 2));  // overlong
+    EXPECT_FALSE(IsUtf8("\xed\xa0\x80", 3));  // surrogate
+    EXPECT_FALSE(IsUtf8("\xe0\xbd", 2));  // cut short
+}
+
+// Prints one hit into a string through a temporary file.
+std::string Printed(bool colour, const std::string &header, const std::vector<Highlight> &hm,
+                    const std::string &definition, const std::vector<Highlight> &dm) {
+    std::FILE *f = std::tmpfile();
+    HitPrinter(f, colour).print(header.data(), header.size(), hm, definition.data(), definition.size(), dm);
+    std::rewind(f);
+    std::string out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return out;
+}
+
+TEST(HitPrinter, LinesColoursAndLatin1) {
+    const std::vector<Highlight> none;
+    EXPECT_EQ(Printed(false, "bla ma", {{0, 3}}, "lama, teacher", {{7, 3}}), "bla ma - lama, teacher\n");
+    EXPECT_EQ(Printed(true, "bla ma", {{0, 3}}, "lama", none),
+              std::string(kHighlightStart) + "bla" + kHighlightEnd + " ma - lama\n");
+    EXPECT_EQ(Printed(true, "ka", none, "a b", {{0, 1}, {2, 1}}),
+              std::string("ka - ") + kHighlightStart + "a" + kHighlightEnd + " " + kHighlightStart +
+                  "b" + kHighlightEnd + "\n");
+    // A Latin-1 definition goes out as UTF-8; a UTF-8 one as it is.
+    EXPECT_EQ(Printed(true, "ka", none, "caf\xe9", {{3, 1}}),
+              std::string("ka - caf") + kHighlightStart + "\xc3\xa9" + kHighlightEnd + "\n");
+    EXPECT_EQ(Printed(false, "ka", none, "caf\xc3\xa9", none), "ka - caf\xc3\xa9\n");
+}
+
+}  // namespace
