@@ -122,28 +122,15 @@ const char *lastLineFeedBefore(const char *text, const char *position) {
     return static_cast<const char *>(memrchr(text, '\n', static_cast<size_t>(position - text)));
 }
 
-// The text in ISO 8859-1 when every character of it is there (bytes that are not
-// well-formed UTF-8 pass as they stand), else false.
-bool toLatin1(const char *text, size_t length, std::string *out) {
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(text);
-    const uint8_t *end = p + length;
-    out->clear();
-    while (p < end) {
-        const DecodedChar d = decodeUtf8(p, end);
-        if (d.code >= kRawByteBase) out->push_back(static_cast<char>(d.code - kRawByteBase));
-        else if (d.code <= 0xFF) out->push_back(static_cast<char>(d.code));
-        else return false;
-        p += d.length;
-    }
-    return true;
-}
-
 }  // namespace
 
 SearchContext::PreparedFilter::PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding)
     : area(area), needle(text, length, encoding), hasExactBytes(true) {
-    if (encoding == TextEncoding::kUtf8) exactBytes.assign(text, length);
-    else hasExactBytes = toLatin1(text, length, &exactBytes);
+    exactBytes = fromTclUtf8(text, length);
+    if (encoding == TextEncoding::kLatin1) {
+        const std::string typed = exactBytes;
+        hasExactBytes = utf8ToLatin1(typed.data(), typed.size(), &exactBytes);
+    }
 }
 
 void SearchContext::prepareFilters(TextEncoding encoding) {

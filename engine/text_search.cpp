@@ -222,39 +222,42 @@ const char *Utf8Needle::find(const char *start, const char *end, const char *lim
 
 // ---- TextNeedle ------------------------------------------------------------------------
 
-TextNeedle::TextNeedle(const char *key, size_t length, TextEncoding encoding) : encoding_(encoding) {
-    // Tcl passes a NUL character as C0 80.
-    std::string withNul;
-    if (length >= 2 && std::memchr(key, '\xC0', length) != nullptr) {
-        for (size_t i = 0; i < length; ++i) {
-            if (key[i] == '\xC0' && i + 1 < length && key[i + 1] == '\x80') {
-                withNul.push_back('\0');
-                ++i;
-            } else {
-                withNul.push_back(key[i]);
-            }
+std::string fromTclUtf8(const char *text, size_t length) {
+    std::string bytes;
+    bytes.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\xC0' && i + 1 < length && text[i + 1] == '\x80') {
+            bytes.push_back('\0');
+            ++i;
+        } else {
+            bytes.push_back(text[i]);
         }
-        key = withNul.data();
-        length = withNul.size();
     }
+    return bytes;
+}
+
+bool utf8ToLatin1(const char *text, size_t length, std::string *out) {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(text);
+    const uint8_t *end = p + length;
+    out->clear();
+    while (p < end) {
+        const DecodedChar d = decodeUtf8(p, end);
+        if (d.code >= kRawByteBase) out->push_back(static_cast<char>(d.code - kRawByteBase));
+        else if (d.code <= 0xFF) out->push_back(static_cast<char>(d.code));
+        else return false;
+        p += d.length;
+    }
+    return true;
+}
+
+TextNeedle::TextNeedle(const char *key, size_t length, TextEncoding encoding) : encoding_(encoding) {
+    const std::string bytes = fromTclUtf8(key, length);
     if (encoding == TextEncoding::kUtf8) {
-        utf8_.emplace(key, length);
+        utf8_.emplace(bytes.data(), bytes.size());
         return;
     }
     std::string latin1;
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(key);
-    const uint8_t *end = p + length;
-    while (p < end) {
-        const DecodedChar d = decodeUtf8(p, end);
-        if (d.code >= kRawByteBase) {
-            latin1.push_back(static_cast<char>(d.code - kRawByteBase));
-        } else if (d.code <= 0xFF) {
-            latin1.push_back(static_cast<char>(d.code));
-        } else {
-            return;  // not in ISO 8859-1: the key cannot occur in this text
-        }
-        p += d.length;
-    }
+    if (!utf8ToLatin1(bytes.data(), bytes.size(), &latin1)) return;  // cannot occur in this text
     latin1_.emplace(latin1.data(), latin1.size());
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/candidate_scan.h"
@@ -109,6 +110,14 @@ private:
     std::optional<Latin1Needle> latin1_;  // set for kLatin1 unless the key cannot match
     std::optional<Utf8Needle> utf8_;      // set for kUtf8
 };
+
+// The bytes of a text as Tcl passes it: Tcl writes a NUL character as C0 80, which stands
+// for the byte 0 here. Everything else is left as it is.
+std::string fromTclUtf8(const char *text, size_t length);
+
+// The text in ISO 8859-1 when every character of it is there (bytes that are not
+// well-formed UTF-8 pass as they stand); false when a character is beyond U+00FF.
+bool utf8ToLatin1(const char *text, size_t length, std::string *out);
 
 // findFolded (start, end, needle, length, limit): the first occurrence of the needle,
 // folded through FoldTable byte by byte (Latin-1 text), that begins in [start, end),
