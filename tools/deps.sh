@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing Pellix need.
 # Safe to run again: apt-get skips what is already installed.
 set -e
-PKGS="build-essential cmake tcl-dev tk-dev libx11-dev libgtest-dev xvfb xauth x11-utils"
+PKGS="build-essential cmake tcl-dev tk-dev libx11-dev libutf8proc-dev libgtest-dev xvfb xauth x11-utils"
 [ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace"
 missing=""
 for p in $PKGS; do
