@@ -37,8 +37,8 @@ struct FileIdentity {
 // The mmap call, replaceable so that tests can make the mapping step fail.
 using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 
-// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, advised for sequential
-// reading). On success fills *text, *size, *mapping and (when given) *identity, taken from
+// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, populated at once, advised
+// for sequential reading). On success fills *text, *size, *mapping and (when given) *identity, taken from
 // the opened file, and returns null. Otherwise leaves
 // *text null and returns one of:
 //   "no access"             cannot be opened for reading, or not a regular file

@@ -17,8 +17,13 @@ enum class TextEncoding : uint8_t {
 
 // kUtf8 when text[0, size) is well-formed UTF-8 (no overlong form, no surrogate, nothing
 // above U+10FFFF) holding at least one multi-byte sequence; kLatin1 otherwise (pure ASCII
-// included). Runs of ASCII are skipped 32 or 64 bytes at a time.
+// included). With AVX2 the text is validated 32 bytes at a time; otherwise runs of ASCII
+// are skipped 16 bytes at a time and the rest is decoded a character at a time.
 TextEncoding detectTextEncoding(const char *text, size_t size);
+
+// The same answer found a character at a time (after skipping ASCII runs): the reference
+// for the vector version, and its fallback.
+TextEncoding detectTextEncodingPlain(const char *text, size_t size);
 
 // One decoded UTF-8 character. A byte that does not start a well-formed sequence
 // decodes as a "raw" unit of length 1 whose code is kRawByteBase + the byte, a value that

@@ -177,6 +177,30 @@ TEST(DetectTextEncoding, Utf8NeedsAMultiByteSequenceAndNoMalformedByte) {
     }
 }
 
+// The vector validator against the character-at-a-time one, on text built from ASCII runs,
+// characters of every length and now and then a malformed piece, at every length up to
+// a few blocks (so that characters straddle every block boundary and the end).
+TEST(DetectTextEncoding, TheVectorValidatorAgreesWithThePlainOne) {
+    const char *good[] = {"a", "ka ", "\n", "\xc3\xa9", "\xc4\x81", "\xe0\xbd\x80", "\xe1\xb9\x83",
+                          "\xef\xbf\xbd", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"};
+    const char *bad[] = {"\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xc3", "\xe0\xbd", "\xe0\x80\x80",
+                         "\xed\xa0\x80", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80",
+                         "\xff", "\xc3\xa9\x80", "\xf0\x9f\x98"};
+    std::mt19937 random(4242);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t target = random() % 200;
+        const bool withBad = random() % 3 == 0;
+        while (text.size() < target) {
+            if (random() % 4 == 0) text += std::string(random() % 40, 'x');
+            text += good[random() % (sizeof good / sizeof good[0])];
+        }
+        if (withBad) text.insert(random() % (text.size() + 1), bad[random() % (sizeof bad / sizeof bad[0])]);
+        ASSERT_EQ(detectTextEncoding(text.data(), text.size()), detectTextEncodingPlain(text.data(), text.size()))
+            << testing::PrintToString(text);
+    }
+}
+
 // Case pairs, characters without case, Tibetan letters, combining marks and blanks, in
 // UTF-8 text. Each case: key, text, whether the key occurs in it.
 TEST(Utf8Needle, MatchesWholeCharactersByCaseKey) {
@@ -186,7 +210,7 @@ TEST(Utf8Needle, MatchesWholeCharactersByCaseKey) {
     } cases[] = {
         {u8("\xc3\x89"), u8("caf\xc3\xa9"), true},                  // É finds é
         {u8("\xc3\xa9"), u8("\xc3\x89TUDE"), true},                 // é finds É
-        {u8("\xc3\x89"), u8("\xc3\x80 la \xc3\x87a"), false},       // É does not find À nor Ç
+        {u8("\xc3\x89"), u8("\xc3\x80 la \xc3\x87" "a"), false},       // É does not find À nor Ç
         {u8("\xe1\xb9\x83"), u8("sa\xe1\xb9\x82s\xc4\x81ra"), true},// ṃ finds Ṃ
         {u8("\xe1\xb9\x82"), u8("sa\xe1\xb9\x83s\xc4\x81ra"), true},// Ṃ finds ṃ
         {u8("\xe1\xb9\x83"), u8("sa\xe1\xb9\x85 \xe1\xb8\xa5"), false}, // not ṅ nor ḥ
