@@ -130,6 +130,9 @@ SearchContext::PreparedFilter::PreparedFilter(char area, const char *text, size_
     if (encoding == TextEncoding::kLatin1) {
         const std::string typed = exactBytes;
         hasExactBytes = utf8ToLatin1(typed.data(), typed.size(), &exactBytes);
+    } else {
+        // Whole characters only: bytes that are no UTF-8 would end inside a character.
+        hasExactBytes = isWellFormedUtf8(exactBytes.data(), exactBytes.size());
     }
 }
 

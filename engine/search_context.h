@@ -163,7 +163,7 @@ private:
         PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding);
         char area;              // A, S, E or D
         TextNeedle needle;      // the text, for the case-insensitive tests
-        bool hasExactBytes;     // false when the text cannot occur in this encoding
+        bool hasExactBytes;     // false when the text cannot occur as whole characters
         std::string exactBytes; // the text in the dictionary's encoding, for a required S
     };
 

@@ -35,6 +35,17 @@ DecodedChar decodeUtf8(const uint8_t *p, const uint8_t *limit) {
     return DecodedChar{code, need + 1};
 }
 
+bool isWellFormedUtf8(const char *text, size_t size) {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(text);
+    const uint8_t *end = p + size;
+    while (p < end) {
+        const DecodedChar d = decodeUtf8(p, end);
+        if (d.code >= kRawByteBase) return false;
+        p += d.length;
+    }
+    return true;
+}
+
 int encodeUtf8(uint32_t c, uint8_t out[4]) {
     if (c < 0x80) {
         out[0] = static_cast<uint8_t>(c);

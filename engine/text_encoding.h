@@ -37,5 +37,8 @@ constexpr uint32_t kRawByteBase = 0x110000;
 // Decodes the character at p, reading nothing at or beyond limit (p < limit required).
 DecodedChar decodeUtf8(const uint8_t *p, const uint8_t *limit);
 
+// True when text[0, size) is well-formed UTF-8 (ASCII included).
+bool isWellFormedUtf8(const char *text, size_t size);
+
 // Encodes code point c (at most U+10FFFF) as UTF-8 into out; returns the byte count.
 int encodeUtf8(uint32_t c, uint8_t out[4]);

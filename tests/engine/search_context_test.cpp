@@ -222,6 +222,7 @@ TEST(SearchText, KeyAndFiltersAreMatchedByTheDictionarysEncoding) {
         {&utf8, "\xc3\xa0", {}, "\xc3\x80,"},                                   // à: À only
         {&utf8, "a", {{false, kAreaStart, "\xc3\xa0"}}, "sa\xe1\xb9\x83,ka,kha,ga,"},
         {&utf8, "a", {{true, kAreaStart, "\xc3\x80"}}, "\xc3\x80,"},            // exact bytes
+        {&utf8, "a", {{true, kAreaStart, "\xc3"}}, ""},                        // half a character
         {&latin1, "\xc3\xa9", {}, "s\xe9,na,"},                                 // é typed in UTF-8
         {&latin1, "\xc3\x89tude", {}, "s\xe9,"},
         {&latin1, "s", {{true, kAreaStart, "s\xc3\xa9"}}, "s\xe9,"},            // S: converted bytes
