@@ -67,7 +67,8 @@ int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
  * Results:
  *	TCL_OK with the subcommand's result, or TCL_ERROR with exactly one of the command's
  *	messages ("bad argument count", "<subcommand>: bad argc", "bad command",
- *	"dictionary non initialised", or a loader's or the export's message).
+ *	"dictionary non initialised", "dictionary changed" from a search whose dictionary
+ *	changed on disk and could not be read, or a loader's or the export's message).
  * Side effects:
  *	Creates the search context on the first call with a subcommand word; whatever the
  *	subcommand's operation does.
