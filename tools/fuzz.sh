@@ -25,7 +25,7 @@ for t in $TARGETS; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$t: ${SECONDS_EACH}s, $runs executions, no finding"
   else
-    echo "$t: FINDING, see $log and $OUT/$t/artifacts/"
+    echo "$t: FINDING, see $log and $OUT/$t/artifacts/ (run $BUILD/$t on the artifact to see the report)"
     status=1
   fi
 done
