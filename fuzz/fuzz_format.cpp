@@ -2,7 +2,8 @@
 //   - a conversion that the C library defines the same way (d i u s c, and o x X without
 //     "#", with the flags - + blank 0, a width and a precision, avoiding the combinations
 //     where this engine is documented to differ: 0 with - or with a precision, a precision
-//     on %c) must give what snprintf gives;
+//     on %c, and zero with a zero precision, which gives "0" here) must give what snprintf
+//     gives;
 //   - %q must quote any ASCII text so that Tcl reads it back unchanged inside "...";
 //   - %b and %r are compared with their definitions (base 2; English ordinals);
 //   - every other conversion, flag and malformed format just runs, and for every call
@@ -117,7 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         } else {
             const int value = in.ConsumeIntegral<int>();
             got = formatBoth(format, value);
-            std::snprintf(expected, sizeof expected, format.c_str(), value);
+            // Zero always gives the digit "0" here, where C writes no digit for a zero
+            // precision: C's precision 1 says the same.
+            std::string cFormat = format;
+            if (precision == 0 && value == 0) cFormat = literal + "%" + flags +
+                (width >= 0 ? std::to_string(width) : std::string()) + ".1" + conversion + literal;
+            std::snprintf(expected, sizeof expected, cFormat.c_str(), value);
         }
         if (got != expected) fail(format, got, expected);
         return 0;
