@@ -220,25 +220,33 @@ __attribute__((target("avx2"))) TextEncoding detectAvx2(const char *text, size_t
     __m256i priorIncomplete = _mm256_setzero_si256();
     bool multiByte = false;
     unsigned blocks = 0;
-    for (; end - p >= 32; p += 32) {
+    while (end - p >= 32) {
         const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         if (_mm256_movemask_epi8(input) == 0) {
             error = _mm256_or_si256(error, priorIncomplete);
             priorIncomplete = _mm256_setzero_si256();
-        } else {
-            multiByte = true;
-            const __m256i prev1 = previous<1>(input, prior);
-            const __m256i high1 = _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
-            const __m256i low1 = _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble));
-            const __m256i high2 = _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble));
-            const __m256i special = _mm256_and_si256(_mm256_and_si256(high1, low1), high2);
-            const __m256i third = _mm256_subs_epu8(previous<2>(input, prior), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-            const __m256i fourth = _mm256_subs_epu8(previous<3>(input, prior), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-            const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-            error = _mm256_or_si256(error, _mm256_xor_si256(must23, special));
-            priorIncomplete = _mm256_subs_epu8(input, incompleteLimit);
+            // ASCII runs are most of a dictionary: pass them 64 bytes at a time.
+            p += 32;
+            while (end - p >= 64 &&
+                   _mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+                                                        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)))) == 0)
+                p += 64;
+            prior = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p - 32));  // ASCII
+            continue;
         }
+        multiByte = true;
+        const __m256i prev1 = previous<1>(input, prior);
+        const __m256i high1 = _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+        const __m256i low1 = _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble));
+        const __m256i high2 = _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble));
+        const __m256i special = _mm256_and_si256(_mm256_and_si256(high1, low1), high2);
+        const __m256i third = _mm256_subs_epu8(previous<2>(input, prior), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+        const __m256i fourth = _mm256_subs_epu8(previous<3>(input, prior), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+        const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+        error = _mm256_or_si256(error, _mm256_xor_si256(must23, special));
+        priorIncomplete = _mm256_subs_epu8(input, incompleteLimit);
         prior = input;
+        p += 32;
         // Stop early on an error now and then, without a test in every round.
         if ((++blocks & 127) == 0 && !_mm256_testz_si256(error, error)) return TextEncoding::kLatin1;
     }

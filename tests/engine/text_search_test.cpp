@@ -179,7 +179,8 @@ TEST(DetectTextEncoding, Utf8NeedsAMultiByteSequenceAndNoMalformedByte) {
 
 // The vector validator against the character-at-a-time one, on text built from ASCII runs,
 // characters of every length and now and then a malformed piece, at every length up to
-// a few blocks (so that characters straddle every block boundary and the end).
+// a dozen blocks (so that characters straddle every block boundary and the end, and ASCII
+// runs are long enough to be passed 64 bytes at a time).
 TEST(DetectTextEncoding, TheVectorValidatorAgreesWithThePlainOne) {
     const char *good[] = {"a", "ka ", "\n", "\xc3\xa9", "\xc4\x81", "\xe0\xbd\x80", "\xe1\xb9\x83",
                           "\xef\xbf\xbd", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"};
@@ -189,10 +190,10 @@ TEST(DetectTextEncoding, TheVectorValidatorAgreesWithThePlainOne) {
     std::mt19937 random(4242);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
-        const size_t target = random() % 200;
+        const size_t target = random() % 400;
         const bool withBad = random() % 3 == 0;
         while (text.size() < target) {
-            if (random() % 4 == 0) text += std::string(random() % 40, 'x');
+            if (random() % 4 == 0) text += std::string(random() % 100, 'x');
             text += good[random() % (sizeof good / sizeof good[0])];
         }
         if (withBad) text.insert(random() % (text.size() + 1), bad[random() % (sizeof bad / sizeof bad[0])]);
