@@ -112,7 +112,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s: %s\n", file, m);
             continue;
         }
-        const double mb = context.dictSize / 1048576.0;
+        const double mb = context.dictionary.size() / 1048576.0;
         const char *base = std::strrchr(file, '/') ? std::strrchr(file, '/') + 1 : file;
 
         std::vector<double> times;
@@ -121,7 +121,7 @@ int main(int argc, char **argv) {
             const Clock::time_point t0 = Clock::now();
             lines = 0;
             const char *end = context.dictEnd();
-            for (const char *p = context.dictText; p < end; ++lines) {
+            for (const char *p = context.dictText(); p < end; ++lines) {
                 const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
                 p = lf ? lf + 1 : end;
             }

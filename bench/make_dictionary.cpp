@@ -1,8 +1,9 @@
 // Writes a deterministic, realistic Pellix dictionary file of a requested size for the
 // benchmarks: one entry per line, a Wylie header of 1-6 syllables, " - ", an English
-// definition of varied length with a few Latin-1 or UTF-8 letters, LF or CR LF line ends.
+// definition of varied length with a few Latin-1 or UTF-8 letters (or none: --ascii), LF or
+// CR LF line ends.
 //
-//   pellix_make_dictionary OUTPUT BYTES [--crlf] [--latin1] [--seed N]
+//   pellix_make_dictionary OUTPUT BYTES [--crlf] [--latin1 | --ascii] [--seed N]
 //
 // The same arguments always give the same bytes. The file is cut at the last whole line
 // that fits in BYTES.
@@ -92,7 +93,9 @@ void appendSyllable(Random &r, std::string &out) {
     if (r.below(12) == 0) out += 's';
 }
 
-void appendEntry(Random &r, bool latin1, std::string &out) {
+enum class Letters { kUtf8, kLatin1, kAscii };
+
+void appendEntry(Random &r, Letters letters, std::string &out) {
     int syllables = 1 + static_cast<int>(r.skewed(6));
     for (int i = 0; i < syllables; ++i) {
         if (i) out += ' ';
@@ -106,7 +109,9 @@ void appendEntry(Random &r, bool latin1, std::string &out) {
         // Power 1.5 makes "the" about 3% of the words: terse definitions hold fewer
         // function words than running English (1-2% in the real dictionaries measured).
         out += kWords[r.skewed(kWordCount, 1.5)];
-        if (r.below(150) == 0) out += latin1 ? pick(r, kLatin1Letters) : pick(r, kUtf8Letters);
+        // The draw is made for ASCII too, so that all three kinds hold the same words.
+        if (r.below(150) == 0 && letters != Letters::kAscii)
+            out += letters == Letters::kLatin1 ? pick(r, kLatin1Letters) : pick(r, kUtf8Letters);
         // A rare word: a few dozen lines in 64 MB.
         if (r.below(200000) == 0) out += " mendicant";
     }
@@ -117,16 +122,18 @@ void appendEntry(Random &r, bool latin1, std::string &out) {
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT BYTES [--crlf] [--latin1] [--seed N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT BYTES [--crlf] [--latin1 | --ascii] [--seed N]\n", argv[0]);
         return 2;
     }
     const char *output = argv[1];
     unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
-    bool crlf = false, latin1 = false;
+    bool crlf = false;
+    Letters letters = Letters::kUtf8;
     uint32_t seed = 20261215u;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--crlf") == 0) crlf = true;
-        else if (std::strcmp(argv[i], "--latin1") == 0) latin1 = true;
+        else if (std::strcmp(argv[i], "--latin1") == 0) letters = Letters::kLatin1;
+        else if (std::strcmp(argv[i], "--ascii") == 0) letters = Letters::kAscii;
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
@@ -143,7 +150,7 @@ int main(int argc, char **argv) {
     unsigned long long written = 0;
     for (;;) {
         line.clear();
-        appendEntry(r, latin1, line);
+        appendEntry(r, letters, line);
         line += crlf ? "\r\n" : "\n";
         if (written + line.size() > bytes) break;
         if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {

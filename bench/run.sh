@@ -9,6 +9,10 @@
 # fifty queries of precision.tcl and the learner query set of queries.md).
 #
 #   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
+#
+# PELLIX_BENCH_BEFORE=path/to/pellix.so adds an earlier build of the extension to the plain
+# search table, measured in the same run (for before/after figures), e.g. one built from
+# another checkout with  cmake --build OTHER/build --target pellix_extension.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
@@ -18,8 +22,13 @@ cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_
 
 DATA="$BUILD/bench-data"
 mkdir -p "$DATA"
-# 64 MB with LF line ends and UTF-8 letters; 16 MB with CR LF and Latin-1 letters.
+# 64 MB with LF line ends and a few UTF-8 letters (a UTF-8 dictionary), the same words with
+# Latin-1 letters and with none (ASCII); 16 MB with CR LF and Latin-1 letters.
 [ -f "$DATA/generated-64m.txt" ] || "$BUILD/pellix_make_dictionary" "$DATA/generated-64m.txt" 67108864
+[ -f "$DATA/generated-64m-latin1.txt" ] || \
+  "$BUILD/pellix_make_dictionary" "$DATA/generated-64m-latin1.txt" 67108864 --latin1
+[ -f "$DATA/generated-64m-ascii.txt" ] || \
+  "$BUILD/pellix_make_dictionary" "$DATA/generated-64m-ascii.txt" 67108864 --ascii
 [ -f "$DATA/generated-16m-crlf-latin1.txt" ] || \
   "$BUILD/pellix_make_dictionary" "$DATA/generated-16m-crlf-latin1.txt" 16777216 --crlf --latin1 --seed 7
 
@@ -29,9 +38,12 @@ for f in ../shared/data/*.txt; do
   [ -f "$f" ] && REAL="$REAL $f"
 done
 FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt$REAL"
+PLAIN="$DATA/generated-64m-ascii.txt $DATA/generated-64m-latin1.txt $FILES"
 
 echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, ms)"
-tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $FILES
+BEFORE=""
+[ -n "$PELLIX_BENCH_BEFORE" ] && BEFORE="-before $PELLIX_BENCH_BEFORE"
+tclsh bench/engine_bench.tcl "$BUILD/lib/pellix.so" $BEFORE $PLAIN
 
 echo
 echo "== pellix-search -c -a anywhere vs rg -ic and grep -ic, whole processes (median of 15 runs, ms)"

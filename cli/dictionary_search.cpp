@@ -1,23 +1,13 @@
 // One search through the engine, from the command line's options.
 #include "cli/dictionary_search.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
+
+#include <memory>
 
 #include "engine/text_search.h"
 
 namespace {
-
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22  // Linux 5.14
-#endif
-
-// A search reads the whole dictionary once: have the kernel set up the mapping's page
-// tables in one call rather than fault it in 64 KB at a time (10-20% less time on a large
-// file). Older kernels refuse the advice; nothing changes then.
-void populate(const char *text, uint32_t size) {
-    if (text != nullptr) (void)madvise(const_cast<char *>(text), size, MADV_POPULATE_READ);
-}
 
 bool isRegularFile(const std::string &path) {
     struct stat info;
@@ -62,7 +52,6 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
         *error = "cannot open dictionary '" + files.dictionary + "': " + message;
         return false;
     }
-    populate(context_.dictText, context_.dictSize);
     if (options.kind == SearchKind::kPlain) return true;
     const bool phonetic = options.kind == SearchKind::kPhonetic;
     const char *what = phonetic ? "phonetic table" : "approximation table";
@@ -113,8 +102,15 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
 
 void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)> &emit) {
     const bool plain = context_.keyKind == 'W';
-    const FoldedNeedle needle(plain && context_.key ? context_.key : "",
-                              plain && context_.key ? static_cast<size_t>(context_.keyLength) : 0);
+    // The key is matched in each hit by the rule of the encoding of the dictionary it came
+    // from; one needle per encoding, made when first needed.
+    const std::string key = plain && context_.key ? std::string(context_.key, static_cast<size_t>(context_.keyLength)) : "";
+    std::unique_ptr<TextNeedle> needles[2];
+    auto needleFor = [&](TextEncoding encoding) -> const TextNeedle & {
+        std::unique_ptr<TextNeedle> &n = needles[encoding == TextEncoding::kUtf8 ? 1 : 0];
+        if (!n) n.reset(new TextNeedle(key.data(), key.size(), encoding));
+        return *n;
+    };
     context_.rewindHits();
     const TextNode *header;
     const TextNode *definition;
@@ -127,8 +123,9 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
     while (next()) {
         PrintableHit hit{header->text, header->length, {}, definition->text, definition->length, {}};
         if (plain) {
-            hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needle);
-            hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength, needle);
+            hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needleFor(header->encoding));
+            hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength,
+                                                 needleFor(definition->encoding));
         } else {
             hit.headerMarks = SpanHighlight(hit.header, hit.headerLength, spanStart, spanLength);
         }

@@ -54,20 +54,19 @@ bool IsUtf8(const char *text, size_t length) {
     return true;
 }
 
-std::vector<Highlight> FindHighlights(const char *text, size_t length, const FoldedNeedle &needle) {
+std::vector<Highlight> FindHighlights(const char *text, size_t length, const TextNeedle &needle) {
     std::vector<Highlight> found;
-    const bool utf8 = IsUtf8(text, length);
     const char *end = text + length;
     size_t position = 0;
     while (position < length) {
-        const char *occurrence = needle.find(text + position, end, end);
+        const char *matchEnd = nullptr;
+        const char *occurrence = needle.find(text + position, end, end, &matchEnd);
         if (occurrence == nullptr) break;
-        size_t from = static_cast<size_t>(occurrence - text);
-        size_t to = from + needle.length();
-        if (utf8) widen(text, length, &from, &to);
-        if (from < position) from = position;  // widening never reaches into the last one
+        // In UTF-8 text a match begins and ends on character boundaries by itself.
+        const size_t from = static_cast<size_t>(occurrence - text);
+        const size_t to = static_cast<size_t>(matchEnd - text);
         found.push_back(Highlight{from, to - from});
-        position = to;
+        position = to > from ? to : from + 1;
     }
     return found;
 }

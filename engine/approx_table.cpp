@@ -42,7 +42,7 @@ char *copyString(const char *s, size_t n) {
 }  // namespace
 
 const char *ApproxTable::load(const char *fileName) {
-    TableFile file(std::fopen(fileName, "r"));
+    TableFile file = openTableFile(fileName);
     if (!file) return "cannot open";
     bool leftSection = true;
     char piece[kPieceLength + 1];
@@ -75,7 +75,7 @@ const char *ApproxTable::load(const char *fileName) {
     } catch (const std::bad_alloc &) {
         return "no memory";
     }
-    return nullptr;
+    return ruleCount_ > 0 ? nullptr : "no rules";
 }
 
 int32_t convertApprox(ApproxTable &table, const char *text, const char *end, char *output,

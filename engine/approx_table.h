@@ -25,8 +25,9 @@ public:
      * load --
      *   Reads an approximation table file: "#" comments, "%left" and "%right" section
      *   markers (entries before the first marker are left rules) and entry lines
-     *   "key = value". Returns null on success, "cannot open", "bad area" at an unknown
-     *   marker, or "no memory". Duplicate keys and keys longer than kMaxKeyLength are
+     *   "key = value". Returns null on success, "cannot open" (not a readable regular
+     *   file), "bad area" at an unknown marker, "no rules" when no entry made a rule, or
+     *   "no memory". Duplicate keys and keys longer than kMaxKeyLength are
      *   reported on standard error and do not fail the load.
      */
     const char *load(const char *fileName) override;

@@ -1,6 +1,9 @@
 #include "engine/assoc_table.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +46,7 @@ void AssocTable::addLeftAssoc(const char *key, char *value) {
     if (old != nullptr) warnDuplicate("left", key);
     leftAssoc.insert(value, key, -1);
     delete[] old;
+    ++ruleCount_;
 }
 
 void AssocTable::addRightAssoc(const char *key, char *value) {
@@ -50,6 +54,7 @@ void AssocTable::addRightAssoc(const char *key, char *value) {
     if (old != nullptr) warnDuplicate("right", key);
     rightAssoc.insert(value, key, -1);
     delete[] old;
+    ++ruleCount_;
 }
 
 int32_t AssocTable::scanSyllable(const char *start, const char *end, int32_t window) {
@@ -82,6 +87,21 @@ const char *AssocTable::lookupRight() const {
 }
 
 char AssocTable::vowel() const { return hasVowel() ? text[leftLength] : '\0'; }
+
+AssocTable::TableFile AssocTable::openTableFile(const char *fileName) {
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = fdopen(fd, "r");
+    if (file == nullptr) close(fd);
+    return TableFile(file);
+}
 
 bool AssocTable::readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]) {
     return std::fgets(piece, kPieceLength + 1, file) != nullptr;

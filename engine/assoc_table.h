@@ -59,9 +59,13 @@ public:
     // its place after a run that filled the window; NUL when the text ended first.
     virtual char vowel() const;
 
-    // Fills the table from a table file: null on success, else "cannot open",
-    // "bad area" or "no memory".
+    // Fills the table from a table file: null on success, else "cannot open" (missing,
+    // unreadable or not a regular file), "bad area", "no rules" (nothing in the file made
+    // a rule) or "no memory".
     virtual const char *load(const char *fileName) = 0;
+
+    // Rules added so far (left, right and, for a phonetic table, input entries).
+    int32_t ruleCount() const { return ruleCount_; }
 
     // True when a character follows the scanned consonant run inside the text (see vowel()).
     bool hasVowel() const { return text + leftLength < textEnd && text[leftLength] != '\0'; }
@@ -83,6 +87,10 @@ protected:
     };
     using TableFile = std::unique_ptr<std::FILE, FileCloser>;
 
+    // Opens a table file for reading, or gives null. Only a regular file is opened, and
+    // never with a wait: a FIFO, a device such as /dev/zero or a directory fails at once.
+    static TableFile openTableFile(const char *fileName);
+
     // Reads the next piece of a table file, at most kPieceLength characters (the rest of
     // a longer line comes as a piece of its own). Returns false at the end of the file.
     static constexpr int kPieceLength = 198;
@@ -97,6 +105,8 @@ protected:
     int32_t leftHash = 0;
     int32_t rightLength = 0;
     int32_t rightHash = 0;
+
+    int32_t ruleCount_ = 0;      // entries added by addLeftAssoc, addRightAssoc and the like
 
     StringHashTable leftAssoc;   // consonant run -> value
     StringHashTable rightAssoc;  // final part -> value

@@ -54,6 +54,13 @@ int32_t parseCount(const char *text) {
     return static_cast<int32_t>(value);
 }
 
+// The result of a search: its count, or the error "dictionary changed" when the dictionary
+// changed under it (the hit list is empty then).
+int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
+    if (context.searchFailure != nullptr) return commandError(interp, context.searchFailure);
+    return setIntResult(interp, count);
+}
+
 }  // namespace
 
 /*
@@ -62,7 +69,8 @@ int32_t parseCount(const char *text) {
  * Results:
  *	TCL_OK with the subcommand's result, or TCL_ERROR with exactly one of the command's
  *	messages ("bad argument count", "<subcommand>: bad argc", "bad command",
- *	"dictionary non initialised", or a loader's or the export's message).
+ *	"dictionary non initialised", "dictionary changed" from a search whose dictionary
+ *	changed on disk and could not be read, or a loader's or the export's message).
  * Side effects:
  *	Creates the search context on the first call with a subcommand word; whatever the
  *	subcommand's operation does.
@@ -93,17 +101,19 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         context.addExclude(argv[2], areaFromLetter(argv[3]));
         return TCL_OK;
     }
+    // Each search sets searchFailure anew once it gets to scan.
+    context.searchFailure = nullptr;
     if (std::strcmp(sub, "search") == 0) {
         if (argc < 4) return commandError(interp, "search: bad argc");
-        return setIntResult(interp, context.searchText(argv[2], areaFromLetter(argv[3])));
+        return searchResult(interp, context, context.searchText(argv[2], areaFromLetter(argv[3])));
     }
     if (std::strcmp(sub, "phonsearch") == 0) {
         if (argc < 4) return commandError(interp, "phonsearch: bad argc");
-        return setIntResult(interp, context.phoneticSearch(argv[2], areaFromLetter(argv[3])));
+        return searchResult(interp, context, context.phoneticSearch(argv[2], areaFromLetter(argv[3])));
     }
     if (std::strcmp(sub, "approxsearch") == 0) {
         if (argc < 4) return commandError(interp, "approxsearch: bad argc");
-        return setIntResult(interp, context.approxSearch(argv[2], areaFromLetter(argv[3])));
+        return searchResult(interp, context, context.approxSearch(argv[2], areaFromLetter(argv[3])));
     }
     if (std::strcmp(sub, "phonetics") == 0) {
         if (argc < 3) return commandError(interp, "phonetics: bad argc");

@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
-                              DictionaryMapping *mapping, MmapFunction mmapFn) {
+                              DictionaryMapping *mapping, MmapFunction mmapFn,
+                              FileIdentity *identity) {
     *text = nullptr;
     if (mmapFn == nullptr) mmapFn = ::mmap;
 
@@ -29,7 +30,9 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
     size_t length = static_cast<size_t>(st.st_size);
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    // MAP_POPULATE: the encoding detection reads every page right after this anyway, and
+    // the kernel maps them in one pass faster than one page fault at a time.
+    void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     int mapError = errno;
     close(fd);  // the mapping keeps the file
     if (base == MAP_FAILED) {
@@ -42,11 +45,22 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
     }
     (void)madvise(base, length, MADV_SEQUENTIAL);
 
+    if (identity != nullptr) *identity = FileIdentity::of(st);
     mapping->base = base;
     mapping->length = length;
     *text = static_cast<const char *>(base);
     *size = static_cast<uint32_t>(length);
     return nullptr;
+}
+
+FileIdentity FileIdentity::of(const struct stat &st) {
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeSeconds = st.st_mtim.tv_sec;
+    id.mtimeNanoseconds = st.st_mtim.tv_nsec;
+    return id;
 }
 
 void unmapDictionaryFile(DictionaryMapping *mapping) {

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <ctime>
 
 // What keeps a mapped dictionary alive: the start and length of the mmap'ed view.
 // Invariant: base is null exactly when nothing is mapped.
@@ -13,11 +15,31 @@ struct DictionaryMapping {
     size_t length = 0;
 };
 
+// What identifies the contents of a file on disk: the same device, inode, size and
+// modification time (with nanoseconds) mean the file was not changed or replaced.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t mtimeSeconds = 0;
+    long mtimeNanoseconds = 0;
+
+    static FileIdentity of(const struct stat &st);
+    bool operator==(const FileIdentity &other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               mtimeSeconds == other.mtimeSeconds && mtimeNanoseconds == other.mtimeNanoseconds;
+    }
+    bool operator!=(const FileIdentity &other) const { return !(*this == other); }
+    // The same file (device and inode), whatever its contents.
+    bool sameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+
 // The mmap call, replaceable so that tests can make the mapping step fail.
 using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 
-// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, advised for sequential
-// reading). On success fills *text, *size and *mapping and returns null. Otherwise leaves
+// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, populated at once, advised
+// for sequential reading). On success fills *text, *size, *mapping and (when given) *identity, taken from
+// the opened file, and returns null. Otherwise leaves
 // *text null and returns one of:
 //   "no access"             cannot be opened for reading, or not a regular file
 //   "bad size"              empty, or larger than the engine's 32-bit size type
@@ -25,7 +47,8 @@ using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 //   "cannot map"            the view cannot be mapped (address space, memory)
 // The file descriptor is always closed again before returning.
 const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
-                              DictionaryMapping *mapping, MmapFunction mmapFn = nullptr);
+                              DictionaryMapping *mapping, MmapFunction mmapFn = nullptr,
+                              FileIdentity *identity = nullptr);
 
 // Releases a mapping made by mapDictionaryFile; a no-op when nothing is mapped.
 void unmapDictionaryFile(DictionaryMapping *mapping);

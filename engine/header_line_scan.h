@@ -37,17 +37,20 @@ inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &ta
  *   at the end of the text. A line whose form holds the key is offered to offerHit with
  *   its start as the match position; at the start of the entry (S) the form must begin
  *   with the key.
+ *   The scan runs through SearchContext::scanDictionary: a changed dictionary is mapped
+ *   again first, and one that cannot be, or shrinks during the scan, ends it.
  * Results:
- *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap).
+ *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap); 0 with
+ *   context.searchFailure set when the dictionary changed.
  * Side effects:
  *   Empties earlier hits, records up to hitLimit new ones, rewinds the cursors.
  */
 inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int area) {
     context.clearHits();
     int32_t count = 0;
-    if (context.dictText != nullptr) {
+    const bool scanned = context.scanDictionary([&] {
         const char *end = context.dictEnd();
-        for (const char *p = context.dictText; p < end;) {
+        for (const char *p = context.dictText(); p < end;) {
             const char *stop;
             const int32_t offset = matchConvertedHeader(context, table, p, &stop);
             const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
@@ -57,7 +60,8 @@ inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int ar
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
             p = lineEnd + 1;
         }
-    }
+    });
+    if (!scanned) count = 0;
     context.rewindHits();
     return count;
 }

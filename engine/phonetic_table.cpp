@@ -152,7 +152,7 @@ int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
 }
 
 const char *PhoneticTable::load(const char *fileName) {
-    TableFile file(std::fopen(fileName, "r"));
+    TableFile file = openTableFile(fileName);
     if (!file) return "cannot open";
     Section section = Section::None;
     char piece[kPieceLength + 1];
@@ -196,6 +196,7 @@ const char *PhoneticTable::load(const char *fileName) {
                 const char *old = inputMap.lookup(key.c_str(), -1);
                 inputMap.insert(codes, key.c_str(), -1);
                 delete[] old;
+                ++ruleCount_;
                 break;
             }
             }
@@ -203,7 +204,7 @@ const char *PhoneticTable::load(const char *fileName) {
     } catch (const std::bad_alloc &) {
         return "no memory";
     }
-    return nullptr;
+    return ruleCount_ > 0 ? nullptr : "no rules";
 }
 
 int32_t convertPhonetic(PhoneticTable &table, const char *text, const char *end, char *output,

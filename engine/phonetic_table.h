@@ -65,7 +65,8 @@ public:
      * load --
      *   Reads a phonetic table file: "#" comments, "%words", "%left", "%right" and
      *   "%input" section markers and entry lines "key = symbols". Returns null on
-     *   success, "cannot open", "bad area" at an unknown marker, or "no memory".
+     *   success, "cannot open" (not a readable regular file), "bad area" at an unknown
+     *   marker, "no rules" when no entry made a rule, or "no memory".
      */
     const char *load(const char *fileName) override;
 

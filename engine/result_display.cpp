@@ -2,8 +2,12 @@
 #include "engine/result_display.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "engine/replacing_file_writer.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
 
@@ -154,9 +158,9 @@ bool isUtf8Text(const char *text, size_t length) {
 
 inline bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Widens [*from, *to) within [text, end) to whole UTF-8 characters: a folded occurrence or
-// a span may begin or end inside one (bytes 0x80-0x9F fold to a space), and a piece that
-// holds half a character would show as two wrong ones.
+// Widens [*from, *to) within [text, end) to whole UTF-8 characters: an occurrence found in
+// a Latin-1 dictionary, or a span, may begin or end inside one, and a piece that holds
+// half a character would show as two wrong ones.
 void widenToCharacters(const char *text, const char *end, const char **from, const char **to) {
     while (*from > text && isContinuationByte(**from)) --*from;
     while (*to < end && isContinuationByte(**to)) ++*to;
@@ -192,14 +196,14 @@ private:
 
 /*
  * insertHighlighted --
- *	Inserts text[0, length) in pieces: the case-folded occurrences of the needle, taken
- *	left to right without overlapping, with the high script, the text between them with
- *	the plain script.
+ *	Inserts text[0, length) in pieces: the occurrences of the needle (prepared for the
+ *	encoding of the dictionary the text came from), taken left to right without
+ *	overlapping, with the high script, the text between them with the plain script.
  * Results:
  *	False when the hits went away during an insertion (the text may be gone too).
  */
 bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
-                       const FoldedNeedle &needle, Tcl_Obj *plain, Tcl_Obj *high) {
+                       const TextNeedle &needle, Tcl_Obj *plain, Tcl_Obj *high) {
     const char *position = text;
     const char *end = text + length;
     // Every piece is read as the whole text reads: a UTF-8 text is cut only between
@@ -207,9 +211,9 @@ bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
     const bool utf8 = isUtf8Text(text, length);
     const PieceBytes bytes = utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1;
     while (position < end) {
-        const char *occurrence = needle.find(position, end, end);
+        const char *after = nullptr;
+        const char *occurrence = needle.find(position, end, end, &after);
         if (occurrence == nullptr) break;
-        const char *after = occurrence + needle.length();
         if (utf8) widenToCharacters(position, end, &occurrence, &after);
         if (occurrence > position &&
             !out.put(plain, position, static_cast<size_t>(occurrence - position), bytes)) {
@@ -226,19 +230,27 @@ bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
 
 void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
                   bool highlight) {
-    const FoldedNeedle needle(context.key ? context.key : "",
-                              context.key ? static_cast<size_t>(context.keyLength) : 0);
+    // One needle per encoding, made when a hit of that encoding first needs it: the key is
+    // matched in each hit by the rule of the dictionary the hit came from.
+    // A copy: an insertion script may search again and free the context's key.
+    const std::string key = context.key ? std::string(context.key, static_cast<size_t>(context.keyLength)) : "";
+    std::unique_ptr<TextNeedle> needles[2];
+    auto needleFor = [&](TextEncoding encoding) -> const TextNeedle & {
+        std::unique_ptr<TextNeedle> &n = needles[encoding == TextEncoding::kUtf8 ? 1 : 0];
+        if (!n) n.reset(new TextNeedle(key.data(), key.size(), encoding));
+        return *n;
+    };
     const HitInserter out(interp, context);
     context.rewindHits();
     const TextNode *header;
     const TextNode *definition;
     while (out.live() && context.nextHit(&header, &definition)) {
-        bool ok = highlight ? insertHighlighted(out, header->text, header->length, needle,
-                                                s.wylieEntry, s.wylieHigh)
+        bool ok = highlight ? insertHighlighted(out, header->text, header->length,
+                                                needleFor(header->encoding), s.wylieEntry, s.wylieHigh)
                             : out.put(s.wylieEntry, header->text, header->length);
         ok = ok && out.put(s.wylieEntry, kNewline, 1);
         ok = ok && (highlight ? insertHighlighted(out, definition->text, definition->length,
-                                                  needle, s.definition, s.defHigh)
+                                                  needleFor(definition->encoding), s.definition, s.defHigh)
                               : out.put(s.definition, definition->text, definition->length));
         ok = ok && out.put(s.wylieEntry, kNewline, 1);
         if (!ok) break;
@@ -283,30 +295,38 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
 
 /*
  * exportHits --
- *	Writes the recorded hits, one "header TAB definition" line each, to path.
+ *	Writes the recorded hits, one "header TAB definition" line each, to path, through a
+ *	temporary file that replaces path only when everything was written.
  * Results:
- *	TCL_OK, or TCL_ERROR with "cannot write" when the file cannot be opened, written or
- *	closed: a full disk must not pass for a finished export.
+ *	TCL_OK, or TCL_ERROR with "cannot write" when path is the loaded dictionary (the same
+ *	file under any name), a directory, a file that may not be written, or when a write,
+ *	the flush or the rename fails (disk full): a failed export leaves the old file, or
+ *	no file, never a partial one.
  */
 int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
-    FILE *out = std::fopen(path, "w");
-    if (out == nullptr) {
-        Tcl_AppendResult(interp, "cannot write", static_cast<char *>(nullptr));
-        return TCL_ERROR;
-    }
-    bool ok = true;
-    context.rewindHits();
-    const TextNode *header;
-    const TextNode *definition;
-    while (ok && context.nextHit(&header, &definition)) {
-        ok = std::fwrite(header->text, 1, header->length, out) == header->length &&
-             std::fputc('\t', out) != EOF &&
-             std::fwrite(definition->text, 1, definition->length, out) == definition->length &&
-             std::fputc('\n', out) != EOF;
-    }
-    context.rewindHits();
-    if (std::ferror(out)) ok = false;
-    if (std::fclose(out) != 0) ok = false;
+    // The file that is mapped, and whatever the dictionary's path names now (it may have
+    // been replaced since): overwriting either would destroy the user's dictionary.
+    FileIdentity protectedFiles[2];
+    size_t protectedCount = 0;
+    if (context.dictionary.text() != nullptr) protectedFiles[protectedCount++] = context.dictionary.identity();
+    struct stat st;
+    if (context.dictionary.isSet() && stat(context.dictionary.path().c_str(), &st) == 0)
+        protectedFiles[protectedCount++] = FileIdentity::of(st);
+
+    const bool ok = writeFileReplacing(path, protectedFiles, protectedCount, [&](std::FILE *out) {
+        bool written = true;
+        context.rewindHits();
+        const TextNode *header;
+        const TextNode *definition;
+        while (written && context.nextHit(&header, &definition)) {
+            written = std::fwrite(header->text, 1, header->length, out) == header->length &&
+                      std::fputc('\t', out) != EOF &&
+                      std::fwrite(definition->text, 1, definition->length, out) == definition->length &&
+                      std::fputc('\n', out) != EOF;
+        }
+        context.rewindHits();
+        return written;
+    });
     if (!ok) {
         Tcl_AppendResult(interp, "cannot write", static_cast<char *>(nullptr));
         return TCL_ERROR;

@@ -3,35 +3,34 @@
 #include "engine/search_context.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/text_search.h"
 
 SearchContext::SearchContext()
-    : dictText(nullptr), dictSize(0), mapping(), key(nullptr), keyLength(0), keyKind(0),
-      phoneticTable(nullptr), approxTable(nullptr), hitLimit(10000000),
-      headerCursor(nullptr), definitionCursor(nullptr), hitListVersion(0) {}
+    : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
+      approxTable(nullptr), hitLimit(10000000), headerCursor(nullptr), definitionCursor(nullptr),
+      hitListVersion(0) {}
 
 SearchContext::~SearchContext() {
-    unmapDictionaryFile(&mapping);
     delete[] key;
     releaseTables();
 }
 
 const char *SearchContext::loadDictionary(const char *path) {
-    if (dictText != nullptr) {
-        unmapDictionaryFile(&mapping);
-        dictText = nullptr;
-        dictSize = 0;
+    if (path == nullptr) {
+        dictionary.unload();
+        return nullptr;
     }
-    if (path == nullptr) return nullptr;
-    return mapDictionaryFile(path, &dictText, &dictSize, &mapping);
+    return dictionary.load(path);
 }
 
 bool SearchContext::reset() {
     clearHits();
     requireFilters.freeTextList();
     excludeFilters.freeTextList();
-    return dictText != nullptr;
+    filtersPrepared_ = false;
+    return dictionary.isSet();
 }
 
 void SearchContext::clearHits() {
@@ -52,16 +51,34 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
     keyKind = kind;
 }
 
+bool SearchContext::beginScan() {
+    searchFailure = dictionary.refresh();
+    if (searchFailure != nullptr) return false;
+    if (dictionary.text() != nullptr) prepareFilters(dictionary.encoding());
+    return true;
+}
+
+void SearchContext::abandonScan() {
+    for (char *&copy : scanScratch_) {
+        delete[] copy;
+        copy = nullptr;
+    }
+    clearHits();
+    dictionary.dropMapping();
+    searchFailure = "dictionary changed";
+}
+
 /*
  * searchText --
- *	Case-folded search for the input in the whole dictionary. Each line is tested once,
- *	on the leftmost occurrence that begins in it; the search then goes on at the next
- *	line.
+ *	Case-insensitive search for the input in the whole dictionary. Each line is tested
+ *	once, on the leftmost occurrence that begins in it; the search then goes on at the
+ *	next line.
  * Results:
- *	The number of accepted lines (not bounded by hitLimit), or -1 for an empty input.
+ *	The number of accepted lines (not bounded by hitLimit), or -1 for an empty input;
+ *	0 with searchFailure set when the dictionary changed.
  * Side effects:
  *	Replaces key ('W'); empties earlier hits and records up to hitLimit new ones;
- *	rewinds the cursors.
+ *	rewinds the cursors; may map a changed dictionary again.
  */
 int32_t SearchContext::searchText(const char *input, int area) {
     size_t length = std::strlen(input);
@@ -72,12 +89,15 @@ int32_t SearchContext::searchText(const char *input, int area) {
     clearHits();
 
     int32_t count = 0;
-    if (dictText != nullptr) {
+    // Prepared outside the guarded scan: nothing of it may be lost to a jump.
+    std::unique_ptr<TextNeedle> needle;
+    const bool scanned = scanDictionary([&] {
         const char *end = dictEnd();
-        const FoldedNeedle needle(key, length);
-        const char *position = dictText;
+        if (!needle || needle->encoding() != dictionary.encoding())
+            needle.reset(new TextNeedle(key, length, dictionary.encoding()));
+        const char *position = dictText();
         while (position < end) {
-            const char *occurrence = needle.find(position, end, end);
+            const char *occurrence = needle->find(position, end, end);
             if (occurrence == nullptr) break;
             const char *lineEnd = static_cast<const char *>(
                 std::memchr(occurrence, '\n', static_cast<size_t>(end - occurrence)));
@@ -89,7 +109,8 @@ int32_t SearchContext::searchText(const char *input, int area) {
             }
             position = lineEnd + 1;
         }
-    }
+    });
+    if (!scanned) count = 0;
     rewindHits();
     return count;
 }
@@ -103,10 +124,46 @@ const char *lastLineFeedBefore(const char *text, const char *position) {
 
 }  // namespace
 
+SearchContext::PreparedFilter::PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding)
+    : area(area), needle(text, length, encoding), hasExactBytes(true) {
+    exactBytes = fromTclUtf8(text, length);
+    if (encoding == TextEncoding::kLatin1) {
+        const std::string typed = exactBytes;
+        hasExactBytes = utf8ToLatin1(typed.data(), typed.size(), &exactBytes);
+    } else {
+        // Whole characters only: bytes that are no UTF-8 would end inside a character.
+        hasExactBytes = isWellFormedUtf8(exactBytes.data(), exactBytes.size());
+    }
+}
+
+void SearchContext::prepareFilters(TextEncoding encoding) {
+    if (filtersPrepared_ && filtersEncoding_ == encoding) return;
+    preparedRequire_.clear();
+    preparedExclude_.clear();
+    for (const TextNode *f = requireFilters.first(); f != nullptr; f = f->next)
+        preparedRequire_.emplace_back(new PreparedFilter(f->text[0], f->text + 1, f->length - 1, encoding));
+    for (const TextNode *f = excludeFilters.first(); f != nullptr; f = f->next)
+        preparedExclude_.emplace_back(new PreparedFilter(f->text[0], f->text + 1, f->length - 1, encoding));
+    filtersPrepared_ = true;
+    filtersEncoding_ = encoding;
+}
+
+char *SearchContext::copyTrimmed(const char *start, size_t length, size_t *outLength, int slot) {
+    size_t first;
+    const size_t n = trimmedBounds(start, length, &first);
+    char *copy = new char[n + 1];
+    scanScratch_[slot] = copy;
+    if (n > 0) std::memcpy(copy, start + first, n);
+    copy[n] = '\0';
+    *outLength = n;
+    return copy;
+}
+
 /*
  * offerHit --
  *	The line test shared by all three searches: area, require filters, exclude filters,
- *	hit limit; records the line when it passes below the limit.
+ *	hit limit; records the line when it passes below the limit. Filters are compared by
+ *	the rule of the dictionary's encoding.
  * Results:
  *	1 when the line counts as a hit (recorded or not), 0 when it is rejected.
  * Side effects:
@@ -115,8 +172,9 @@ const char *lastLineFeedBefore(const char *text, const char *position) {
 int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
                             int32_t hitsSoFar) {
     const char *textEnd = dictEnd();
-    const char *lf = lastLineFeedBefore(dictText, position);
-    const char *lineStart = lf ? lf + 1 : dictText;
+    const char *lf = lastLineFeedBefore(dictText(), position);
+    const char *lineStart = lf ? lf + 1 : dictText();
+    prepareFilters(dictionary.encoding());
 
     const char *dash = static_cast<const char *>(
         std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
@@ -139,46 +197,44 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
         }
     }
 
-    for (const TextNode *f = requireFilters.first(); f != nullptr; f = f->next) {
-        const char *text = f->text + 1;
-        size_t n = f->length - 1;
+    for (const auto &f : preparedRequire_) {
         bool holds;
-        switch (f->text[0]) {
-        case 'S':
+        switch (f->area) {
+        case 'S': {
             // Case-sensitive comparison of the line's first bytes; they may run past the
             // line end but never past the end of the text.
-            holds = static_cast<size_t>(textEnd - lineStart) >= n &&
-                    std::memcmp(lineStart, text, n) == 0;
+            const size_t n = f->exactBytes.size();
+            holds = f->hasExactBytes && static_cast<size_t>(textEnd - lineStart) >= n &&
+                    std::memcmp(lineStart, f->exactBytes.data(), n) == 0;
             break;
+        }
         case 'D':
-            holds = findFolded(dash, lineEnd, text, static_cast<ptrdiff_t>(n), textEnd) != nullptr;
+            holds = f->needle.find(dash, lineEnd, textEnd) != nullptr;
             break;
         case 'E':
-            holds = findFolded(lineStart, dash, text, static_cast<ptrdiff_t>(n), textEnd) != nullptr;
+            holds = f->needle.find(lineStart, dash, textEnd) != nullptr;
             break;
         default:
-            holds = findFolded(lineStart, lineEnd, text, static_cast<ptrdiff_t>(n), textEnd) != nullptr;
+            holds = f->needle.find(lineStart, lineEnd, textEnd) != nullptr;
             break;
         }
         if (!holds) return 0;
     }
 
-    for (const TextNode *f = excludeFilters.first(); f != nullptr; f = f->next) {
-        const char *text = f->text + 1;
-        ptrdiff_t n = static_cast<ptrdiff_t>(f->length - 1);
+    for (const auto &f : preparedExclude_) {
         bool rejects;
-        switch (f->text[0]) {
+        switch (f->area) {
         case 'S':
-            rejects = findFolded(lineStart, dash, text, n, textEnd) == lineStart;
+            rejects = f->needle.find(lineStart, dash, textEnd) == lineStart;
             break;
         case 'D':
-            rejects = findFolded(dash, lineEnd, text, n, textEnd) != nullptr;
+            rejects = f->needle.find(dash, lineEnd, textEnd) != nullptr;
             break;
         case 'E':
-            rejects = findFolded(lineStart, dash, text, n, textEnd) != nullptr;
+            rejects = f->needle.find(lineStart, dash, textEnd) != nullptr;
             break;
         default:
-            rejects = findFolded(lineStart, lineEnd, text, n, textEnd) != nullptr;
+            rejects = f->needle.find(lineStart, lineEnd, textEnd) != nullptr;
             break;
         }
         if (rejects) return 0;
@@ -186,13 +242,17 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
 
     if (hitsSoFar >= hitLimit) return 1;
 
+    // Both copies are made before either is linked in, so a fault while reading the
+    // mapping leaves the two lists as long as each other.
     size_t headerLength = 0, definitionLength = 0;
-    char *header = trimmedCopy(lineStart, static_cast<size_t>(dash - lineStart), &headerLength);
+    char *header = copyTrimmed(lineStart, static_cast<size_t>(dash - lineStart), &headerLength, 0);
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
-    char *definition = trimmedCopy(definitionStart,
-                                   static_cast<size_t>(lineEnd - definitionStart), &definitionLength);
-    headerCursor = hitHeaders.appendAfter(headerCursor, header, headerLength);
-    definitionCursor = hitDefinitions.appendAfter(definitionCursor, definition, definitionLength);
+    char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
+                                   &definitionLength, 1);
+    const TextEncoding encoding = dictionary.encoding();
+    headerCursor = hitHeaders.appendAfter(headerCursor, header, headerLength, encoding);
+    definitionCursor = hitDefinitions.appendAfter(definitionCursor, definition, definitionLength, encoding);
+    scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }
 
@@ -215,6 +275,7 @@ void SearchContext::addRequire(const char *text, int area) {
     size_t length;
     char *s = filterString(text, area, &length);
     requireFilters.pushFront(s, length);
+    filtersPrepared_ = false;
 }
 
 void SearchContext::addExclude(const char *text, int area) {
@@ -222,6 +283,7 @@ void SearchContext::addExclude(const char *text, int area) {
     size_t length;
     char *s = filterString(text, area, &length);
     excludeFilters.pushFront(s, length);
+    filtersPrepared_ = false;
 }
 
 void SearchContext::rewindHits() {

@@ -6,8 +6,8 @@
 // The members are public fields on purpose: the plain search (search_context.cpp), the
 // approximate and phonetic searches (approx_search.cpp, phonetic_search.cpp) and the
 // display (result_display.cpp) all work on the same state. Invariants:
-//   - dictText is null exactly when no dictionary is mapped, and then dictSize is 0;
-//     otherwise [dictText, dictText + dictSize) is the whole read-only file.
+//   - dictionary holds the one dictionary (loaded_dictionary.h); every search first
+//     refreshes it and scans its mapping under a SIGBUS guard (scan_guard.h).
 //   - key is null or an owned new[] string of keyLength bytes plus a NUL; change it only
 //     through replaceKey.
 //   - hitHeaders and hitDefinitions have the same number of nodes; node n of each belongs
@@ -18,11 +18,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/dictionary_file.h"
+#include "engine/loaded_dictionary.h"
 #include "engine/search_area.h"
 #include "engine/text_list.h"
+#include "engine/scan_guard.h"
+#include "engine/text_search.h"
 
 class ApproxTable;
 class PhoneticTable;
@@ -38,12 +42,13 @@ public:
 
     // Releases the mapped dictionary, then (path not null) maps the file at path.
     // Returns null on success or the mapping's message ("no access", "bad size",
-    // "cannot create mapping", "cannot map"); after a failure no dictionary is mapped.
-    // Recorded hits are copies and survive.
+    // "cannot create mapping", "cannot map", "dictionary changed"); after a failure no
+    // dictionary is set. Recorded hits are copies and survive.
     const char *loadDictionary(const char *path);
 
-    // Empties the hit list and both filter lists; returns whether a dictionary is
-    // mapped. key, keyKind, hitLimit, the tables and the mapping stay.
+    // Empties the hit list and both filter lists; returns whether a dictionary is set
+    // (loaded, even if a change on disk has left it unmapped until the next search).
+    // key, keyKind, hitLimit, the tables and the mapping stay.
     bool reset();
 
     // Frees both hit lists, sets both cursors to null and counts up hitListVersion.
@@ -51,9 +56,12 @@ public:
 
     // ---- Plain search, filters and hit list -----------------------------------------
 
-    // Case-folded search for input in area (SearchArea). Returns the number of accepted
+    // Case-insensitive search for input (UTF-8, as typed) in area (SearchArea), by the
+    // rule of the dictionary's encoding (text_search.h). Returns the number of accepted
     // lines (not bounded by hitLimit), or -1 for an empty input (nothing changes then).
-    // Empties hits left from an earlier search first.
+    // Empties hits left from an earlier search first. When the dictionary changed and
+    // cannot be mapped again, or shrank during the scan, returns 0 with no hits and sets
+    // searchFailure to "dictionary changed".
     int32_t searchText(const char *input, int area);
 
     // The line test and hit recorder shared by all three searches. `position` is the
@@ -97,15 +105,17 @@ public:
 
     // Hit count, or -999 (table not loaded), -1 (no key), -1 - p (phonetic input not
     // convertible from byte p on). Like searchText they empty earlier hits before
-    // scanning and rewind the cursors at the end.
+    // scanning, rewind the cursors at the end and report a changed dictionary through
+    // searchFailure.
     int32_t approxSearch(const char *input, int area);
     int32_t phoneticSearch(const char *input, int area);
 
     // ---- Fields -----------------------------------------------------------------------
 
-    const char *dictText;           // first byte of the mapped dictionary, or null
-    uint32_t dictSize;              // bytes of the dictionary (32-bit; 0 when none)
-    DictionaryMapping mapping;      // keeps the view alive while dictText is set
+    LoadedDictionary dictionary;    // the mapped dictionary, its encoding and identity
+    // Null, or why the last search could not scan ("dictionary changed"); set by every
+    // search that got past its input check.
+    const char *searchFailure;
     char *key;                      // key of the last search, or null
     int32_t keyLength;              // bytes of key
     char keyKind;                   // 'W', 'A' or 'P' (0 before the first search)
@@ -126,10 +136,60 @@ public:
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
 
-    // End of the mapped text (dictText + dictSize), or null when none is mapped.
-    const char *dictEnd() const { return dictText ? dictText + dictSize : nullptr; }
+    // Start and end of the mapped text, or null when none is mapped.
+    const char *dictText() const { return dictionary.text(); }
+    const char *dictEnd() const { return dictionary.end(); }
+
+    // ---- Scanning the mapping (used by the three searches) ---------------------------
+
+    /*
+     * scanDictionary --
+     *   Refreshes the dictionary (mapping it again when the file changed), prepares the
+     *   refine filters for its encoding and runs scan() over the mapping under the SIGBUS
+     *   guard. scan() may call offerHit.
+     * Results:
+     *   True when scan() ran to its end, or when no dictionary is mapped (nothing to
+     *   scan). False when the file changed and cannot be mapped, or shrank during the
+     *   scan: the hit list is then empty and searchFailure says "dictionary changed".
+     */
+    template <typename Scan>
+    bool scanDictionary(Scan &&scan) {
+        if (!beginScan()) return false;
+        if (dictionary.text() == nullptr) return true;
+        if (runGuardedScan(dictionary.text(), dictionary.size(), std::forward<Scan>(scan))) return true;
+        abandonScan();
+        return false;
+    }
 
 private:
+    // A refine filter prepared for the dictionary's encoding.
+    struct PreparedFilter {
+        PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding);
+        char area;              // A, S, E or D
+        TextNeedle needle;      // the text, for the case-insensitive tests
+        bool hasExactBytes;     // false when the text cannot occur as whole characters
+        std::string exactBytes; // the text in the dictionary's encoding, for a required S
+    };
+
+    // Refreshes the dictionary; false (with searchFailure set) when it changed and cannot
+    // be mapped again.
+    bool beginScan();
+    // After a scan cut short: releases what the scan held, empties the hit list, drops the
+    // stale mapping and sets searchFailure.
+    void abandonScan();
+    // Builds the prepared filters for encoding unless they are current.
+    void prepareFilters(TextEncoding encoding);
+    // A new[] copy of the trimmed range, registered in scanScratch_ while it is filled
+    // (the bytes come from the mapping, which may fault).
+    char *copyTrimmed(const char *start, size_t length, size_t *outLength, int slot);
+
+    std::vector<std::unique_ptr<PreparedFilter>> preparedRequire_;
+    std::vector<std::unique_ptr<PreparedFilter>> preparedExclude_;
+    bool filtersPrepared_ = false;
+    TextEncoding filtersEncoding_ = TextEncoding::kLatin1;
+    // Copies being filled from the mapping by offerHit: released by abandonScan.
+    char *scanScratch_[2] = {nullptr, nullptr};
+
     // The highlight span of a stored header for the current key: converts the header with
     // the table chosen by keyKind and maps the key's match back to whole syllables.
     // Sets *start and *length to 0, 0 when nothing is to be highlighted.

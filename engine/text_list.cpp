@@ -2,13 +2,13 @@
 #include "engine/text_list.h"
 
 TextNode *TextList::pushFront(char *text, size_t length) {
-    TextNode *node = new TextNode{text, length, head_};
+    TextNode *node = new TextNode{text, length, head_, TextEncoding::kUtf8};
     head_ = node;
     return node;
 }
 
-TextNode *TextList::appendAfter(TextNode *after, char *text, size_t length) {
-    TextNode *node = new TextNode{text, length, nullptr};
+TextNode *TextList::appendAfter(TextNode *after, char *text, size_t length, TextEncoding encoding) {
+    TextNode *node = new TextNode{text, length, nullptr, encoding};
     if (after == nullptr) {
         // Only an empty list has no append cursor; anything else would drop nodes.
         node->next = head_;

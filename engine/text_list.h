@@ -4,12 +4,17 @@
 
 #include <cstddef>
 
+#include "engine/text_encoding.h"
+
 // One list element. `text` is an owned heap string of `length` bytes followed by a NUL;
 // the length is kept so that a dictionary line holding a NUL byte is never cut short.
+// `encoding` is how the text is read: for a hit, that of the dictionary it was copied
+// from; filters hold the text as typed (UTF-8).
 struct TextNode {
     char *text;
     size_t length;
     TextNode *next;
+    TextEncoding encoding;
 };
 
 // Owns its nodes and their strings. Invariant: `first` is null exactly when the list is
@@ -31,7 +36,8 @@ public:
     // Takes ownership of `text` and appends a node after `after`, or makes it the first
     // node when `after` is null (the list must then be empty). Returns the new node, which
     // the caller keeps as its append cursor.
-    TextNode *appendAfter(TextNode *after, char *text, size_t length);
+    TextNode *appendAfter(TextNode *after, char *text, size_t length,
+                          TextEncoding encoding = TextEncoding::kUtf8);
 
     // Frees every node and its string, first to last, and leaves the list empty.
     void freeTextList();

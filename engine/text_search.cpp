@@ -1,22 +1,20 @@
-// findExact, findFolded (FoldedNeedle) and trimmedCopy.
+// findExact, the three case-insensitive needles (Latin1Needle, Utf8Needle, TextNeedle),
+// findFolded and the trimming copy.
 //
-// FoldedNeedle::find does not walk the text a byte at a time. It picks the needle's two
-// rarest bytes that do not fold to a space (by a fixed estimate of how common each byte
-// is in dictionary text) and tests 32 (AVX2) or 16 (SSE2) candidate start positions at
-// once: a start is a candidate when the text holds either case form of both chosen bytes
-// at their offsets. Only candidates are verified through FoldTable. Every case pair of
-// FoldTable differs in bit 0x20 alone, so "either case form of c" is the single test
-// (x | 0x20) == (c | 0x20); for a byte without case the mask is 0.
+// The needles do not walk the text a byte at a time: each picks two anchor bytes (its
+// rarest, by a fixed estimate of how common each byte is in dictionary text) and lets the
+// candidate filter of candidate_scan.h test 16 or 32 start positions at once; only
+// candidates are compared in full. In Latin-1 text every case pair of FoldTable differs in
+// bit 0x20 alone, so a letter's anchor is (x | 0x20) == (c | 0x20). In UTF-8 text a byte
+// of a non-ASCII character is anchored with the bits in which the same byte of its case
+// variants differs.
 #include "engine/text_search.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/fold_table.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define PELLIX_X86 1
-#endif
+#include "engine/unicode_case.h"
 
 const char *findExact(const char *start, const char *end, const char *needle, size_t length) {
     if (length == 0 || start >= end || static_cast<size_t>(end - start) < length) return nullptr;
@@ -33,220 +31,273 @@ const char *findExact(const char *start, const char *end, const char *needle, si
 
 namespace {
 
-// How common a folded byte is in dictionary text (Wylie headers, English definitions):
-// higher is more common. Only the order matters.
-int commonness(uint8_t folded) {
-    // Letters from most to least common in Wylie and English taken together.
-    static const char kLetterOrder[] = "AESNTIORGHDLPBKUCMYWFZVJXQ";
-    if (folded >= 'A' && folded <= 'Z') {
-        const char *at = std::strchr(kLetterOrder, folded);
-        return 1000 - static_cast<int>(at - kLetterOrder) * 10;
+// Keeps the two anchors of lowest score offered to it, the best first.
+class AnchorChoice {
+public:
+    void offer(const Anchor &anchor, int score) {
+        if (count_ == 0 || score < scores_[0]) {
+            anchors_[1] = anchors_[0];
+            scores_[1] = scores_[0];
+            anchors_[0] = anchor;
+            scores_[0] = score;
+        } else if (count_ == 1 || score < scores_[1]) {
+            anchors_[1] = anchor;
+            scores_[1] = score;
+        }
+        if (count_ < 2) ++count_;
     }
-    switch (folded) {
-    case ',': case '.': case '-': case '\'': return 600;
-    case ';': case '(': case ')': case '/': case '[': case ']': return 400;
-    default: break;
+    // False when nothing was offered; with one anchor it serves as both.
+    bool take(Anchor out[2]) const {
+        if (count_ == 0) return false;
+        out[0] = anchors_[0];
+        out[1] = count_ > 1 ? anchors_[1] : anchors_[0];
+        return true;
     }
-    if (folded >= '0' && folded <= '9') return 450;
-    if (folded < 128) return 300;  // other ASCII punctuation
-    return 100;                    // Latin-1 letters and UTF-8 lead bytes
-}
 
-struct Anchor {
-    ptrdiff_t offset;
-    uint8_t mask;   // 0x20 for a letter, else 0
-    uint8_t value;  // the lower-case (bit 0x20 set) form for a letter, else the byte
+private:
+    Anchor anchors_[2] = {};
+    int scores_[2] = {0, 0};
+    int count_ = 0;
 };
 
-Anchor anchorFor(ptrdiff_t offset, uint8_t folded) {
-    uint8_t other = FoldTable::otherCase(folded);
-    if (other != folded) return Anchor{offset, 0x20, static_cast<uint8_t>(folded | 0x20)};
-    return Anchor{offset, 0, folded};
+// The anchor of an ASCII or Latin-1 byte under FoldTable (not one that folds to a space).
+Anchor foldTableAnchor(ptrdiff_t offset, uint8_t byte) {
+    uint8_t other = FoldTable::otherCase(byte);
+    if (other != byte) return Anchor{offset, 0x20, static_cast<uint8_t>(byte | 0x20)};
+    return Anchor{offset, 0, byte};
 }
 
-inline bool anchorHolds(const Anchor &a, const char *start) {
-    return (static_cast<uint8_t>(start[a.offset]) | a.mask) == a.value;
-}
-
-#ifdef PELLIX_X86
-// Candidate starts in [s, sEnd) whose two anchors hold; reads up to
-// sEnd + max anchor offset + 31 bytes, which the caller guarantees lie before the limit.
-// Returns the first candidate start or sEnd.
-__attribute__((target("avx2"))) const char *nextCandidateAvx2(const char *s, const char *sEnd,
-                                                              const Anchor &a, const Anchor &b) {
-    const __m256i maskA = _mm256_set1_epi8(static_cast<char>(a.mask));
-    const __m256i valueA = _mm256_set1_epi8(static_cast<char>(a.value));
-    const __m256i maskB = _mm256_set1_epi8(static_cast<char>(b.mask));
-    const __m256i valueB = _mm256_set1_epi8(static_cast<char>(b.value));
-    for (; s < sEnd; s += 32) {
-        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + a.offset));
-        __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + b.offset));
-        __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(x, maskA), valueA),
-                                       _mm256_cmpeq_epi8(_mm256_or_si256(y, maskB), valueB));
-        uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(hit));
-        if (bits != 0) {
-            const char *c = s + __builtin_ctz(bits);
-            return c < sEnd ? c : sEnd;
-        }
-    }
-    return sEnd;
-}
-
-const char *nextCandidateSse2(const char *s, const char *sEnd, const Anchor &a, const Anchor &b) {
-    const __m128i maskA = _mm_set1_epi8(static_cast<char>(a.mask));
-    const __m128i valueA = _mm_set1_epi8(static_cast<char>(a.value));
-    const __m128i maskB = _mm_set1_epi8(static_cast<char>(b.mask));
-    const __m128i valueB = _mm_set1_epi8(static_cast<char>(b.value));
-    for (; s < sEnd; s += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + a.offset));
-        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + b.offset));
-        __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x, maskA), valueA),
-                                    _mm_cmpeq_epi8(_mm_or_si128(y, maskB), valueB));
-        uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(hit));
-        if (bits != 0) {
-            const char *c = s + __builtin_ctz(bits);
-            return c < sEnd ? c : sEnd;
-        }
-    }
-    return sEnd;
-}
-
-using CandidateScanner = const char *(*)(const char *, const char *, const Anchor &, const Anchor &);
-
-// The vector scanner in use; width 0 means none (every start goes through the plain loop).
-struct Scanner {
-    CandidateScanner scan;
-    ptrdiff_t width;
-};
-
-Scanner bestScanner() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return Scanner{nextCandidateAvx2, 32};
-    return Scanner{nextCandidateSse2, 16};  // SSE2 is part of every x86-64
-}
-
-Scanner gScanner = bestScanner();
-#endif
+const char *earlier(const char *a, const char *b) { return a < b ? a : b; }
 
 }  // namespace
 
-FoldedNeedle::FoldedNeedle(const char *needle, size_t length)
-    : folded_(length <= kInline ? inline_ : new uint8_t[length]),
-      length_(length), rareOffset_(-1), secondOffset_(-1) {
-    int rareScore = 0, secondScore = 0;
+// ---- Latin1Needle ----------------------------------------------------------------------
+
+Latin1Needle::Latin1Needle(const char *needle, size_t length)
+    : folded_(length <= kInline ? inline_ : new uint8_t[length]), length_(length), hasAnchors_(false) {
+    AnchorChoice choice;
     for (size_t i = 0; i < length; ++i) {
         uint8_t f = FoldTable::fold(needle[i]);
         folded_[i] = f;
         if (f == 32) continue;  // 67 raw bytes fold to a space: useless as an anchor
-        ptrdiff_t at = static_cast<ptrdiff_t>(i);
-        int score = commonness(f);
-        if (rareOffset_ < 0 || score < rareScore) {
-            secondOffset_ = rareOffset_;
-            secondScore = rareScore;
-            rareOffset_ = at;
-            rareScore = score;
-        } else if (secondOffset_ < 0 || score < secondScore) {
-            secondOffset_ = at;
-            secondScore = score;
-        }
+        choice.offer(foldTableAnchor(static_cast<ptrdiff_t>(i), f), byteCommonness(f));
     }
-    if (secondOffset_ < 0) secondOffset_ = rareOffset_;
+    hasAnchors_ = choice.take(anchors_);
 }
 
-FoldedNeedle::~FoldedNeedle() {
+Latin1Needle::~Latin1Needle() {
     if (folded_ != inline_) delete[] folded_;
 }
 
-bool FoldedNeedle::matchesAt(const char *p, const char *limit) const {
-    if (limit - p < static_cast<ptrdiff_t>(length_)) return false;
+const char *Latin1Needle::matchEnd(const char *p, const char *limit) const {
+    if (limit - p < static_cast<ptrdiff_t>(length_)) return nullptr;
     const uint8_t *text = reinterpret_cast<const uint8_t *>(p);
     for (size_t i = 0; i < length_; ++i) {
-        if (FoldTable::fold(text[i]) != folded_[i]) return false;
+        if (FoldTable::fold(text[i]) != folded_[i]) return nullptr;
+    }
+    return p + length_;
+}
+
+const char *Latin1Needle::find(const char *start, const char *end, const char *limit,
+                               const char **matchEnd) const {
+    const ptrdiff_t n = static_cast<ptrdiff_t>(length_);
+    if (n == 0 || start >= end || limit - start < n) return nullptr;
+    // Starts must lie in [start, end) and leave room for the whole needle before limit.
+    const char *startsEnd = earlier(limit - n + 1, end);
+    const char *found = nullptr;
+    if (hasAnchors_) {
+        found = findCandidate(start, startsEnd, limit, anchors_[0], anchors_[1],
+                              [&](const char *s) { return matchesAt(s, limit); });
+    } else {
+        // A needle of blanks only: every start is a candidate.
+        for (const char *s = start; s < startsEnd && found == nullptr; ++s)
+            if (matchesAt(s, limit)) found = s;
+    }
+    if (found != nullptr && matchEnd != nullptr) *matchEnd = found + n;
+    return found;
+}
+
+// ---- Utf8Needle ------------------------------------------------------------------------
+
+Utf8Needle::Utf8Needle(const char *needle, size_t length)
+    : valid_(true), hasAnchors_(false), anchors_(), minLength_(0) {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(needle);
+    const uint8_t *end = p + length;
+    AnchorChoice choice;
+    bool fixedPrefix = true;  // every character so far has variants of one length
+    ptrdiff_t offset = 0;
+    while (p < end) {
+        const DecodedChar d = decodeUtf8(p, end);
+        if (d.code >= kRawByteBase) {
+            valid_ = false;
+            break;
+        }
+        Unit u{};
+        u.length = static_cast<uint8_t>(d.length);
+        std::memcpy(u.bytes, p, d.length);
+        u.ascii = d.code < 0x80;
+        if (u.ascii) {
+            u.key = FoldTable::fold(static_cast<uint8_t>(d.code));
+            if (fixedPrefix && u.key != 32)
+                choice.offer(foldTableAnchor(offset, u.bytes[0]), byteCommonness(u.bytes[0]));
+            minLength_ += 1;
+        } else {
+            u.key = unicodeCaseKey(d.code);
+            uint32_t variants[kMaxCaseVariants];
+            const size_t count = unicodeCaseVariants(d.code, variants);
+            uint8_t encoded[kMaxCaseVariants][4];
+            int shortest = 4, longest = 1;
+            for (size_t v = 0; v < count; ++v) {
+                const int n = encodeUtf8(variants[v], encoded[v]);
+                if (n < shortest) shortest = n;
+                if (n > longest) longest = n;
+            }
+            minLength_ += static_cast<size_t>(shortest);
+            if (shortest != longest) fixedPrefix = false;  // later offsets vary from here on
+            if (fixedPrefix) {
+                for (int k = 0; k < u.length; ++k) {
+                    uint8_t mask = 0;
+                    for (size_t v = 0; v < count; ++v) mask |= static_cast<uint8_t>(encoded[v][k] ^ u.bytes[k]);
+                    const int score = byteCommonness(u.bytes[k]) + 100 * __builtin_popcount(mask);
+                    choice.offer(Anchor{offset + k, mask, static_cast<uint8_t>(u.bytes[k] | mask)}, score);
+                }
+            }
+        }
+        units_.push_back(u);
+        offset += d.length;
+        p += d.length;
+    }
+    if (!valid_) {
+        units_.clear();
+        minLength_ = 0;
+        return;
+    }
+    hasAnchors_ = choice.take(anchors_);
+}
+
+const char *Utf8Needle::matchEnd(const char *p, const char *limit) const {
+    const uint8_t *t = reinterpret_cast<const uint8_t *>(p);
+    const uint8_t *lim = reinterpret_cast<const uint8_t *>(limit);
+    for (const Unit &u : units_) {
+        if (t >= lim) return nullptr;
+        if (u.ascii) {
+            if (*t >= 0x80 || FoldTable::fold(*t) != u.key) return nullptr;
+            ++t;
+            continue;
+        }
+        // The character as given (always the case for characters without case), else any
+        // whole character with the same case key.
+        if (lim - t >= u.length && std::memcmp(t, u.bytes, u.length) == 0) {
+            t += u.length;
+            continue;
+        }
+        if (*t < 0x80) return nullptr;
+        const DecodedChar d = decodeUtf8(t, lim);
+        if (d.code >= kRawByteBase || unicodeCaseKey(d.code) != u.key) return nullptr;
+        t += d.length;
+    }
+    return reinterpret_cast<const char *>(t);
+}
+
+const char *Utf8Needle::find(const char *start, const char *end, const char *limit,
+                             const char **matchEnd) const {
+    const ptrdiff_t n = static_cast<ptrdiff_t>(minLength_);
+    if (units_.empty() || start >= end || limit - start < n) return nullptr;
+    const char *startsEnd = earlier(limit - n + 1, end);
+    const char *found = nullptr;
+    const char *after = nullptr;
+    auto verify = [&](const char *s) {
+        after = this->matchEnd(s, limit);
+        return after != nullptr;
+    };
+    if (hasAnchors_) {
+        found = findCandidate(start, startsEnd, limit, anchors_[0], anchors_[1], verify);
+    } else {
+        for (const char *s = start; s < startsEnd && found == nullptr; ++s)
+            if (verify(s)) found = s;
+    }
+    if (found != nullptr && matchEnd != nullptr) *matchEnd = after;
+    return found;
+}
+
+// ---- TextNeedle ------------------------------------------------------------------------
+
+std::string fromTclUtf8(const char *text, size_t length) {
+    std::string bytes;
+    bytes.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\xC0' && i + 1 < length && text[i + 1] == '\x80') {
+            bytes.push_back('\0');
+            ++i;
+        } else {
+            bytes.push_back(text[i]);
+        }
+    }
+    return bytes;
+}
+
+bool utf8ToLatin1(const char *text, size_t length, std::string *out) {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(text);
+    const uint8_t *end = p + length;
+    out->clear();
+    while (p < end) {
+        const DecodedChar d = decodeUtf8(p, end);
+        if (d.code >= kRawByteBase) out->push_back(static_cast<char>(d.code - kRawByteBase));
+        else if (d.code <= 0xFF) out->push_back(static_cast<char>(d.code));
+        else return false;
+        p += d.length;
     }
     return true;
 }
 
-const char *FoldedNeedle::find(const char *start, const char *end, const char *limit) const {
-    const ptrdiff_t n = static_cast<ptrdiff_t>(length_);
-    if (n == 0 || start >= end || limit - start < n) return nullptr;
-    // Starts must lie in [start, end) and leave room for the whole needle before limit.
-    const char *startsEnd = (limit - n + 1 < end) ? limit - n + 1 : end;
-    const char *s = start;
-    if (rareOffset_ >= 0) {
-        const Anchor a = anchorFor(rareOffset_, folded_[rareOffset_]);
-        const Anchor b = anchorFor(secondOffset_, folded_[secondOffset_]);
-#ifdef PELLIX_X86
-        // The vector loop reads [s + offset, s + offset + width) for both anchors, so it
-        // runs only while that stays before limit; the rest goes through the plain loop.
-        const ptrdiff_t reach = (a.offset > b.offset ? a.offset : b.offset) + gScanner.width;
-        const char *vectorEnd = s;
-        if (gScanner.width > 0 && limit - s > reach) {
-            const char *lastSafe = limit - reach;
-            vectorEnd = lastSafe < startsEnd ? lastSafe : startsEnd;
-        }
-        while (s < vectorEnd) {
-            const char *c = gScanner.scan(s, vectorEnd, a, b);
-            if (c >= vectorEnd) {
-                s = vectorEnd;
-                break;
-            }
-            if (matchesAt(c, limit)) return c;
-            s = c + 1;
-        }
-#endif
-        for (; s < startsEnd; ++s) {
-            if (anchorHolds(a, s) && anchorHolds(b, s) && matchesAt(s, limit)) return s;
-        }
-        return nullptr;
+TextNeedle::TextNeedle(const char *key, size_t length, TextEncoding encoding) : encoding_(encoding) {
+    const std::string bytes = fromTclUtf8(key, length);
+    if (encoding == TextEncoding::kUtf8) {
+        utf8_.emplace(bytes.data(), bytes.size());
+        return;
     }
-    // A needle of blanks only: every start is a candidate.
-    for (; s < startsEnd; ++s) {
-        if (matchesAt(s, limit)) return s;
-    }
+    std::string latin1;
+    if (!utf8ToLatin1(bytes.data(), bytes.size(), &latin1)) return;  // cannot occur in this text
+    latin1_.emplace(latin1.data(), latin1.size());
+}
+
+const char *TextNeedle::find(const char *start, const char *end, const char *limit,
+                             const char **matchEnd) const {
+    if (utf8_) return utf8_->find(start, end, limit, matchEnd);
+    if (latin1_) return latin1_->find(start, end, limit, matchEnd);
     return nullptr;
 }
+
+const char *TextNeedle::matchEnd(const char *p, const char *limit) const {
+    if (utf8_) return utf8_->matchEnd(p, limit);
+    if (latin1_) return latin1_->matchEnd(p, limit);
+    return nullptr;
+}
+
+// ---- Helpers ---------------------------------------------------------------------------
 
 const char *findFolded(const char *start, const char *end, const char *needle,
                        ptrdiff_t length, const char *limit) {
     size_t n = length < 0 ? std::strlen(needle) : static_cast<size_t>(length);
-    FoldedNeedle folded(needle, n);
+    Latin1Needle folded(needle, n);
     return folded.find(start, end, limit);
 }
 
-char *trimmedCopy(const char *start, size_t length, size_t *outLength) {
+size_t trimmedBounds(const char *start, size_t length, size_t *first) {
     const uint8_t *b = reinterpret_cast<const uint8_t *>(start);
-    size_t first = 0, last = length;
-    while (first < last && isTrimSpace(b[first])) ++first;
-    while (last > first && isTrimSpace(b[last - 1])) --last;
-    size_t n = last - first;
+    size_t from = 0, last = length;
+    while (from < last && isTrimSpace(b[from])) ++from;
+    while (last > from && isTrimSpace(b[last - 1])) --last;
+    *first = from;
+    return last - from;
+}
+
+char *trimmedCopy(const char *start, size_t length, size_t *outLength) {
+    size_t first;
+    size_t n = trimmedBounds(start, length, &first);
     char *copy = new char[n + 1];
     if (n > 0) std::memcpy(copy, start + first, n);
     copy[n] = '\0';
     if (outLength) *outLength = n;
     return copy;
-}
-
-bool selectCandidateScanner(const char *name) {
-#ifdef PELLIX_X86
-    if (std::strcmp(name, "best") == 0) {
-        gScanner = bestScanner();
-        return true;
-    }
-    if (std::strcmp(name, "avx2") == 0) {
-        if (!__builtin_cpu_supports("avx2")) return false;
-        gScanner = Scanner{nextCandidateAvx2, 32};
-        return true;
-    }
-    if (std::strcmp(name, "sse2") == 0) {
-        gScanner = Scanner{nextCandidateSse2, 16};
-        return true;
-    }
-    if (std::strcmp(name, "plain") == 0) {
-        gScanner = Scanner{nullptr, 0};
-        return true;
-    }
-    return false;
-#else
-    return std::strcmp(name, "best") == 0 || std::strcmp(name, "plain") == 0;
-#endif
 }

@@ -1,9 +1,27 @@
-// The engine's byte-range finders and the trimming copy, shared by every search and by
-// the display. All ranges are half-open: [start, end).
+// The engine's finders and the trimming copy, shared by every search and by the display.
+// All ranges are half-open: [start, end).
+//
+// Case-insensitive finding depends on the text's encoding (text_encoding.h):
+//   Latin1Needle  one byte per character, compared through FoldTable;
+//   Utf8Needle    whole UTF-8 characters: ASCII through FoldTable, others by case key;
+//   TextNeedle    a key as typed (UTF-8, from Tcl) prepared for a text of a given
+//                 encoding: the one the searches, the refine filters and the display use.
+// All three offer the same two operations:
+//   find(start, end, limit, &matchEnd)  the first match that begins in [start, end); the
+//       rest of the match is compared with the bytes after it up to `limit` (the end of
+//       the readable text, limit >= end), and bytes at or beyond limit never match. An
+//       empty needle never matches. *matchEnd (when asked for) receives the match's end.
+//   matchEnd(p, limit)  the end of a match that begins at p, or null.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/candidate_scan.h"
+#include "engine/text_encoding.h"
 
 // Returns the leftmost occurrence of needle[0, length) that lies wholly in [start, end),
 // or null. An empty needle never matches.
@@ -12,51 +30,113 @@ const char *findExact(const char *start, const char *end, const char *needle, si
 // A needle folded through FoldTable, prepared once and searched many times. Short needles
 // live inside the object, so preparing one allocates nothing.
 //
-// Invariant: folded_ holds length_ folded bytes. rareOffset_ is the offset of the needle's
-// rarest byte that does not fold to a space and secondOffset_ that of the next rarest
-// (equal to rareOffset_ when there is only one); both are -1 when every byte of the
-// needle folds to a space.
-class FoldedNeedle {
+// Invariant: folded_ holds length_ folded bytes. anchors_ are the needle's two rarest
+// bytes that do not fold to a space (the same one twice when there is only one);
+// hasAnchors_ is false when every byte of the needle folds to a space.
+class Latin1Needle {
 public:
-    FoldedNeedle(const char *needle, size_t length);
-    ~FoldedNeedle();
-    FoldedNeedle(const FoldedNeedle &) = delete;
-    FoldedNeedle &operator=(const FoldedNeedle &) = delete;
+    Latin1Needle(const char *needle, size_t length);
+    ~Latin1Needle();
+    Latin1Needle(const Latin1Needle &) = delete;
+    Latin1Needle &operator=(const Latin1Needle &) = delete;
 
     size_t length() const { return length_; }
-
-    // The first position p in [start, end) at which the text folds equal to the needle,
-    // or null. Only p itself must lie in the range: the rest of the needle is compared with
-    // the bytes after it up to `limit` (the end of the readable text, limit >= end), and
-    // bytes at or beyond `limit` never match. An empty needle never matches.
-    const char *find(const char *start, const char *end, const char *limit) const;
-
-    // True when the needle folds equal to the text at p (p + length <= limit required).
-    bool matchesAt(const char *p, const char *limit) const;
+    const char *find(const char *start, const char *end, const char *limit,
+                     const char **matchEnd = nullptr) const;
+    const char *matchEnd(const char *p, const char *limit) const;
+    bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
 
 private:
     static const size_t kInline = 128;
     uint8_t inline_[kInline];
     uint8_t *folded_;
     size_t length_;
-    ptrdiff_t rareOffset_;
-    ptrdiff_t secondOffset_;
+    bool hasAnchors_;
+    Anchor anchors_[2];
 };
 
-// findFolded (start, end, needle, length, limit): the first case-folded occurrence of the
-// needle that begins in [start, end), compared up to `limit` (see FoldedNeedle::find).
-// A negative length means the needle's string length.
+// A needle of whole UTF-8 characters for UTF-8 text. A match begins and ends on character
+// boundaries. An ASCII character of the needle matches an ASCII character that folds
+// equal through FoldTable (so a blank matches a TAB or a line end, never a byte of a
+// multi-byte character); any other character matches a non-ASCII character of the same
+// case key (unicode_case.h). A needle that is not well-formed UTF-8 matches nothing.
+//
+// Invariant: units_ holds the needle's characters. The candidate filter's anchors lie
+// in the needle's fixed prefix: the characters before the first one whose case variants
+// differ in UTF-8 length (so each anchor is at the same distance from the start of every
+// match); hasAnchors_ is false when that prefix offers no usable byte (then every start
+// is verified). minLength_ is the fewest bytes a match can take.
+class Utf8Needle {
+public:
+    Utf8Needle(const char *needle, size_t length);
+
+    bool empty() const { return units_.empty(); }
+    const char *find(const char *start, const char *end, const char *limit,
+                     const char **matchEnd = nullptr) const;
+    const char *matchEnd(const char *p, const char *limit) const;
+    bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
+
+private:
+    struct Unit {
+        uint32_t key;      // FoldTable's fold for ASCII, the case key otherwise
+        uint8_t bytes[4];  // the character as given
+        uint8_t length;
+        bool ascii;
+    };
+    std::vector<Unit> units_;
+    bool valid_;
+    bool hasAnchors_;
+    Anchor anchors_[2];
+    size_t minLength_;
+};
+
+// A key as typed (UTF-8 as Tcl passes it; Tcl's C0 80 for a NUL character is read as
+// NUL) prepared for text of one encoding: as a Utf8Needle for UTF-8 text, or converted to
+// ISO 8859-1 as a Latin1Needle for Latin-1 text. A key character beyond U+00FF cannot
+// occur in Latin-1 text, so such a key matches nothing there. Bytes of the key that are
+// not well-formed UTF-8 are taken as Latin-1 bytes as they stand.
+class TextNeedle {
+public:
+    TextNeedle(const char *key, size_t length, TextEncoding encoding);
+
+    TextEncoding encoding() const { return encoding_; }
+    const char *find(const char *start, const char *end, const char *limit,
+                     const char **matchEnd = nullptr) const;
+    const char *matchEnd(const char *p, const char *limit) const;
+    bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
+
+private:
+    TextEncoding encoding_;
+    std::optional<Latin1Needle> latin1_;  // set for kLatin1 unless the key cannot match
+    std::optional<Utf8Needle> utf8_;      // set for kUtf8
+};
+
+// The bytes of a text as Tcl passes it: Tcl writes a NUL character as C0 80, which stands
+// for the byte 0 here. Everything else is left as it is.
+std::string fromTclUtf8(const char *text, size_t length);
+
+// The text in ISO 8859-1 when every character of it is there (bytes that are not
+// well-formed UTF-8 pass as they stand); false when a character is beyond U+00FF.
+bool utf8ToLatin1(const char *text, size_t length, std::string *out);
+
+// findFolded (start, end, needle, length, limit): the first occurrence of the needle,
+// folded through FoldTable byte by byte (Latin-1 text), that begins in [start, end),
+// compared up to `limit`. A negative length means the needle's string length.
 const char *findFolded(const char *start, const char *end, const char *needle,
                        ptrdiff_t length, const char *limit);
 
-// Chooses how FoldedNeedle::find scans for candidates: "best" (the default: AVX2 when the
+// Chooses how the finders scan for candidates: "best" (the default: AVX2 when the
 // processor has it, else SSE2), "avx2", "sse2" or "plain" (no vector instructions).
 // Returns false when this machine lacks the named scanner. Lets tests cover every path.
 bool selectCandidateScanner(const char *name);
 
-// A new heap string (new[]) holding [start, start + length) without white space at either
-// end (space, TAB, LF, VT, FF, CR; no byte >= 128 is white space), NUL-terminated.
-// `*outLength` receives the copied length. An empty or all-blank range gives "".
+// The bounds of [start, start + length) without white space at either end (space, TAB,
+// LF, VT, FF, CR; no byte >= 128 is white space): *first is the offset of the first kept
+// byte, the result the number kept (0 for an empty or all-blank range).
+size_t trimmedBounds(const char *start, size_t length, size_t *first);
+
+// A new heap string (new[]) holding the trimmed range, NUL-terminated. `*outLength`
+// receives the copied length. An empty or all-blank range gives "".
 char *trimmedCopy(const char *start, size_t length, size_t *outLength);
 
 // True for the six white-space bytes that trimmedCopy removes.

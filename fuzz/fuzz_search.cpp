@@ -1,11 +1,42 @@
-// A whole search over arbitrary dictionary bytes: random kind, area, hit limit, key and
-// refine filters, then every hit read back with its span, as the display does.
+// A whole search over dictionary bytes: random kind, area, hit limit, key and refine
+// filters, then every hit read back with its span, as the display does. Plain searches are
+// checked against the reference model (reference_search.h): the same count and the same
+// recorded hits. The dictionary is made of pieces that favour matches and case pairs:
+// ASCII words and blanks, Latin-1 letters, UTF-8 letters with their other case, Tibetan
+// letters, combining marks, and now and then raw bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/search_context.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_text.h"
+#include "fuzz/reference_search.h"
+
+namespace {
+
+// The inputs of the case at hand, printed with a mismatch.
+std::string gCase;
+
+std::string escaped(const std::string &s) {
+    std::string out;
+    for (unsigned char c : s) {
+        char buffer[8];
+        if (c >= 32 && c < 127 && c != '\\') out.push_back(static_cast<char>(c));
+        else std::snprintf(buffer, sizeof buffer, "\\x%02x", c), out += buffer;
+    }
+    return out;
+}
+
+[[noreturn]] void fail(const char *what, const std::string &detail) {
+    std::fprintf(stderr, "reference mismatch: %s: %s\n%s\n", what, detail.c_str(), gCase.c_str());
+    std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static ScratchFile dictionary("pellix-dictionary");
@@ -20,20 +51,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider in(data, size);
     const int kind = in.ConsumeIntegralInRange(0, 2);
     const int area = in.ConsumeIntegralInRange(0, 3);
-    context->setHitLimit(in.ConsumeIntegralInRange(-1, 50));
-    const std::string key = in.ConsumeRandomLengthString(64);
-    const int filters = in.ConsumeIntegralInRange(0, 3);
+    const Mode mode = static_cast<Mode>(in.ConsumeIntegralInRange(0, 3));
+    const int32_t limit = in.ConsumeIntegralInRange(-1, 50);
+    context->setHitLimit(limit);
+    const std::string key = makeTyped(in, mode, in.ConsumeIntegralInRange(1, 4));
+    const int filterCount = in.ConsumeIntegralInRange(0, 3);
     context->reset();
-    for (int i = 0; i < filters; ++i) {
+    std::vector<reference::Filter> filters;
+    for (int i = 0; i < filterCount; ++i) {
         const bool require = in.ConsumeBool();
         const int filterArea = in.ConsumeIntegralInRange(0, 3);
-        const std::string text = in.ConsumeRandomLengthString(16);
+        const std::string text = makeTyped(in, mode, in.ConsumeIntegralInRange(1, 3));
         if (require)
             context->addRequire(text.c_str(), filterArea);
         else
             context->addExclude(text.c_str(), filterArea);
+        if (!text.empty()) filters.push_back(reference::Filter{require, "ASED"[filterArea], text});
     }
-    const std::string bytes = in.ConsumeRemainingBytesAsString();
+    const std::string bytes = makeText(in, mode, 4096);
+    gCase = "key \"" + escaped(key) + "\" area " + std::to_string(area) + " limit " + std::to_string(limit);
+    for (const reference::Filter &f : filters)
+        gCase += std::string(f.require ? " require " : " exclude ") + f.area + " \"" + escaped(f.text) + "\"";
+    gCase += "\ndictionary \"" + escaped(bytes) + "\"";
     if (context->loadDictionary(dictionary.write(bytes)) != nullptr) return 0;  // e.g. empty
 
     int32_t count;
@@ -42,14 +81,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 1: count = context->approxSearch(key.c_str(), area); break;
     default: count = context->phoneticSearch(key.c_str(), area); break;
     }
-    (void)count;
+    if (context->searchFailure != nullptr) fail("search failure", context->searchFailure);
+
+    std::vector<reference::Hit> expected;
+    if (kind == 0 && !key.empty()) {
+        const int32_t expectedCount = reference::search(bytes, key, area, filters, limit, &expected);
+        if (count != expectedCount)
+            fail("count", std::to_string(count) + " instead of " + std::to_string(expectedCount));
+    }
     const TextNode *header, *definition;
     int32_t start, length;
+    size_t n = 0;
     context->rewindHits();
     while (context->nextHitWithSpan(&header, &start, &length, &definition)) {
         if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > header->length)
             std::abort();
+        if (kind == 0) {
+            if (n >= expected.size()) fail("hits", "more than the reference");
+            if (std::string(header->text, header->length) != expected[n].header ||
+                std::string(definition->text, definition->length) != expected[n].definition)
+                fail("hit", std::to_string(n));
+        }
+        ++n;
     }
+    if (kind == 0 && n != expected.size()) fail("hits", "fewer than the reference");
     context->loadDictionary(nullptr);
     return 0;
 }

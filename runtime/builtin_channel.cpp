@@ -42,9 +42,12 @@ int InputProc(ClientData data, char *buffer, int toRead, int *errorCode) {
     return count;
 }
 
+// Never reached through Tcl, which does not write to a channel opened readable only; a
+// write that did get here fails as on a read-only file system instead of reporting 0 bytes
+// written, which a caller would retry for ever.
 int OutputProc(ClientData, const char *, int, int *errorCode) {
-    *errorCode = 0;
-    return 0;
+    *errorCode = EROFS;
+    return -1;
 }
 
 // From the start (0 and any unknown mode), the current position (1) or the end (2); the

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +67,18 @@ int Access(Tcl_Obj *pathPtr, int mode) {
     return result;
 }
 
-Tcl_Channel OpenFileChannel(Tcl_Interp *interp, Tcl_Obj *pathPtr, int, int permissions) {
+// A built-in file opens for reading only. Opening one to write (also what `file copy` and
+// `file rename` onto a built-in name do) fails at once as on a read-only file system; a
+// read-only channel handed out for writing would make a copy retry its writes for ever.
+Tcl_Channel OpenFileChannel(Tcl_Interp *interp, Tcl_Obj *pathPtr, int mode, int permissions) {
+    if (mode & (O_WRONLY | O_RDWR | O_APPEND | O_CREAT | O_TRUNC)) {
+        Tcl_SetErrno(EROFS);
+        if (interp) {
+            Tcl_AppendResult(interp, "couldn't open \"", Tcl_GetString(pathPtr), "\": ",
+                             Tcl_PosixError(interp), (char *)nullptr);
+        }
+        return nullptr;
+    }
     Tcl_Channel channel = BuiltinOpenHook(interp, Tcl_GetString(pathPtr), "r", permissions);
     if (!channel && interp) {
         Tcl_AppendResult(interp, "couldn't open \"", Tcl_GetString(pathPtr),
@@ -78,6 +90,14 @@ Tcl_Channel OpenFileChannel(Tcl_Interp *interp, Tcl_Obj *pathPtr, int, int permi
 // Built-in files cannot be deleted.  Without this procedure Tcl would report the deletion of a
 // built-in name as done.
 int RefuseDelete(Tcl_Obj *) {
+    errno = EROFS;
+    return -1;
+}
+
+// Nothing can be copied or renamed onto a built-in name (nor a built-in file renamed): Tcl
+// asks this procedure when both names belong here. Between file systems Tcl copies through
+// OpenFileChannel, which refuses to open a built-in name for writing.
+int RefuseCopyOrRename(Tcl_Obj *, Tcl_Obj *) {
     errno = EROFS;
     return -1;
 }
@@ -112,8 +132,8 @@ const Tcl_Filesystem kBuiltinFilesystem = {
     nullptr,  // createDirectory
     nullptr,  // removeDirectory
     RefuseDelete,
-    nullptr,  // copyFile: Tcl copies the content through the channel
-    nullptr,  // renameFile
+    RefuseCopyOrRename,  // copyFile
+    RefuseCopyOrRename,  // renameFile
     nullptr,  // copyDirectory
     Stat,     // lstat: built-in files are never links
     nullptr,  // loadFile

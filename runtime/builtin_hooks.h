@@ -17,8 +17,9 @@ int BuiltinStatHook(const char *path, Tcl_StatBuf *buf);
 // for a built-in name and -1 for any other.
 int BuiltinAccessHook(const char *path, int mode);
 
-// Opens a built-in name as a read-only "builtin" channel whatever the mode; returns null when
-// the name is not built in (or the channel state cannot be allocated).
+// Opens a built-in name as a read-only "builtin" channel; returns null when the name is not
+// built in (or the channel state cannot be allocated). The filesystem that calls it refuses
+// to open a built-in name for writing (read-only file system) before it gets here.
 Tcl_Channel BuiltinOpenHook(Tcl_Interp *interp, const char *fileName, const char *modeString,
                             int permissions);
 

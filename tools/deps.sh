@@ -9,7 +9,7 @@ set -e
 # are the Tibetan fonts it looks for.
 # librsvg2-bin renders the icon's PNG sizes; file and dpkg-dev let cpack build the .deb.
 PKGS="build-essential cmake pkg-config tcl-dev tk-dev tcl8.6-dev tk8.6-dev libx11-dev libxext-dev
-  libxss-dev libxft-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev zlib1g-dev libgtest-dev
+  libxss-dev libxft-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libutf8proc-dev zlib1g-dev libgtest-dev
   xvfb xauth x11-utils librsvg2-bin file dpkg-dev fonts-tibetan-machine fonts-noto-core"
 # Tests also validate the desktop entry and the AppStream file; tk8.6 brings wish.
 [ "$1" = "--test" ] && PKGS="$PKGS clang libclang-rt-14-dev ripgrep imagemagick xdotool strace tk8.6

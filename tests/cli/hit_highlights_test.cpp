@@ -22,8 +22,10 @@ std::string Marked(const std::string &text, const std::vector<Highlight> &marks)
     return out + text.substr(position);
 }
 
-std::string Occurrences(const std::string &text, const std::string &key) {
-    const FoldedNeedle needle(key.data(), key.size());
+// The key is given as typed (UTF-8) and matched by the rule of the text's encoding.
+std::string Occurrences(const std::string &text, const std::string &key,
+                        TextEncoding encoding = TextEncoding::kUtf8) {
+    const TextNeedle needle(key.data(), key.size(), encoding);
     return Marked(text, FindHighlights(text.data(), text.size(), needle));
 }
 
@@ -33,10 +35,10 @@ TEST(HitHighlights, PlainOccurrencesLikeTheDisplay) {
     EXPECT_EQ(Occurrences("aaa", "aa"), "<aa>a");
     EXPECT_EQ(Occurrences("nothing here", "zz"), "nothing here");
     EXPECT_EQ(Occurrences("to be or", "TO BE"), "<to be> or");
-    // UTF-8: é (C3 A9) folds like any byte; a match cut inside a character is widened.
-    EXPECT_EQ(Occurrences("caf\xc3\xa9 au lait", "caf\xc3"), "<caf\xc3\xa9> au lait");
-    // Latin-1 (not UTF-8): bytes stay bytes, the Latin-1 letters fold.
-    EXPECT_EQ(Occurrences("CAF\xc9 x", "caf\xe9"), "<CAF\xc9> x");
+    // UTF-8: whole characters, case pairs beyond ASCII (É finds é).
+    EXPECT_EQ(Occurrences("caf\xc3\xa9 au lait", "CAF\xc3\x89"), "<caf\xc3\xa9> au lait");
+    // Latin-1: the typed key is read as Latin-1 and the Latin-1 letters fold.
+    EXPECT_EQ(Occurrences("CAF\xc9 x", "caf\xc3\xa9", TextEncoding::kLatin1), "<CAF\xc9> x");
 }
 
 TEST(HitHighlights, SpanKeptInsideAndWidened) {

@@ -1,10 +1,19 @@
 // Which display pieces pass to Tcl as they stand (UTF-8) and which are converted from
-// ISO 8859-1 first.
+// ISO 8859-1 first; an export that fails part way.
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/result_display.h"
+#include "engine/search_context.h"
+#include "engine_test_support.h"
 
 namespace {
 
@@ -31,6 +40,46 @@ TEST(IsTclUtf8, AcceptsOnlyWellFormedUtf8WithoutNul) {
     for (const Case &c : cases) {
         EXPECT_EQ(isTclUtf8(c.bytes.data(), c.bytes.size()), c.utf8) << testing::PrintToString(c.bytes);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An export that runs out of room (a file size limit stands in for a full disk) fails
+// with "cannot write" and leaves the old file as it was, with nothing else beside it.
+TEST(ExportHits, AFailedWriteLeavesTheOldFileWhole) {
+    ScratchDir dir;
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "ka - definition number " + std::to_string(i) + "\n";
+    const std::string dictionary = dir.write("dict.txt", lines);
+    const std::string target = dir.write("export.txt", "the old export\n");
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SearchContext context;
+        Tcl_Interp *interp = Tcl_CreateInterp();
+        bool ok = context.loadDictionary(dictionary.c_str()) == nullptr &&
+                  context.searchText("ka", kAreaAnywhere) == 2000 &&
+                  exportHits(interp, context, target.c_str()) == TCL_ERROR &&
+                  std::string(Tcl_GetStringResult(interp)) == "cannot write";
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::ifstream in(target);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "the old export\n");
+    int entries = 0;
+    if (DIR *d = opendir(dir.path().c_str())) {
+        while (struct dirent *e = readdir(d)) entries += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 2);  // dict.txt and export.txt, no temporary file
 }
 
 }  // namespace

@@ -186,3 +186,67 @@ TEST(SearchText, ALineHoldingANulByteIsKeptWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Searches and refine filters of every area follow the dictionary's encoding. Each case:
+// the dictionary, the key, filters, and the headers of the lines that pass.
+TEST(SearchText, KeyAndFiltersAreMatchedByTheDictionarysEncoding) {
+    const std::string utf8 =
+        "s\xc3\xa9 - \xc3\x89TUDE of G\xc3\x96TTER\n"        // sé - ÉTUDE of GÖTTER
+        "sa\xe1\xb9\x83 - sa\xe1\xb9\x82s\xc4\x81ra\n"      // saṃ - saṂsāra
+        "ka - \xe0\xbd\x80\n"                              // ka - ཀ
+        "kha - \xe0\xbd\x81\n"                             // kha - ཁ
+        "ga - \xe0\xbd\x82 mah\xc4\x81" "bodhi\n"           // ga - ག mahābodhi
+        "\xc3\x80 - \xc3\x87" "a\n";                        // À - Ça
+    const std::string latin1 = "s\xe9 - \xc9TUDE\nna - caf\xe9\nsa - plain\n";
+    struct Filter {
+        bool require;
+        int area;
+        const char *text;
+    };
+    struct Case {
+        const std::string *dict;
+        const char *key;
+        std::vector<Filter> filters;
+        std::string headers;
+    } cases[] = {
+        {&utf8, "\xc3\xa9", {}, "s\xc3\xa9,"},                                  // é: é and É
+        {&utf8, "\xc3\x89", {{true, kAreaDefinition, "\xc3\xa9tude"}}, "s\xc3\xa9,"},
+        {&utf8, "\xc3\x89", {{false, kAreaDefinition, "g\xc3\xb6tter"}}, ""},
+        {&utf8, "\xe1\xb9\x82", {}, "sa\xe1\xb9\x83,"},                         // Ṃ: ṃ and Ṃ
+        {&utf8, "\xe0\xbd\x80", {}, "ka,"},                                     // ཀ alone
+        {&utf8, "\xe0\xbd", {}, ""},                                            // no character
+        {&utf8, " bo", {}, ""},                                                 // 81 is no blank
+        {&utf8, "of", {{true, kAreaHeader, "S\xc3\x89"}}, "s\xc3\xa9,"},          // header sé
+        {&utf8, "\xc3\xa0", {}, "\xc3\x80,"},                                   // à: À only
+        {&utf8, "a", {{false, kAreaStart, "\xc3\xa0"}}, "sa\xe1\xb9\x83,ka,kha,ga,"},
+        {&utf8, "a", {{true, kAreaStart, "\xc3\x80"}}, "\xc3\x80,"},            // exact bytes
+        {&utf8, "a", {{true, kAreaStart, "\xc3"}}, ""},                        // half a character
+        {&latin1, "\xc3\xa9", {}, "s\xe9,na,"},                                 // é typed in UTF-8
+        {&latin1, "\xc3\x89tude", {}, "s\xe9,"},
+        {&latin1, "s", {{true, kAreaStart, "s\xc3\xa9"}}, "s\xe9,"},            // S: converted bytes
+        {&latin1, "a", {{false, kAreaDefinition, "CAF\xc3\x89"}}, "sa,"},
+        {&latin1, "\xe1\xb9\x83", {}, ""},                                      // ṃ: not in Latin-1
+        {&latin1, "a", {{true, kAreaAnywhere, "\xe1\xb9\x83"}}, ""},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case &c = cases[i];
+        LoadedContext d(*c.dict);
+        for (const Filter &f : c.filters) {
+            if (f.require) d.context.addRequire(f.text, f.area);
+            else d.context.addExclude(f.text, f.area);
+        }
+        d.context.searchText(c.key, kAreaAnywhere);
+        std::string headers;
+        const TextNode *h;
+        const TextNode *def;
+        while (d.context.nextHit(&h, &def)) {
+            headers += std::string(h->text) + ",";
+            EXPECT_EQ(h->encoding, c.dict == &utf8 ? TextEncoding::kUtf8 : TextEncoding::kLatin1);
+        }
+        EXPECT_EQ(headers, c.headers) << "case " << i;
+    }
+}
+
+}  // namespace

@@ -1,12 +1,15 @@
-// FoldTable, findExact, findFolded and trimmedCopy.
+// FoldTable, findExact, the needles of both encodings, encoding detection and trimmedCopy.
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/fold_table.h"
+#include "engine/text_encoding.h"
 #include "engine/text_search.h"
+#include "engine/unicode_case.h"
 
 namespace {
 
@@ -135,6 +138,201 @@ TEST(TrimmedCopy, RemovesTheSixBlanksAtBothEndsOnly) {
         EXPECT_EQ(copy[n], '\0');
         delete[] copy;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string u8(const char *s) { return s; }
+
+TEST(DetectTextEncoding, Utf8NeedsAMultiByteSequenceAndNoMalformedByte) {
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"", TextEncoding::kLatin1},
+        {"plain ascii - only\n", TextEncoding::kLatin1},
+        {"caf\xc3\xa9 - x", TextEncoding::kUtf8},
+        {"\xe0\xbd\x80 - ka", TextEncoding::kUtf8},
+        {"caf\xe9 - x", TextEncoding::kLatin1},                      // Latin-1 é
+        {"caf\xc3\xa9 and caf\xe9", TextEncoding::kLatin1},          // mixed
+        {"x\xc3", TextEncoding::kLatin1},                            // cut short at the end
+        {"\xc0\xaf", TextEncoding::kLatin1},                         // overlong
+        {"\xed\xa0\x80", TextEncoding::kLatin1},                     // surrogate
+        {"\xf4\x90\x80\x80", TextEncoding::kLatin1},                 // above U+10FFFF
+        {std::string(100, 'a') + "\xf0\x9f\x98\x80" + std::string(100, 'b'), TextEncoding::kUtf8},
+        {std::string(100, 'a') + "\x80" + std::string(100, 'b'), TextEncoding::kLatin1},
+        {std::string("a\0\xc3\xa9", 4), TextEncoding::kUtf8},        // a NUL byte is ASCII
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(detectTextEncoding(c.bytes.data(), c.bytes.size()), c.encoding)
+            << testing::PrintToString(c.bytes);
+    }
+    // A malformed byte after long ASCII runs at every alignment is still seen.
+    for (size_t at = 0; at < 130; ++at) {
+        std::string text = std::string(200, 'x') + "\xc3\xa9";
+        text[at] = '\xe9';
+        ASSERT_EQ(detectTextEncoding(text.data(), text.size()), TextEncoding::kLatin1) << at;
+    }
+}
+
+// The vector validator against the character-at-a-time one, on text built from ASCII runs,
+// characters of every length and now and then a malformed piece, at every length up to
+// a dozen blocks (so that characters straddle every block boundary and the end, and ASCII
+// runs are long enough to be passed 64 bytes at a time).
+TEST(DetectTextEncoding, TheVectorValidatorAgreesWithThePlainOne) {
+    const char *good[] = {"a", "ka ", "\n", "\xc3\xa9", "\xc4\x81", "\xe0\xbd\x80", "\xe1\xb9\x83",
+                          "\xef\xbf\xbd", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"};
+    const char *bad[] = {"\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xc3", "\xe0\xbd", "\xe0\x80\x80",
+                         "\xed\xa0\x80", "\xf0\x80\x80\x80", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80",
+                         "\xff", "\xc3\xa9\x80", "\xf0\x9f\x98"};
+    std::mt19937 random(4242);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t target = random() % 400;
+        const bool withBad = random() % 3 == 0;
+        while (text.size() < target) {
+            if (random() % 4 == 0) text += std::string(random() % 100, 'x');
+            text += good[random() % (sizeof good / sizeof good[0])];
+        }
+        if (withBad) text.insert(random() % (text.size() + 1), bad[random() % (sizeof bad / sizeof bad[0])]);
+        ASSERT_EQ(detectTextEncoding(text.data(), text.size()), detectTextEncodingPlain(text.data(), text.size()))
+            << testing::PrintToString(text);
+    }
+}
+
+// Case pairs, characters without case, Tibetan letters, combining marks and blanks, in
+// UTF-8 text. Each case: key, text, whether the key occurs in it.
+TEST(Utf8Needle, MatchesWholeCharactersByCaseKey) {
+    struct Case {
+        std::string key, text;
+        bool found;
+    } cases[] = {
+        {u8("\xc3\x89"), u8("caf\xc3\xa9"), true},                  // É finds é
+        {u8("\xc3\xa9"), u8("\xc3\x89TUDE"), true},                 // é finds É
+        {u8("\xc3\x89"), u8("\xc3\x80 la \xc3\x87" "a"), false},       // É does not find À nor Ç
+        {u8("\xe1\xb9\x83"), u8("sa\xe1\xb9\x82s\xc4\x81ra"), true},// ṃ finds Ṃ
+        {u8("\xe1\xb9\x82"), u8("sa\xe1\xb9\x83s\xc4\x81ra"), true},// Ṃ finds ṃ
+        {u8("\xe1\xb9\x83"), u8("sa\xe1\xb9\x85 \xe1\xb8\xa5"), false}, // not ṅ nor ḥ
+        {u8("\xc3\x96"), u8("g\xc3\xb6tter"), true},                // Ö finds ö
+        {u8("\xc3\xbc"), u8("\xc3\x9c" "ber"), true},               // ü finds Ü
+        {u8("\xe0\xbd\x80"), u8("\xe0\xbd\x81\xe0\xbd\x82"), false},// ཀ finds neither ཁ nor ག
+        {u8("\xe0\xbd\x80"), u8("\xe0\xbd\x82\xe0\xbd\x80"), true}, // ... but ཀ itself
+        {u8("e\xcc\x81"), u8("cafe\xcc\x81"), true},                // e + combining acute
+        {u8("e"), u8("caf\xc3\xa9"), false},                        // e is not é
+        {u8("\xcc\x81"), u8("cafe\xcc\x81"), true},                 // a combining mark alone
+        {u8("a b"), u8("a\xc2\xa0" "b"), false},                    // NO-BREAK SPACE is no blank
+        {u8(" bo"), u8("mah\xc4\x81" "bodhi"), false},              // 81 is no blank
+        {u8("a b"), u8("a\tb"), true},                              // TAB is a blank
+        {u8("k"), u8("\xe2\x84\xaa"), false},                       // KELVIN SIGN only itself
+        {u8("\xe2\x84\xaa"), u8("K"), false},
+        {u8("\xe2\x84\xaa"), u8("\xe2\x84\xaa"), true},
+        {u8("\xc8\xba"), u8("x\xe2\xb1\xa5y"), true},               // Ⱥ (2 bytes) finds ⱥ (3)
+        {u8("\xe2\xb1\xa5y"), u8("x\xc8\xbaY"), true},
+        {u8("\xce\xa3"), u8("\xcf\x82"), true},                     // Σ finds final ς
+        {u8("\xc3\xa9"), u8("caf\xe9"), false},                     // not UTF-8 text there
+    };
+    for (const Case &c : cases) {
+        const Utf8Needle needle(c.key.data(), c.key.size());
+        const char *text = c.text.data();
+        const char *end = text + c.text.size();
+        const char *matchEnd = nullptr;
+        const char *found = needle.find(text, end, end, &matchEnd);
+        EXPECT_EQ(found != nullptr, c.found) << testing::PrintToString(c.key) << " in "
+                                             << testing::PrintToString(c.text);
+        if (found != nullptr) {
+            // A match begins and ends on character boundaries.
+            EXPECT_NE(static_cast<unsigned char>(*found) & 0xC0, 0x80);
+            EXPECT_TRUE(matchEnd == end || (static_cast<unsigned char>(*matchEnd) & 0xC0) != 0x80);
+        }
+    }
+}
+
+TEST(TextNeedle, ConvertsTheKeyToLatin1ForLatin1Text) {
+    const std::string text = "caf\xe9 \xc9t\xe9 \xd6l";
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    struct Case {
+        std::string key;
+        ptrdiff_t at;  // -1: not found
+    } cases[] = {
+        {u8("caf\xc3\xa9"), 0},           // é typed in UTF-8 finds Latin-1 é
+        {u8("CAF\xc3\x89"), 0},
+        {u8("\xc3\xa9t\xc3\xa9"), 5},
+        {u8("\xc3\xb6L"), 9},             // ö finds Ö
+        {u8("\xe1\xb9\x83"), -1},         // ṃ is not in Latin-1
+        {u8("caf\xe9"), 0},               // bytes that are no UTF-8 pass as Latin-1
+        {u8("\xc3"), -1},                 // a lone C3 byte is Latin-1 Ã, not in the text
+    };
+    for (const Case &c : cases) {
+        const TextNeedle needle(c.key.data(), c.key.size(), TextEncoding::kLatin1);
+        const char *found = needle.find(begin, end, end);
+        EXPECT_EQ(found ? found - begin : -1, c.at) << testing::PrintToString(c.key);
+    }
+    // Tcl's C0 80 is a NUL character, which folds to a blank like every control byte.
+    const TextNeedle nul("a\xc0\x80" "b", 4, TextEncoding::kLatin1);
+    const char spaced[] = "xa b";
+    EXPECT_EQ(nul.find(spaced, spaced + 4, spaced + 4), spaced + 1);
+}
+
+// The first match by whole characters found one start at a time, with the case keys
+// taken straight from libutf8proc: the reference the candidate filter must agree with.
+std::string referenceUtf8Key(const std::string &s, size_t *at) {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(s.data()) + *at;
+    const DecodedChar d = decodeUtf8(p, reinterpret_cast<const uint8_t *>(s.data()) + s.size());
+    *at += d.length;
+    if (d.code < 0x80) return std::string(1, static_cast<char>(FoldTable::fold(static_cast<uint8_t>(d.code))));
+    return "U" + std::to_string(unicodeCaseKey(d.code));
+}
+
+bool referenceUtf8MatchAt(const std::string &text, size_t p, const std::string &needle) {
+    if (p < text.size() && (static_cast<uint8_t>(text[p]) & 0xC0) == 0x80) return false;
+    size_t t = p, n = 0;
+    while (n < needle.size()) {
+        if (t >= text.size()) return false;
+        if (referenceUtf8Key(text, &t) != referenceUtf8Key(needle, &n)) return false;
+    }
+    return true;
+}
+
+TEST(Utf8Needle, EveryScannerAgreesWithAPlainReferenceSearch) {
+    const char *alphabet[] = {"a", "A", " ", "\t", "\n", "-", "\xc3\xa9", "\xc3\x89", "\xe1\xb9\x83",
+                              "\xe1\xb9\x82", "\xe0\xbd\x80", "\xe0\xbd\x81", "\xc8\xba", "\xe2\xb1\xa5",
+                              "\xe2\x84\xaa", "k", "\xcc\x81", "\xc4\x81"};
+    const size_t letters = sizeof alphabet / sizeof alphabet[0];
+    for (const char *scanner : {"avx2", "sse2", "plain", "best"}) {
+        if (!selectCandidateScanner(scanner)) continue;
+        SCOPED_TRACE(scanner);
+        std::mt19937 random(777);
+        std::string text;
+        std::vector<size_t> starts;
+        while (text.size() < 3000) {
+            starts.push_back(text.size());
+            text += alphabet[random() % letters];
+        }
+        const char *base = text.data();
+        const char *limit = base + text.size();
+        for (int round = 0; round < 2000; ++round) {
+            std::string needle;
+            const size_t count = 1 + random() % 5;
+            for (size_t i = 0; i < count; ++i) needle += alphabet[random() % letters];
+            const Utf8Needle prepared(needle.data(), needle.size());
+            const size_t from = random() % text.size();
+            const size_t to = from + random() % (text.size() - from + 1);
+            const char *found = prepared.find(base + from, base + to, limit);
+            size_t expected = to;
+            for (size_t p = from; p < to; ++p) {
+                if (referenceUtf8MatchAt(text, p, needle)) {
+                    expected = p;
+                    break;
+                }
+            }
+            ASSERT_EQ(found ? static_cast<size_t>(found - base) : to, expected)
+                << testing::PrintToString(needle) << " in range " << from << ".." << to;
+        }
+    }
+    selectCandidateScanner("best");
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// Loading, refreshing and releasing one mapped dictionary.
+#include "engine/loaded_dictionary.h"
+
+#include <sys/stat.h>
+
+#include "engine/scan_guard.h"
+
+const char *LoadedDictionary::load(const char *path, MmapFunction mmapFn) {
+    unload();
+    path_ = path;
+    const char *message = mapPath(mmapFn);
+    if (message != nullptr) path_.clear();
+    return message;
+}
+
+void LoadedDictionary::unload() {
+    dropMapping();
+    path_.clear();
+}
+
+void LoadedDictionary::dropMapping() {
+    unmapDictionaryFile(&mapping_);
+    text_ = nullptr;
+    size_ = 0;
+    encoding_ = TextEncoding::kLatin1;
+}
+
+const char *LoadedDictionary::mapPath(MmapFunction mmapFn) {
+    dropMapping();
+    const char *text = nullptr;
+    uint32_t size = 0;
+    FileIdentity identity;
+    const char *message = mapDictionaryFile(path_.c_str(), &text, &size, &mapping_, mmapFn, &identity);
+    if (message != nullptr) return message;
+    TextEncoding encoding = TextEncoding::kLatin1;
+    // Detection reads every byte: the file may shrink under it like under a search.
+    if (!runGuardedScan(text, size, [&] { encoding = detectTextEncoding(text, size); })) {
+        unmapDictionaryFile(&mapping_);
+        return "dictionary changed";
+    }
+    text_ = text;
+    size_ = size;
+    encoding_ = encoding;
+    identity_ = identity;
+    return nullptr;
+}
+
+const char *LoadedDictionary::refresh() {
+    if (!isSet()) return nullptr;
+    struct stat st;
+    if (text_ != nullptr && stat(path_.c_str(), &st) == 0 && FileIdentity::of(st) == identity_) return nullptr;
+    return mapPath(nullptr) == nullptr ? nullptr : "dictionary changed";
+}

@@ -1,0 +1,65 @@
+// LoadedDictionary: one dictionary file as the engine searches it: its path, the read-only
+// mapping of its bytes, their encoding and the identity of the file that was mapped.
+//
+// Users edit their dictionaries while Pellix runs, so before each search refresh() looks
+// at the file again and maps it anew when it changed (identity differs). The mapping
+// itself may still shrink under a scan; the scans guard against that (scan_guard.h).
+//
+// Invariants: text() is null exactly when nothing is mapped, and then size() is 0;
+// otherwise [text(), end()) is the whole file as mapped and encoding() was detected from
+// it. isSet() is true from a successful load to unload(), also while a change left it
+// unmapped (the next refresh() tries to map the path again).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/dictionary_file.h"
+#include "engine/text_encoding.h"
+
+class LoadedDictionary {
+public:
+    LoadedDictionary() = default;
+    ~LoadedDictionary() { unload(); }
+    LoadedDictionary(const LoadedDictionary &) = delete;
+    LoadedDictionary &operator=(const LoadedDictionary &) = delete;
+
+    // Releases what is loaded, then maps the file at path and detects its encoding.
+    // Returns null, or the message of mapDictionaryFile, or "dictionary changed" when the
+    // file shrank while its encoding was being detected. After a failure nothing is set.
+    const char *load(const char *path, MmapFunction mmapFn = nullptr);
+
+    // Releases the mapping and forgets the path.
+    void unload();
+
+    // Checks the file at the path against what was mapped and maps it again when it
+    // changed (or when an earlier change left nothing mapped). Returns null when the
+    // mapping is current, or "dictionary changed" when the file can no longer be mapped
+    // (deleted, emptied, unreadable); nothing is mapped then, the path stays set.
+    // Does nothing (null) when no dictionary is set.
+    const char *refresh();
+
+    // Releases the mapping after a scan found the file shrunk under it; the path stays,
+    // and the next refresh() maps the file again.
+    void dropMapping();
+
+    bool isSet() const { return !path_.empty(); }
+    const std::string &path() const { return path_; }
+    const char *text() const { return text_; }
+    uint32_t size() const { return size_; }
+    const char *end() const { return text_ ? text_ + size_ : nullptr; }
+    TextEncoding encoding() const { return encoding_; }
+    // The identity of the file as mapped (meaningful while mapped).
+    const FileIdentity &identity() const { return identity_; }
+
+private:
+    // Maps path_ into the fields; message or null. Leaves nothing mapped on failure.
+    const char *mapPath(MmapFunction mmapFn);
+
+    std::string path_;
+    DictionaryMapping mapping_;
+    const char *text_ = nullptr;
+    uint32_t size_ = 0;
+    TextEncoding encoding_ = TextEncoding::kLatin1;
+    FileIdentity identity_;
+};

@@ -1,0 +1,53 @@
+// Scans of a mapped dictionary that survive the file shrinking under them.
+//
+// Reading a page of a mapping that lies beyond the end of its (truncated) file raises
+// SIGBUS. Around each scan of the mapping a handler is installed that turns a SIGBUS on
+// an address inside the mapping into a jump back to the scan's start, which then reports
+// failure; a SIGBUS anywhere else gets the default action. Outside scans the process's own
+// handler is in force.
+//
+// Code run as a guarded scan must leave the heap consistent at every instruction that
+// reads the mapping: nothing it allocates may be half linked in, and nothing it owns may
+// depend on a destructor (no C++ unwinding happens on the jump). Allocations made for the
+// scan are prepared before it, or kept where the caller can release them (ScanScratch).
+#pragma once
+
+#include <csetjmp>
+#include <csignal>
+#include <cstddef>
+#include <utility>
+
+// Installs the SIGBUS handler for [base, base + length) and restores the previous handler
+// and guard when it goes (guards nest).
+class ScanGuard {
+public:
+    ScanGuard(const void *base, size_t length);
+    ~ScanGuard();
+    ScanGuard(const ScanGuard &) = delete;
+    ScanGuard &operator=(const ScanGuard &) = delete;
+
+    sigjmp_buf jump;
+
+private:
+    friend void scanGuardHandler(int, siginfo_t *, void *);
+    const char *base_;
+    size_t length_;
+    ScanGuard *previous_;
+    struct sigaction previousAction_;
+};
+
+/*
+ * runGuardedScan --
+ *   Runs scan() with a ScanGuard over [base, base + length).
+ * Results:
+ *   True when scan() returned, false when it was cut short by a SIGBUS inside the range.
+ */
+template <typename Scan>
+bool runGuardedScan(const void *base, size_t length, Scan &&scan) {
+    ScanGuard guard(base, length);
+    // The jump lands here with 1; sigsetjmp saves the signal mask, so SIGBUS, blocked while
+    // its handler runs, is unblocked again after the jump.
+    if (sigsetjmp(guard.jump, 1) != 0) return false;
+    std::forward<Scan>(scan)();
+    return true;
+}
