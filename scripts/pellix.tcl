@@ -1917,7 +1917,8 @@ proc helpAbout {view} {
 	    never indexed or changed.\n\nVersion 1.1, running on Tcl/Tk\
 	    $tk_patchLevel.\nThe starter dictionary, the approximation and\
 	    phonetic tables and the manual that come with Pellix were written for\
-	    it and are distributed with it.\n" small
+	    it; they may be copied, changed and shared under the Creative Commons\
+	    Attribution-ShareAlike 4.0 licence (CC BY-SA 4.0).\n" small
 	$t insert end "\nBsod nams 'di yis thams chad gzigs pa nyid\n\n" ita
 	$t insert end "thob nas nyes pa'i dgra rnams pham byas nas\n\n" ita
 	$t insert end "skye rga na 'chi'i rba rlabs 'khrugs pa yi\n\n" ita
