@@ -144,8 +144,7 @@ proc saveSettings {} {
     set lines [list "# options for Zolfen"]
     foreach pair $OptionCat {
 	set name [lindex $pair 0]
-	set value [string map {\\ \\\\ \" \\\" $ \\$ [ \\[ ] \\]} [getOpt $name]]
-	lappend lines "setOpt $name \"$value\""
+	lappend lines "setOpt $name \"[settingsQuote [getOpt $name]]\""
     }
     if {[catch {writeSettingsFile [settingsTarget $INITPath] \
 	    "[join $lines \n]\n"} msg]} {
@@ -153,6 +152,28 @@ proc saveSettings {} {
 	return 0
     }
     return 1
+}
+
+# settingsQuote --
+#
+#	Quotes value for the inside of a double-quoted word of the settings
+#	file: a backslash goes before every backslash, double quote, dollar
+#	sign and square bracket, and control characters (but tab) are written
+#	as \uXXXX, so that the option stays on one line and a character that
+#	ends a sourced file (^Z) cannot cut the file short.  Values typed by
+#	the user (the search history) may hold any of them.
+#
+# Results:
+#	The quoted value; sourcing "value" gives value back unchanged.
+
+proc settingsQuote {value} {
+    set map {\\ \\\\ \" \\\" $ \\$ [ \\[ ] \\]}
+    for {set code 0} {$code < 32} {incr code} {
+	if {$code != 9} {
+	    lappend map [format %c $code] [format {\u%04x} $code]
+	}
+    }
+    return [string map $map $value]
 }
 
 # settingsTarget --
@@ -377,13 +398,25 @@ proc checkOptions {} {
 	    }
 	}
 	if {![optionIsValid $name $value]} {
-	    lappend bad "$name \"$value\" (\"$default\" used)"
+	    lappend bad "$name \"[optionShown $value]\" (\"$default\" used)"
 	    setOpt $name $default
 	}
     }
     if {[llength $bad]} {
 	tellError "bad values in settings file '$INITPath' :\n[join $bad \n]"
     }
+}
+
+# optionShown --
+#	A value as an error message shows it: one line, and cut short when
+#	long (a search history runs to a hundred queries).
+
+proc optionShown {value} {
+    set value [regsub -all {[\x00-\x1f]} $value " "]
+    if {[string length $value] > 60} {
+	set value "[string range $value 0 56]..."
+    }
+    return $value
 }
 
 # errorLineOf --
