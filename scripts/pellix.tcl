@@ -93,6 +93,8 @@ set OptionCat {
     {LastSearchType {}}
     {LastSearchArea {}}
     {LastGeometry {}}
+    {SearchAsYouType 1}
+    {SearchHistory {}}
 }
 
 # Menu label -> code sent to zolfen; the first row is the default choice.
@@ -155,8 +157,7 @@ proc saveSettings {} {
     set lines [list "# options for Zolfen"]
     foreach pair $OptionCat {
 	set name [lindex $pair 0]
-	set value [string map {\\ \\\\ \" \\\" $ \\$ [ \\[ ] \\]} [getOpt $name]]
-	lappend lines "setOpt $name \"$value\""
+	lappend lines "setOpt $name \"[settingsQuote [getOpt $name]]\""
     }
     if {[catch {writeSettingsFile [settingsTarget $INITPath] \
 	    "[join $lines \n]\n"} msg]} {
@@ -164,6 +165,28 @@ proc saveSettings {} {
 	return 0
     }
     return 1
+}
+
+# settingsQuote --
+#
+#	Quotes value for the inside of a double-quoted word of the settings
+#	file: a backslash goes before every backslash, double quote, dollar
+#	sign and square bracket, and control characters (but tab) are written
+#	as \uXXXX, so that the option stays on one line and a character that
+#	ends a sourced file (^Z) cannot cut the file short.  Values typed by
+#	the user (the search history) may hold any of them.
+#
+# Results:
+#	The quoted value; sourcing "value" gives value back unchanged.
+
+proc settingsQuote {value} {
+    set map {\\ \\\\ \" \\\" $ \\$ [ \\[ ] \\]}
+    for {set code 0} {$code < 32} {incr code} {
+	if {$code != 9} {
+	    lappend map [format %c $code] [format {\u%04x} $code]
+	}
+    }
+    return [string map $map $value]
 }
 
 # settingsTarget --
@@ -241,10 +264,12 @@ proc writeSettingsFile {path content} {
 
 # saveViewSettings --
 #	Records the geometry, input kind and area of a view in the options,
-#	so that the next run opens its first view the same way.
+#	so that the next run opens its first view the same way, and puts the
+#	query it shows after typing into the history.
 
 proc saveViewSettings {view} {
     global InputKind SearchMode
+    historySettle $view
     setOpt LastGeometry [winfo geometry $view]
     setOpt LastSearchType $InputKind($view)
     setOpt LastSearchArea $SearchMode($view)
@@ -254,6 +279,7 @@ proc saveViewSettings {view} {
 #	Saves the settings and ends the program with exit code 0.
 
 proc allDone {} {
+    historySettleAll
     saveSettings
     exit 0
 }
@@ -360,6 +386,12 @@ proc optionIsValid {name value} {
 	LastGeometry {
 	    return [expr {$value eq "" || [clampGeometry $value] ne ""}]
 	}
+	SearchAsYouType {
+	    return [expr {$value in {0 1}}]
+	}
+	SearchHistory {
+	    return [historyIsValid $value]
+	}
     }
     return 1
 }
@@ -388,13 +420,25 @@ proc checkOptions {} {
 	    }
 	}
 	if {![optionIsValid $name $value]} {
-	    lappend bad "$name \"$value\" (\"$default\" used)"
+	    lappend bad "$name \"[optionShown $value]\" (\"$default\" used)"
 	    setOpt $name $default
 	}
     }
     if {[llength $bad]} {
 	tellError "bad values in settings file '$INITPath' :\n[join $bad \n]"
     }
+}
+
+# optionShown --
+#	A value as an error message shows it: one line, and cut short when
+#	long (a search history runs to a hundred queries).
+
+proc optionShown {value} {
+    set value [regsub -all {[\x00-\x1f]} $value " "]
+    if {[string length $value] > 60} {
+	set value "[string range $value 0 56]..."
+    }
+    return $value
 }
 
 # errorLineOf --
@@ -549,6 +593,7 @@ proc PellixView {view} {
     if {[catch {zolfen reset}]} {
 	askForDictionary $view
     }
+    set ::EngineSearch {}
     incr ViewCount
     lappend ViewsOpened $view
 }
@@ -612,6 +657,7 @@ proc buildView {view} {
     setStyles [resultsForm $view]
     readOnlyResults [resultsForm $view]
     bindViewKeys $view
+    typingWatch $view
     wm title $view "$Appli: Tibetan Dictionary Search"
     viewMinSize $view
 }
@@ -841,7 +887,9 @@ proc readOnlyResults {t} {
 }
 
 # bindInput --
-#	The search input's own bindings, on top of Tk's Entry bindings.
+#	The search input's own bindings, on top of Tk's Entry bindings.  Up
+#	and Down walk through the search history; Shift-Up and Shift-Down
+#	scroll the results pane by a line, Page Up and Page Down by a page.
 
 proc bindInput {view input} {
     global AreaDescriptor InputDescriptor
@@ -850,8 +898,12 @@ proc bindInput {view input} {
     bind $input <Control-Button-2> {%W delete 0 end}
     bind $input <Button-3> {::tk::EntryPaste %W %x}
     bind $input <Control-Button-3> {%W delete 0 end; ::tk::EntryPaste %W %x}
-    bind $input <Up> [list $t yview scroll -1 units]
-    bind $input <Down> [list $t yview scroll 1 units]
+    bind $input <Up> [list historyUp $view]
+    bind $input <Down> [list historyDown $view]
+    bind $input <Shift-Up> [list $t yview scroll -1 units]
+    bind $input <Shift-Down> [list $t yview scroll 1 units]
+    bind $input <Prior> [list $t yview scroll -1 pages]
+    bind $input <Next> [list $t yview scroll 1 pages]
     foreach {key code} {a A d D e E s S} {
 	bind $input <Alt-$key> [list set SearchMode($view) \
 		[comboByCode $AreaDescriptor $code]]
@@ -892,6 +944,8 @@ proc createMenuBar {view} {
     set m [menu $bar.help.menu]
     $m add command -label "About $Appli" -command [list helpAbout $view]
     $m add command -label Manual -command [list helpIntro $view]
+
+    createHistoryMenu $view
 }
 
 proc resultsForm {view} {
@@ -956,10 +1010,24 @@ proc redisplayHits {view} {
     zolfen display $t [getOpt Highlight]
 }
 
-proc cmdSearch {view} {
+# cmdSearch --
+#
+#	Searches with the view's input kind, area, input text and refine
+#	lines.  how is "commit" for a search the user asked for (Return,
+#	SEARCH, the History menu) and "typed" for one that a pause in typing
+#	started (typedSearch).
+#
+# Side effects:
+#	Those of doSearch; cancels the view's pending typed search, and
+#	records the query in the search history (searchRecord).
+
+proc cmdSearch {view {how commit}} {
     global InputCode InputKind AreaCode SearchMode
-    doSearch $InputCode($InputKind($view)) $view $AreaCode($SearchMode($view)) \
-	[$view.commands.input get]
+    typedSearchCancel $view
+    set query [typingSeen $view]
+    set n [doSearch $InputCode($InputKind($view)) $view $AreaCode($SearchMode($view)) \
+	[$view.commands.input get] [refineFilters $view] $how]
+    searchRecord $view $how [lrange $query 0 2] $n
 }
 
 # doSearch --
@@ -969,7 +1037,17 @@ proc cmdSearch {view} {
 #	for what in area mode, and shows the hits and their count in view.
 #	The refine filters are those of the view's refine lines, or, when
 #	given as a further argument, a list of {require|exclude text area}
-#	filters (a search run again with the filters it had).
+#	filters (a search run again with the filters it had).  A last
+#	argument "typed" marks a search started by a pause in typing: the
+#	user is still typing, so a missing dictionary, input that cannot be
+#	converted yet and a missing table leave the view as it was, without
+#	a message (typedSearchQuiet); Return reports them.
+#
+# Results:
+#	The count of the search (negative for input that cannot be
+#	converted), or an empty string when no search ran: empty input, no
+#	dictionary, a failure, or a newer search of the same view that
+#	started while this one waited for the watch cursor.
 #
 # Side effects:
 #	Refills the view's results pane and label.  Input that the engine
@@ -980,19 +1058,30 @@ proc cmdSearch {view} {
 #	the view can run it again (redrawSearches).
 
 proc doSearch {searchType view mode what args} {
-    global LastSearch SearchCount
+    global LastSearch SearchCount EngineSearch
 
     if {$what eq ""} {
 	return
     }
+    set how [lindex $args 1]
+    set ticket [searchTicket $view]
     # The watch cursor is shown before the engine is set up: the events
     # handled meanwhile may run another search (a click in another view),
     # whose reset would clear this search's hit limit and refine filters.
     set cursor [$view cget -cursor]
     $view configure -cursor watch
     update
+    if {![searchTicketValid $view $ticket]} {
+	# A newer search of this view ran meanwhile (Return pressed while a
+	# typed search waited): its hits are the ones to show.
+	catch {$view configure -cursor $cursor}
+	return
+    }
     if {[catch {zolfen reset} msg]} {
 	$view configure -cursor $cursor
+	if {$how eq "typed"} {
+	    return
+	}
 	if {$msg eq "dictionary non initialised"} {
 	    set msg "Please setup the Tibetan dictionary\nusing the Options / Dictionary menu"
 	}
@@ -1005,6 +1094,7 @@ proc doSearch {searchType view mode what args} {
     } else {
 	set filters [refineFilters $view]
     }
+    set previous [expr {[info exists LastSearch($view)] ? $LastSearch($view) : ""}]
     unset -nocomplain LastSearch($view)
     if {[catch {
 	zolfen hitmax $max
@@ -1013,10 +1103,17 @@ proc doSearch {searchType view mode what args} {
 	}
 	zolfen $searchType $what $mode
     } n]} {
+	set EngineSearch {}
 	searchFailed $view $n
 	$view configure -cursor $cursor
 	return
     }
+    if {$n < 0 && $how eq "typed"} {
+	typedSearchQuiet $view $previous
+	$view configure -cursor $cursor
+	return $n
+    }
+    set EngineSearch [expr {$n >= 0 ? [list $searchType $mode $what $filters $max] : ""}]
     redisplayHits $view
 
     set label $view.results.label
@@ -1053,6 +1150,7 @@ proc doSearch {searchType view mode what args} {
     if {$n == -999} {
 	tellTableMissing $searchType
     }
+    return $n
 }
 
 # refineFilters --
@@ -1129,6 +1227,529 @@ proc redrawSearches {} {
     }
 }
 
+# ---------------------------------------------------------------------------
+# Search as you type
+# ---------------------------------------------------------------------------
+
+# A change of a view's query (its input text, input kind, area or refine
+# lines) made by the user runs the view's search once the user has paused
+# this long, in milliseconds.
+set TypingDelayMs 250
+
+# The user's events in these widgets may change the query: keys and mouse
+# buttons (typing, deleting, pasting, the Alt keys that choose the input
+# kind and area).  Leaving the field puts the query shown into the
+# history.
+bind PellixTyping <KeyPress> {typingCheck [winfo toplevel %W]}
+bind PellixTyping <ButtonPress> {typingCheck [winfo toplevel %W]}
+bind PellixTyping <ButtonRelease> {typingCheck [winfo toplevel %W]}
+bind PellixTyping <FocusOut> {historySettle [winfo toplevel %W]}
+
+# typingWatch --
+#	Makes the user's changes of the query of view run its search after a
+#	pause: the input field, and the entries of the input-kind and area
+#	menus.  Refine lines are watched as they are added (typingWatchLine).
+
+proc typingWatch {view} {
+    set c $view.commands
+    bindtags $c.input [linsert [bindtags $c.input] 2 PellixTyping]
+    typingWatchMenu $view $c.mode.menu
+    typingWatchMenu $view $c.inKind.menu
+    typingSeen $view
+}
+
+# typingWatchLine --
+#	Watches the refine line line of view: typing in its text, its two
+#	menus, and its clear and dismiss buttons, which change the query when
+#	the line holds text.
+
+proc typingWatchLine {view line} {
+    set tags [bindtags $line.text]
+    bindtags $line.text [linsert $tags [expr {[lsearch -exact $tags Entry] + 1}] \
+	PellixTyping]
+    typingWatchMenu $view $line.type.menu
+    typingWatchMenu $view $line.area.menu
+    foreach button [list $line.clear $line.kill] {
+	$button configure \
+	    -command "[$button cget -command]; [list typingCheck $view]"
+    }
+}
+
+# typingWatchMenu --
+#	Makes every choice in the option menu menu check view's query.
+
+proc typingWatchMenu {view menu} {
+    for {set i 0} {$i <= [$menu index end]} {incr i} {
+	if {[$menu type $i] eq "radiobutton"} {
+	    $menu entryconfigure $i -command [list typingCheck $view]
+	}
+    }
+}
+
+# typingState --
+#	The query of view as a search would run it now: the codes of its
+#	input kind and area, its input text and its refine filters.
+
+proc typingState {view} {
+    global InputCode InputKind AreaCode SearchMode
+    list $InputCode($InputKind($view)) $AreaCode($SearchMode($view)) \
+	[$view.commands.input get] [refineFilters $view]
+}
+
+# typingSeen --
+#	Takes the query of view as it is now as known: only a later change
+#	runs a typed search.  Returns the query (typingState).
+
+proc typingSeen {view} {
+    global TypingSeen
+    return [set TypingSeen($view) [typingState $view]]
+}
+
+# typingCheck --
+#
+#	Called after each event that may have changed the query of view.
+#
+# Side effects:
+#	When the query changed: ends the walk through the history (the text
+#	is now the user's own), forgets the typed query that was about to
+#	enter the history, and starts the pause after which the search runs.
+
+proc typingCheck {view} {
+    global TypingSeen
+    if {![winfo exists $view]} {
+	return
+    }
+    set state [typingState $view]
+    if {[info exists TypingSeen($view)] && $TypingSeen($view) eq $state} {
+	return
+    }
+    set TypingSeen($view) $state
+    historyWalkEnd $view
+    historySettleCancel $view
+    typedSearchSoon $view
+}
+
+# typedSearchSoon --
+#	(Re)starts the pause after which the view's search runs, when search
+#	as you type is on; a pending one is cancelled, so that a burst of
+#	keys runs one search.
+
+proc typedSearchSoon {view} {
+    global TypingTimer TypingDelayMs
+    typedSearchCancel $view
+    if {[getOpt SearchAsYouType]} {
+	set TypingTimer($view) [after $TypingDelayMs [list typedSearch $view]]
+    }
+}
+
+# typedSearchCancel --
+#	Cancels the pending typed search of view, if any.
+
+proc typedSearchCancel {view} {
+    global TypingTimer
+    if {[info exists TypingTimer($view)]} {
+	after cancel $TypingTimer($view)
+	unset TypingTimer($view)
+    }
+}
+
+# typedSearch --
+#
+#	The end of a pause in typing: runs the search of view, unless search
+#	as you type was switched off meanwhile, the input is empty (the view
+#	keeps what it shows, as for Return) or the view already shows the
+#	hits of this very query (a key typed and deleted again).
+#
+# Side effects:
+#	Those of cmdSearch with how "typed".
+
+proc typedSearch {view} {
+    global TypingTimer LastSearch
+    unset -nocomplain TypingTimer($view)
+    if {![winfo exists $view] || ![getOpt SearchAsYouType]} {
+	return
+    }
+    set state [typingState $view]
+    if {[lindex $state 2] eq ""} {
+	return
+    }
+    if {[info exists LastSearch($view)] && [lrange $LastSearch($view) 1 end] eq $state} {
+	return
+    }
+    cmdSearch $view typed
+}
+
+# typedSearchQuiet --
+#
+#	A typed search whose input cannot be converted yet (a phonetic input
+#	ending in half a cluster, say) or whose table is missing: the view
+#	keeps the hits and the label of its previous search, and so does the
+#	engine, which all views share.
+#
+# Side effects:
+#	Gives LastSearch(view) back its value previous; runs the search that
+#	filled the engine's hit list before (EngineSearch) again, without
+#	showing it, so that Export writes the hits the views show.
+
+proc typedSearchQuiet {view previous} {
+    global LastSearch EngineSearch
+    if {$previous ne ""} {
+	set LastSearch($view) $previous
+    }
+    if {[catch {zolfen reset}] || $EngineSearch eq ""} {
+	return
+    }
+    lassign $EngineSearch searchType mode what filters max
+    if {[catch {
+	zolfen hitmax $max
+	foreach filter $filters {
+	    zolfen {*}$filter
+	}
+	zolfen $searchType $what $mode
+    }]} {
+	set EngineSearch {}
+    }
+}
+
+# searchTicket --
+#	Counts a search of view that starts.  Returns its number.
+
+proc searchTicket {view} {
+    global SearchTicket
+    return [incr SearchTicket($view)]
+}
+
+# searchTicketValid --
+#	Whether the search of view numbered ticket is still the view's latest
+#	and the view still exists.
+
+proc searchTicketValid {view ticket} {
+    global SearchTicket
+    return [expr {[winfo exists $view] && $SearchTicket($view) == $ticket}]
+}
+
+# ---------------------------------------------------------------------------
+# Search history
+# ---------------------------------------------------------------------------
+
+# The history holds the last HistoryMax queries, each once, oldest first,
+# in the option SearchHistory: {input-kind-code area-code text} each (the
+# codes of the descriptor tables, which do not change with the labels).
+# A query enters it when the user searches with Return, SEARCH or the
+# History menu and the engine can run it (also with no hit); a query that
+# typing searched enters it once the user leaves it unchanged for
+# HistorySettleMs, or leaves the field, so that the prefixes typed on the
+# way do not flood it.  The History menu lists the HistoryMenuMax newest.
+set HistoryMax 100
+set HistorySettleMs 2000
+set HistoryMenuMax 25
+
+# historyIsValid --
+#	Whether value can serve as the search history: a list of queries,
+#	each an input-kind code, an area code and a text that is not empty.
+
+proc historyIsValid {value} {
+    global InputDescriptor AreaDescriptor
+    if {![string is list $value]} {
+	return 0
+    }
+    foreach entry $value {
+	if {![string is list $entry] || [llength $entry] != 3} {
+	    return 0
+	}
+	lassign $entry kind area text
+	if {[lsearch -exact -index 1 $InputDescriptor $kind] < 0
+		|| [lsearch -exact -index 1 $AreaDescriptor $area] < 0 || $text eq ""} {
+	    return 0
+	}
+    }
+    return 1
+}
+
+# historyEntries --
+#	The queries of the history, oldest first: at most HistoryMax (a
+#	settings file edited by hand may hold more), each a canonical list.
+
+proc historyEntries {} {
+    global HistoryMax
+    return [lmap entry [lrange [getOpt SearchHistory] end-[expr {$HistoryMax - 1}] end] {
+	lrange $entry 0 2
+    }]
+}
+
+# historyAdd --
+#	Makes query ({kind area text}) the newest of the history; an equal
+#	older one is removed, and the oldest beyond HistoryMax.
+
+proc historyAdd {query} {
+    global HistoryMax
+    set query [lrange $query 0 2]
+    set entries [lsearch -all -inline -not -exact [historyEntries] $query]
+    lappend entries $query
+    setOpt SearchHistory [lrange $entries end-[expr {$HistoryMax - 1}] end]
+}
+
+# searchRecord --
+#
+#	What a search of view with how ("commit", "typed" or "" for a search
+#	run again) that gave the count n means for the history: query
+#	({kind area text}) enters it at once for a committed search, or
+#	after a while for a typed one (historySettleSoon).  A search that did
+#	not run or could not convert its input enters nothing; nor does a
+#	typed search of a query recalled from the history, already in it.
+
+proc searchRecord {view how query n} {
+    global HistoryWalk TypedPending
+    if {![string is integer -strict $n] || $n < 0} {
+	return
+    }
+    switch -- $how {
+	commit {
+	    historySettleCancel $view
+	    historyWalkEnd $view
+	    historyAdd $query
+	}
+	typed {
+	    if {![info exists HistoryWalk($view)]} {
+		set TypedPending($view) $query
+		historySettleSoon $view
+	    }
+	}
+    }
+}
+
+# historySettleSoon --
+#	Starts the wait after which the typed query of view that the view
+#	shows enters the history.
+
+proc historySettleSoon {view} {
+    global SettleTimer HistorySettleMs
+    if {[info exists SettleTimer($view)]} {
+	after cancel $SettleTimer($view)
+    }
+    set SettleTimer($view) [after $HistorySettleMs [list historySettle $view]]
+}
+
+# historySettle --
+#	Puts the typed query that view shows into the history now, if one
+#	waits for it (the user paused long enough, left the field, opened
+#	the History menu or closed the view).
+
+proc historySettle {view} {
+    global TypedPending
+    set query ""
+    if {[info exists TypedPending($view)]} {
+	set query $TypedPending($view)
+    }
+    historySettleCancel $view
+    if {$query ne ""} {
+	historyAdd $query
+    }
+}
+
+# historySettleCancel --
+#	Forgets the typed query of view that was to enter the history.
+
+proc historySettleCancel {view} {
+    global TypedPending SettleTimer
+    unset -nocomplain TypedPending($view)
+    if {[info exists SettleTimer($view)]} {
+	after cancel $SettleTimer($view)
+	unset SettleTimer($view)
+    }
+}
+
+# historySettleAll --
+#	historySettle for every view (the program ends).
+
+proc historySettleAll {} {
+    global TypedPending
+    foreach view [array names TypedPending] {
+	historySettle $view
+    }
+}
+
+# historyUp --
+#
+#	Up in the input of view: shows the query before the one shown, with
+#	its input kind and area.  The first step keeps what the user was
+#	typing (text, input kind and area) to come back to with Down.  A
+#	query equal to the one shown is passed over.  Rings the bell at the
+#	oldest.
+#
+# Side effects:
+#	Sets HistoryWalk(view) to {draft shown-query}; the search of the
+#	query shown runs after the pause (search as you type).
+
+proc historyUp {view} {
+    global HistoryWalk
+    set entries [historyEntries]
+    set current [lrange [typingState $view] 0 2]
+    if {[info exists HistoryWalk($view)]} {
+	lassign $HistoryWalk($view) draft shown
+	set i [lsearch -exact $entries $shown]
+	if {$i < 0} {
+	    # The query shown left the history (it was cleared).
+	    set i [llength $entries]
+	}
+    } else {
+	set draft $current
+	set i [llength $entries]
+    }
+    incr i -1
+    while {$i >= 0 && [lindex $entries $i] eq $current} {
+	incr i -1
+    }
+    if {$i < 0} {
+	bell
+	return
+    }
+    set entry [lindex $entries $i]
+    set HistoryWalk($view) [list $draft $entry]
+    historyShow $view $entry
+}
+
+# historyDown --
+#	Down in the input of view: shows the query after the one shown, and
+#	after the newest what the user was typing before the first Up.
+
+proc historyDown {view} {
+    global HistoryWalk
+    if {![info exists HistoryWalk($view)]} {
+	return
+    }
+    lassign $HistoryWalk($view) draft shown
+    set entries [historyEntries]
+    set current [lrange [typingState $view] 0 2]
+    set i [lsearch -exact $entries $shown]
+    if {$i >= 0} {
+	incr i
+	while {$i < [llength $entries] && [lindex $entries $i] eq $current} {
+	    incr i
+	}
+    }
+    if {$i < 0 || $i >= [llength $entries]} {
+	historyWalkEnd $view
+	historyShow $view $draft
+    } else {
+	set HistoryWalk($view) [list $draft [lindex $entries $i]]
+	historyShow $view [lindex $entries $i]
+    }
+}
+
+# historyWalkEnd --
+#	Ends the walk of view through the history: Up starts again from the
+#	newest query.
+
+proc historyWalkEnd {view} {
+    global HistoryWalk
+    unset -nocomplain HistoryWalk($view)
+}
+
+# historyShow --
+#	Puts the query ({kind area text}) into view: its input kind, area and
+#	text, the insertion cursor at the end; its search runs after the
+#	pause, as if typed.
+
+proc historyShow {view query} {
+    global InputKind SearchMode InputDescriptor AreaDescriptor
+    lassign $query kind area text
+    set label [comboByCode $InputDescriptor $kind]
+    if {$label ne ""} {
+	set InputKind($view) $label
+    }
+    set label [comboByCode $AreaDescriptor $area]
+    if {$label ne ""} {
+	set SearchMode($view) $label
+    }
+    set e $view.commands.input
+    $e delete 0 end
+    $e insert 0 $text
+    $e selection clear
+    $e icursor end
+    $e xview end
+    typingSeen $view
+    historySettleCancel $view
+    typedSearchSoon $view
+}
+
+# createHistoryMenu --
+#	The History menu of view's menu bar, beside Options: filled with the
+#	newest queries each time it opens.
+
+proc createHistoryMenu {view} {
+    set bar $view.mbar
+    menubutton $bar.history -text History -menu $bar.history.menu
+    pack $bar.history -side left -after $bar.view
+    # No tear-off: a torn-off copy would not follow the history.
+    menu $bar.history.menu -tearoff 0 \
+	-postcommand [list historyMenuFill $view]
+}
+
+# historyMenuFill --
+#	Fills the History menu of view: the HistoryMenuMax newest queries,
+#	newest first, each with its input kind and area beside it, and Clear
+#	History.  Choosing a query runs it in view (historyRun).
+
+proc historyMenuFill {view} {
+    global HistoryMenuMax InputDescriptor AreaDescriptor
+    # The typed query the view shows counts as used once the menu opens.
+    historySettle $view
+    set m $view.mbar.history.menu
+    $m delete 0 end
+    set entries [lreverse [historyEntries]]
+    if {[llength $entries] == 0} {
+	$m add command -label "(no searches yet)" -state disabled
+    }
+    foreach entry [lrange $entries 0 [expr {$HistoryMenuMax - 1}]] {
+	lassign $entry kind area text
+	$m add command -label [historyLabel $text] \
+	    -accelerator "[comboByCode $InputDescriptor $kind] [comboByCode $AreaDescriptor $area]" \
+	    -command [list historyRun $view $entry]
+    }
+    $m add separator
+    $m add command -label "Clear History" -command historyClear \
+	-state [expr {[llength $entries] ? "normal" : "disabled"}]
+}
+
+# historyLabel --
+#	The text of a query as a menu shows it: on one line, and cut short
+#	when long.
+
+proc historyLabel {text} {
+    set text [regsub -all {[\x00-\x1f]} $text " "]
+    if {[string length $text] > 40} {
+	set text "[string range $text 0 36]..."
+    }
+    return $text
+}
+
+# historyRun --
+#	Shows query ({kind area text}) in view and searches it at once.
+
+proc historyRun {view query} {
+    if {![winfo exists $view]} {
+	return
+    }
+    historyWalkEnd $view
+    historyShow $view $query
+    focus $view.commands.input
+    cmdSearch $view
+}
+
+# historyClear --
+#	Empties the history; views that were walking through it keep what
+#	they show.
+
+proc historyClear {} {
+    global HistoryWalk TypedPending
+    setOpt SearchHistory {}
+    unset -nocomplain HistoryWalk
+    foreach view [array names TypedPending] {
+	historySettleCancel $view
+    }
+}
+
 # cmdRefine --
 #	Adds a refine line (require/exclude a text in an area) to view.  Line
 #	numbers are never reused while the view exists.
@@ -1152,6 +1773,7 @@ proc cmdRefine {view} {
     foreach w [concat $line [winfo children $line]] {
 	bindtags $w [linsert [bindtags $w] 1 PellixRefine]
     }
+    typingWatchLine $view $line
     refineSee $view $line
 
     $view.refines.c.b configure -text "Refine more..."
@@ -1676,6 +2298,7 @@ proc cmdSettings {{view .}} {
 	settingsPreviewBuild $work.preview
 	pack $work.hits $work.high $work.wyliefont $work.deffont $work.margin \
 	    $work.preview -side top -padx 6 -pady 2 -fill both
+	typingSettingsBuild $work
     }
 
     set fontChooser($work.wyliefont.family) [getOpt WylieFont]
@@ -1689,12 +2312,25 @@ proc cmdSettings {{view .}} {
     set Highlight [getOpt Highlight]
     set DefinMargin [getOpt DefinMargin]
     set HitMax [getOpt HitMax]
+    set ::SearchAsYouType [getOpt SearchAsYouType]
     set FontFamilyKnown($work.wyliefont.family) [getOpt WylieFont]
     set FontFamilyKnown($work.deffont.family) [getOpt DefinFont]
     settingsPreview
 
     dialogPlace $w $view
     dialogFocus $w
+}
+
+# typingSettingsBuild --
+#	The row of the display settings dialog (work is its work frame) that
+#	switches search as you type on and off, above the preview.
+
+proc typingSettingsBuild {work} {
+    frame $work.typing
+    checkbutton $work.typing.select -text "Search as you type" -width 18 \
+	-variable SearchAsYouType -onvalue 1 -offvalue 0
+    pack $work.typing.select -side left
+    pack $work.typing -before $work.preview -side top -padx 6 -pady 2 -fill both
 }
 
 # settingsPreviewBuild --
@@ -1776,6 +2412,7 @@ proc applySettings {dialog} {
     setOpt Highlight $Highlight
     setOpt DefinMargin $DefinMargin
     setOpt HitMax $HitMax
+    setOpt SearchAsYouType $::SearchAsYouType
 
     foreach view [winfo children .] {
 	if {[string match .view* $view]} {

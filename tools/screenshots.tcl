@@ -66,6 +66,21 @@ proc capture {w name} {
     puts "$path: [file size $path] bytes"
 }
 
+# Captures the screen area of w's frame, the menus posted over it
+# included, as OUTDIR/name.png.
+proc captureArea {w name} {
+    global outdir
+    app {update; update idletasks}
+    after 300
+    lassign [app [list apply {{w} {
+	list [winfo rootx $w] [winfo rooty $w] [winfo width $w] [winfo height $w]
+    }} $w]] x y width height
+    set path [file join $outdir $name.png]
+    exec import -window root -crop ${width}x$height+$x+$y +repage -strip -colors 96 \
+	PNG8:$path
+    puts "$path: [file size $path] bytes"
+}
+
 try {
     # A phonetic search.
     app {
@@ -96,6 +111,28 @@ try {
 	cmdSearch .view1
     }
     capture .view1 refine-lines
+
+    # The History menu open, after a few more searches of every kind.
+    app {
+	foreach line [refineLines .view1] {
+	    cmdDerefine .view1 $line
+	}
+	foreach {kind area text} {
+	    phonetics: "in entry header" "tashi delek"
+	    "simple text:" "in definition" compassion
+	    "approximate syllables:" "in entry header" "rgyal po"
+	    "simple text:" "in entry header" "bla ma"
+	} {
+	    set InputKind(.view1) $kind
+	    set SearchMode(.view1) $area
+	    .view1.commands.input delete 0 end
+	    .view1.commands.input insert 0 $text
+	    cmdSearch .view1
+	}
+	tk::MbPost .view1.mbar.history
+    }
+    captureArea .view1 history-menu
+    app {tk::MenuUnpost .view1.mbar.history.menu}
 
     # The manual, at the section on the search view (headings, bullets,
     # links).

@@ -226,6 +226,30 @@ $body
     return [list 0 $out]
 }
 
+# --- waiting and typing ------------------------------------------------------
+
+# Runs the event loop until the expression cond (evaluated at the global
+# level) holds.  The limit only keeps a broken run from hanging; it is no
+# measure of speed.
+proc waitUntil {cond} {
+    for {set i 0} {$i < 1500} {incr i} {
+	if {[uplevel #0 [list expr $cond]]} {
+	    return
+	}
+	after 20 {set ::WaitTick 1}
+	vwait ::WaitTick
+    }
+    error "still not true: $cond"
+}
+
+# Types text into the widget w, a key per character (letters, digits and
+# blanks), without running the event loop in between.
+proc typeKeys {w text} {
+    foreach c [split $text ""] {
+	pellixSendKey $w <KeyPress-[expr {$c eq " " ? "space" : $c}]>
+    }
+}
+
 # --- reading views --------------------------------------------------------------
 
 # Types text into the search input of view and presses Return.
