@@ -5,8 +5,12 @@
 # options:
 #   -tables loose,precise,approx   the tables to measure (default all three)
 #   -area E                        the search area (default E, the program's default)
-#   -misses FILE                   write every miss (dictionary, table, part, header,
-#                                  input, error kinds, hits) to FILE
+#   -misses FILE                   write every miss of the tune part (dictionary, table,
+#                                  part, header, input, error kinds, hits) to FILE
+#   -heldmisses                    with -misses, the misses of the held part too (not
+#                                  while the tables are being tuned: the held part is
+#                                  there to show how the tables do on what they were
+#                                  not tuned on)
 #   -skip KIND,...                 leave out the queries with one of these error kinds
 #
 # QUERIES is bench/learner_queries.txt (written by make_queries.tcl): one Tcl list a line,
@@ -49,6 +53,7 @@ set tables {loose precise approx}
 set area E
 set missFile ""
 set skipKinds {}
+set heldMisses 0
 while {[string index [lindex $rest 0] 0] eq "-"} {
     set rest [lassign $rest option value]
     switch -- $option {
@@ -56,6 +61,7 @@ while {[string index [lindex $rest 0] 0] eq "-"} {
         -area { set area $value }
         -misses { set missFile $value }
         -skip { set skipKinds [split $value ,] }
+        -heldmisses { set heldMisses 1; set rest [linsert $rest 0 $value] }
         default { error "unknown option $option" }
     }
 }
@@ -129,7 +135,7 @@ foreach path $dictionaries {
                         incr kindFound($table,$e) $ok
                     }
                 }
-                if {!$ok} { lappend misses [list $name $table $part $header $input $errors $n] }
+                if {!$ok && ($part eq "tune" || $heldMisses)} { lappend misses [list $name $table $part $header $input $errors $n] }
             }
             set total [llength $counts]
             if {$total == 0} continue
