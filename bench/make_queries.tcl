@@ -307,8 +307,11 @@ proc makeWylieError {kind syl position} {
     switch -- $kind {
         silent {
             # Prefix or superscript left out (rgyal = gyal), or a final a-chung (dga' = dga);
-            # a second suffix left out is a final-s error.
-            if {[llength $pre] > 0} {
+            # a second suffix left out is a final-s error.  The l of lh is no silent letter:
+            # it is heard, as a voiceless l (lha).
+            set silentPre $pre
+            if {$root eq "h" && [lindex $pre end] eq "l"} { set silentPre [lrange $pre 0 end-1] }
+            if {[llength $silentPre] > 0} {
                 return [join [list {*}[lrange $pre 1 end] $root $sub] ""]$rest
             }
             if {[regexp {^(.*[^'])'$} $syl -> stem]} { return $stem }
@@ -353,8 +356,9 @@ proc makeWylieError {kind syl position} {
             return $out
         }
         vowel {
-            # The vowel heard: a before d n s written e (rgyas = gyes), o and u swapped.
-            if {$vowel eq "a" && [regexp {^(d|n|s|'i)} $final]} {
+            # The vowel heard: a before the finals that change it (d, n, s, 'i; not ng)
+            # written e (rgyas = gyes), o and u swapped.
+            if {$vowel eq "a" && [regexp {^(d|n|nd|s|'i|'is|'s)$} $final]} {
                 return ${run}e$final
             }
             if {$vowel eq "o"} { return ${run}u$final }
