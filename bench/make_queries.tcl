@@ -9,7 +9,9 @@
 # from a rendering of the Wylie syllable as it is heard and from a list of learner errors
 # (aspiration dropped or added, c/ch, sh/zh, ts/tsh, silent letters dropped, syllables
 # written as they sound, umlaut spellings, vowels, run-together syllables, commas,
-# hyphens, capitals).  None of it looks at the rule tables.
+# hyphens, capitals).  None of it looks at the rule tables.  A sloppy-Wylie error is
+# drawn among the kinds that apply to the header, with weights fitted so that each kind
+# gets its share of the errors (KindShare), and made in a syllable it applies to.
 #
 # Only the queries and their wanted headers are written; the dictionaries stay where they
 # are.  A quarter of the headers (every fourth one drawn) is marked "held": the tables are
