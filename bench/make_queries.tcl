@@ -9,7 +9,9 @@
 # from a rendering of the Wylie syllable as it is heard and from a list of learner errors
 # (aspiration dropped or added, c/ch, sh/zh, ts/tsh, silent letters dropped, syllables
 # written as they sound, umlaut spellings, vowels, run-together syllables, commas,
-# hyphens, capitals).  None of it looks at the rule tables.
+# hyphens, capitals).  None of it looks at the rule tables.  A sloppy-Wylie error is
+# drawn among the kinds that apply to the header, with weights fitted so that each kind
+# gets its share of the errors (KindShare), and made in a syllable it applies to.
 #
 # Only the queries and their wanted headers are written; the dictionaries stay where they
 # are.  A quarter of the headers (every fourth one drawn) is marked "held": the tables are
@@ -77,8 +79,10 @@ proc parseSyllable {syl} {
 
 # ---- The syllable as heard ------------------------------------------------------------
 #
-# heard SYLLABLE POSITION NEXT STYLE: the sound of a syllable as a list
-# {initial vowel umlaut coda}, where umlaut is 1 when the final part changes the vowel.
+# heard SYLLABLE POSITION STYLE: the sound of a syllable as a list
+# {initial vowel umlaut coda open}, where umlaut is 1 when the final part changes the
+# vowel and open is 1 when the syllable ends in its vowel (nothing or an a-chung after it):
+# only an open syllable takes the n heard before a following a-chung.
 # POSITION is 0 for the first syllable of the header.  STYLE "ear" writes the sounds as an
 # English speaker hears them (aspiration kept where the letter has it, retroflex tr/dr),
 # "lhasa" in Lhasa-style conventions (c = ch, ch = chh, aspiration written with h).
@@ -155,7 +159,8 @@ proc heard {syl position style} {
         default { return {} }
     }
     if {$vowel in {i e}} { set umlaut 0 }
-    return [list $initial $vowel $umlaut $coda]
+    set open [expr {$final in {"" '}}]
+    return [list $initial $vowel $umlaut $coda $open]
 }
 
 # ---- Random choices ---------------------------------------------------------------------
@@ -200,7 +205,7 @@ proc spellPhonetic {header style} {
     set tags {}
     set n [llength $sounds]
     for {set i 0} {$i < $n} {incr i} {
-        lassign [lindex $sounds $i] initial vowel umlaut coda
+        lassign [lindex $sounds $i] initial vowel umlaut coda open
         set heardInitial $initial
         set nextInitial [expr {$i + 1 < $n ? [lindex $sounds $i+1 0] : ""}]
         set nextSyl [lindex $syls $i+1]
@@ -227,8 +232,9 @@ proc spellPhonetic {header style} {
             }
         }
         if {$coda eq "k" && $finalKtoG} { set coda g }
-        # The n heard before a syllable that begins with the a-chung prefix.
-        if {$nasalCarry && $coda eq "" && [string index $nextSyl 0] eq "'"
+        # The n heard before a syllable that begins with the a-chung prefix, after an open
+        # syllable only: a silent d or s closes it (nges 'byung is ngejung, not ngenjung).
+        if {$nasalCarry && $open && $coda eq "" && [string index $nextSyl 0] eq "'"
                 && [string length $nextSyl] > 2} {
             set coda [expr {[string match {[bp]*} $nextInitial] ? "m" : "n"}]
             lappend tags nasal
@@ -283,8 +289,18 @@ proc joinSyllables {words} {
 
 # ---- Sloppy Wylie ------------------------------------------------------------------------
 
-# One error a Wylie learner makes in a syllable, or "" when it does not apply.
+# One error a Wylie learner makes in a syllable, or "" when it does not apply.  The
+# answers are kept: the drawing asks the same questions many times.
 proc wylieError {kind syl position} {
+    global WylieErrorMemo
+    set key [list $kind $syl $position]
+    if {![info exists WylieErrorMemo($key)]} {
+        set WylieErrorMemo($key) [makeWylieError $kind $syl $position]
+    }
+    return $WylieErrorMemo($key)
+}
+
+proc makeWylieError {kind syl position} {
     set parts [parseSyllable $syl]
     if {$parts eq ""} { return "" }
     lassign $parts pre root sub vowel final
@@ -292,8 +308,12 @@ proc wylieError {kind syl position} {
     set rest [string range $syl [string length $run] end]
     switch -- $kind {
         silent {
-            # Prefix or superscript left out (rgyal = gyal), or the a-chung or second suffix.
-            if {[llength $pre] > 0} {
+            # Prefix or superscript left out (rgyal = gyal), or a final a-chung (dga' = dga);
+            # a second suffix left out is a final-s error.  The l of lh is no silent letter:
+            # it is heard, as a voiceless l (lha).
+            set silentPre $pre
+            if {$root eq "h" && [lindex $pre end] eq "l"} { set silentPre [lrange $pre 0 end-1] }
+            if {[llength $silentPre] > 0} {
                 return [join [list {*}[lrange $pre 1 end] $root $sub] ""]$rest
             }
             if {[regexp {^(.*[^'])'$} $syl -> stem]} { return $stem }
@@ -305,8 +325,9 @@ proc wylieError {kind syl position} {
             return ""
         }
         sh-zh {
+            # The sh of tsh is no sh: tsh is a letter of its own.
             if {[string match *zh* $run]} { return [string map {zh sh} $run]$rest }
-            if {[string match *sh* $run]} { return [string map {sh zh} $run]$rest }
+            if {[regexp {(^|[^t])sh} $run]} { return [regsub {(^|[^t])sh} $run {\1zh}]$rest }
             return ""
         }
         ts-tsh {
@@ -337,8 +358,9 @@ proc wylieError {kind syl position} {
             return $out
         }
         vowel {
-            # The vowel heard: a before d n s written e (rgyas = gyes), o and u swapped.
-            if {$vowel eq "a" && [regexp {^(d|n|s|'i)} $final]} {
+            # The vowel heard: a before the finals that change it (d, n, s, 'i; not ng)
+            # written e (rgyas = gyes), o and u swapped.
+            if {$vowel eq "a" && [regexp {^(d|n|nd|s|'i|'is|'s)$} $final]} {
                 return ${run}e$final
             }
             if {$vowel eq "o"} { return ${run}u$final }
@@ -349,31 +371,124 @@ proc wylieError {kind syl position} {
     return ""
 }
 
-proc spellWylie {header} {
+# The share of the errors drawn that each kind is meant to have: silent letters,
+# aspiration and syllables written as they sound two parts in eleven, the others one.
+set KindShare {silent 2 c-ch 1 sh-zh 1 ts-tsh 1 aspiration 2 final-s 1 sound 2 vowel 1}
+
+# The syllables of syls (indices) to which an error of kind applies.  touched lists
+# the syllables that already hold an error: a syllable written as it sounds is written
+# anew, so it neither takes a second error nor is made over one (that would undo it).
+proc applyingSyllables {kind syls {touched {}}} {
+    set at {}
+    for {set i 0} {$i < [llength $syls]} {incr i} {
+        if {[dict exists $touched $i]
+                && ($kind eq "sound" || "sound" in [dict get $touched $i])} continue
+        if {[wylieError $kind [lindex $syls $i] $i] ne ""} { lappend at $i }
+    }
+    return $at
+}
+
+# The kinds that apply to some syllable of syls.
+proc applyingKinds {syls {touched {}}} {
+    global KindShare
+    set kinds {}
+    foreach kind [dict keys $KindShare] {
+        if {[applyingSyllables $kind $syls $touched] ne ""} { lappend kinds $kind }
+    }
+    return $kinds
+}
+
+# The sloppy-Wylie random numbers come from an interpreter of their own, so that the
+# loose and precise queries, drawn from the main one, do not depend on how many numbers
+# the Wylie errors take.  WylieStream names the interpreter in use.
+interp create wylieDraw
+set WylieStream wylieDraw
+proc wylieRand {} { $::WylieStream eval {expr {rand()}} }
+proc wyliePick {list} { lindex $list [expr {int([wylieRand] * [llength $list])}] }
+
+# Draw weights for the error kinds.  A query draws its kinds among those that apply to
+# its header, so a kind that applies to most syllables (a syllable written as it sounds,
+# a vowel) would take the share of the kinds that apply to few (c/ch, ts/tsh); the
+# weights are fitted to the headers drawn so that each kind gets its share of KindShare
+# among the errors of the queries.  The fit writes the queries of every header in trial
+# rounds, on a stream of random numbers of its own that starts anew each round (so the
+# rounds differ only by the weights), and moves each weight toward its share.  Where a
+# kind applies to too few headers for its share, its weight stops at Cap times its share
+# and the kind gets what those headers allow.
+proc fitKindWeights {headers seed} {
+    global KindShare WylieStream
+    set Cap 25.0
+    set total [tcl::mathop::+ {*}[dict values $KindShare]]
+    set weights $KindShare
+    interp create fitDraw
+    set stream $WylieStream
+    set WylieStream fitDraw
+    for {set round 0} {$round < 25} {incr round} {
+        fitDraw eval [list expr "srand($seed)"]
+        set count [dict map {k v} $KindShare { expr {0} }]
+        foreach h $headers {
+            for {set j 0} {$j < 3} {incr j} {
+                foreach e [lindex [spellWylie $h $weights] 1] {
+                    if {[dict exists $count $e]} { dict incr count $e }
+                }
+            }
+        }
+        set drawn [tcl::mathop::+ {*}[dict values $count]]
+        dict for {k share} $KindShare {
+            set got [expr {double([dict get $count $k]) / $drawn}]
+            set want [expr {double($share) / $total}]
+            if {$got <= 0} continue
+            set w [expr {[dict get $weights $k] * sqrt($want / $got)}]
+            dict set weights $k [expr {min($w, $Cap * $share)}]
+        }
+    }
+    set WylieStream $stream
+    interp delete fitDraw
+    return $weights
+}
+
+# Draws one of kinds by weight.
+proc drawKind {kinds weights} {
+    set sum 0.0
+    foreach k $kinds { set sum [expr {$sum + [dict get $weights $k]}] }
+    set r [expr {[wylieRand] * $sum}]
+    foreach k $kinds {
+        set r [expr {$r - [dict get $weights $k]}]
+        if {$r < 0} { return $k }
+    }
+    return [lindex $kinds end]
+}
+
+# Writes one header as sloppy Wylie: one or two errors of different kinds, each drawn
+# among the kinds that apply to the header (by the fitted weights) and made in one of the
+# syllables it applies to; then the separators and a capital.
+proc spellWylie {header weights} {
     set syls [split $header " "]
     set n [llength $syls]
-    set kinds {silent silent c-ch sh-zh ts-tsh aspiration aspiration final-s sound sound vowel}
     set errors {}
-    set tries 0
-    set want [expr {[chance 0.5] ? 1 : 2}]
-    while {[llength $errors] < $want && [incr tries] < 12} {
-        set kind [pick $kinds]
-        set i [expr {int(rand() * $n)}]
-        set changed [wylieError $kind [lindex $syls $i] $i]
-        if {$changed eq ""} continue
-        lset syls $i $changed
+    set touched {}
+    set want [expr {[wylieRand] < 0.5 ? 1 : 2}]
+    while {[llength $errors] < $want} {
+        set kinds [lmap k [applyingKinds $syls $touched] { if {$k in $errors} continue; set k }]
+        if {$kinds eq ""} break
+        set kind [drawKind $kinds $weights]
+        set i [wyliePick [applyingSyllables $kind $syls $touched]]
+        lset syls $i [wylieError $kind [lindex $syls $i] $i]
+        dict lappend touched $i $kind
         lappend errors $kind
     }
+    # Two errors may cancel (c for ch, then ch for c): that is no misspelling.
+    if {[join $syls " "] eq $header} { return {} }
     # How the syllables are separated and capitalised.
     set sep " "
     if {$n > 1} {
-        switch -- [pick {space space space space space hyphen comma}] {
+        switch -- [wyliePick {space space space space space hyphen comma}] {
             hyphen { set sep - ; lappend errors hyphen }
             comma { set sep ", " ; lappend errors comma }
         }
     }
     set text [join $syls $sep]
-    if {[chance 0.25]} {
+    if {[wylieRand] < 0.25} {
         set text [string toupper [string index $text 0]][string range $text 1 end]
         if {[string index $text 0] ne [string index $header 0]} { lappend errors capital }
     }
@@ -452,6 +567,9 @@ while {[llength $chosen] < $HeaderCount} {
     lappend chosen $h
 }
 
+wylieDraw eval [list expr "srand($Seed)"]
+set KindWeights [fitKindWeights $chosen $Seed]
+
 set out [open $output w]
 fconfigure $out -encoding utf-8
 puts $out "# Learner query set, written by bench/make_queries.tcl (seed $Seed) from the headers of"
@@ -467,9 +585,7 @@ foreach h $chosen {
         set made {}
         for {set j 0} {$j < $count * 4 && [llength $made] < $count} {incr j} {
             if {$kind eq "approx"} {
-                lassign [spellWylie $h] text errors
-                # A query without an error is the header itself: not a learner's spelling.
-                if {[lsearch -not -inline $errors capital] eq "" && $text eq $h} continue
+                lassign [spellWylie $h $KindWeights] text errors
             } else {
                 lassign [spellPhonetic $h [expr {$kind eq "loose" ? "ear" : "lhasa"}]] \
                     text errors

@@ -5,9 +5,16 @@
 # options:
 #   -tables loose,precise,approx   the tables to measure (default all three)
 #   -area E                        the search area (default E, the program's default)
-#   -misses FILE                   write every miss (dictionary, table, part, header,
-#                                  input, error kinds, hits) to FILE
+#   -misses FILE                   write every miss of the tune part (dictionary, table,
+#                                  part, header, input, error kinds, hits) to FILE
+#   -heldmisses                    with -misses, the misses of the held part too (not
+#                                  while the tables are being tuned: the held part is
+#                                  there to show how the tables do on what they were
+#                                  not tuned on)
 #   -skip KIND,...                 leave out the queries with one of these error kinds
+#   -exact                         add, for the approximation table, the rows "exact":
+#                                  every wanted header typed as it is written, the hits
+#                                  a user gets who types a word correctly (precision)
 #
 # QUERIES is bench/learner_queries.txt (written by make_queries.tcl): one Tcl list a line,
 # {part kind header input errors}.  The loose queries go through peloose.pho, the precise
@@ -49,6 +56,8 @@ set tables {loose precise approx}
 set area E
 set missFile ""
 set skipKinds {}
+set heldMisses 0
+set exactRows 0
 while {[string index [lindex $rest 0] 0] eq "-"} {
     set rest [lassign $rest option value]
     switch -- $option {
@@ -56,6 +65,8 @@ while {[string index [lindex $rest 0] 0] eq "-"} {
         -area { set area $value }
         -misses { set missFile $value }
         -skip { set skipKinds [split $value ,] }
+        -heldmisses { set heldMisses 1; set rest [linsert $rest 0 $value] }
+        -exact { set exactRows 1; set rest [linsert $rest 0 $value] }
         default { error "unknown option $option" }
     }
 }
@@ -101,10 +112,12 @@ foreach path $dictionaries {
             precise { zolfen phonetics [file join $libdir pelhasa.pho]; set command phonsearch }
             approx { zolfen approx [file join $libdir wylieapp.tbl]; set command approxsearch }
         }
+        # The rows of this table: its queries of each part and, for the approximation
+        # table with -exact, the wanted headers typed as they are written.
+        set rows {}
         foreach part {tune held} {
-            set counts {}
-            set found 0
-            set top5 0
+            set queries {}
+            set exact {}
             foreach q $Queries {
                 lassign $q qpart kind header input errors
                 if {$qpart ne $part || $kind ne $table} continue
@@ -112,6 +125,18 @@ foreach path $dictionaries {
                 set skip 0
                 foreach e $errors { if {$e in $skipKinds} { set skip 1 } }
                 if {$skip} continue
+                lappend queries [list $header $input $errors]
+                dict set exact $header [list $header $header {}]
+            }
+            lappend rows $table $part $queries
+            if {$exactRows && $table eq "approx"} { lappend rows exact $part [dict values $exact] }
+        }
+        foreach {rowName part queries} $rows {
+            set counts {}
+            set found 0
+            set top5 0
+            foreach q $queries {
+                lassign $q header input errors
                 zolfen reset
                 set n [zolfen $command $input $area]
                 if {$n < 0} { set n 0 }
@@ -123,18 +148,21 @@ foreach path $dictionaries {
                 set ok [expr {$rank >= 0}]
                 if {$ok} { incr found }
                 if {$ok && $rank < 5} { incr top5 }
+                if {$rowName ne $table} continue
                 if {$part eq "tune"} {
                     foreach e [lsort -unique [concat $errors [expr {$errors eq "" ? "none" : ""}]]] {
                         incr kindTotal($table,$e)
                         incr kindFound($table,$e) $ok
                     }
                 }
-                if {!$ok} { lappend misses [list $name $table $part $header $input $errors $n] }
+                if {!$ok && ($part eq "tune" || $heldMisses)} {
+                    lappend misses [list $name $table $part $header $input $errors $n]
+                }
             }
             set total [llength $counts]
             if {$total == 0} continue
             puts $out [format "%-16s %-8s %-5s %7d %6d %6.1f%% %7s %7.1f %6d %6.1f%%" \
-                $name $table $part $total $found [expr {100.0 * $found / $total}] \
+                $name $rowName $part $total $found [expr {100.0 * $found / $total}] \
                 [median $counts] [mean $counts] [tcl::mathfunc::max {*}$counts] \
                 [expr {100.0 * $top5 / $total}]]
             flush $out

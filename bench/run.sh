@@ -89,7 +89,7 @@ fi
 echo
 echo "== The learner query set (bench/queries.md): recall, hits per query, rank of the entry"
 if [ -n "$REAL" ]; then
-  tclsh bench/query_report.tcl "$BUILD/lib/pellix.so" lib bench/learner_queries.txt $REAL
+  tclsh bench/query_report.tcl "$BUILD/lib/pellix.so" lib bench/learner_queries.txt -exact $REAL
 else
   echo "no real dictionaries in ../shared/data: skipped"
 fi

@@ -11,23 +11,32 @@ int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
     // A fragment whose run maps to nothing has no form at all: a lone space would leave
     // an input like "'" with an empty key, or "ka '" with the key "ka " instead of "ka".
     if (!withVowel && leftBytes == 0) return 0;
-    const char *right = withVowel ? lookupRight() : nullptr;
+    // The ending: the value of vowel and final part together, or the vowel as written
+    // and the value of the final part, or the vowel and the final part as written.
+    const char *whole = withVowel ? lookupVowelFinal() : nullptr;
+    const bool copyVowel = withVowel && whole == nullptr;
+    const char *right = copyVowel ? lookupRight() : nullptr;
     const char *finalPart = text + leftLength + 1;
-    const size_t rightBytes = !withVowel ? 0 : right != nullptr ? std::strlen(right) : static_cast<size_t>(rightLength);
+    const char *ending = whole != nullptr ? whole : right != nullptr ? right : finalPart;
+    const size_t endingBytes = whole != nullptr || right != nullptr ? std::strlen(ending)
+                               : copyVowel ? static_cast<size_t>(rightLength) : 0;
 
-    const size_t need = leftBytes + (withVowel ? 1 : 0) + rightBytes + 1;
+    const size_t need = leftBytes + (copyVowel ? 1 : 0) + endingBytes + 1;
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
 
     char *o = output;
     std::memcpy(o, left, leftBytes);
     o += leftBytes;
-    if (withVowel) {
-        *o++ = text[leftLength];
-        std::memcpy(o, right != nullptr ? right : finalPart, rightBytes);
-        o += rightBytes;
-    }
+    if (copyVowel) *o++ = text[leftLength];
+    std::memcpy(o, ending, endingBytes);
+    o += endingBytes;
     *o++ = ' ';
     return static_cast<int32_t>(o - output);
+}
+
+const char *ApproxTable::lookupVowelFinal() const {
+    if (!hasVowel()) return nullptr;
+    return rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1);
 }
 
 namespace {

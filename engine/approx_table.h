@@ -11,15 +11,27 @@ class ApproxTable : public AssocTable {
 public:
     /*
      * emitSyllable --
-     *   Writes the left value of the scanned consonant run, the vowel as it stands, the
-     *   right value of the final part (or the final part itself when it has no rule) and
-     *   one space. A consonant run that reaches the end of the text without a vowel (a
-     *   fragment still being typed) writes its left value and the space only, or nothing
-     *   when that value is empty.
+     *   Writes the left value of the scanned consonant run, then the value of the vowel
+     *   and final part together when the right rules hold it (a right key that begins
+     *   with a vowel letter: as = e), else the vowel as it stands and the right value of
+     *   the final part (or the final part itself when it has no rule); then one space.
+     *   A consonant run that reaches the end of the text without a vowel (a fragment
+     *   still being typed) writes its left value and the space only, or nothing when
+     *   that value is empty.
      *   Returns the bytes written, kNoEntry when the run has no left rule, or kNoRoom
      *   (nothing written) when the form needs more than room bytes.
      */
     int32_t emitSyllable(char *output, int32_t room) override;
+
+    /*
+     * lookupVowelFinal --
+     *   The right value whose key is the scanned vowel followed by its final part (as,
+     *   a'i, e), or null; null too for a syllable without a vowel. A final part begins
+     *   with a vowel letter only in a syllable written with two of them (kai: vowel a,
+     *   final part i), so a right key that begins with one matches, besides such a final
+     *   part, a vowel and final part: i is also the whole ending of ki.
+     */
+    const char *lookupVowelFinal() const;
 
     /*
      * load --

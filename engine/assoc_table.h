@@ -70,6 +70,11 @@ public:
     // True when a character follows the scanned consonant run inside the text (see vowel()).
     bool hasVowel() const { return text + leftLength < textEnd && text[leftLength] != '\0'; }
 
+    // The hash of the scanned vowel and final part read as one key (rightLength + 1
+    // characters from the vowel on): what hashBytes gives for them, computed from
+    // rightHash without reading the text again. Meaningful when hasVowel().
+    int32_t vowelFinalHash() const { return hashWithFirst(text[leftLength]); }
+
     static bool isVowelLetter(char c) {
         switch (c) {
         case 'a': case 'e': case 'i': case 'o': case 'u':
@@ -97,6 +102,14 @@ protected:
     static bool readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]);
     // Refuses (with a warning on standard error) a key longer than kMaxKeyLength.
     static bool keyAccepted(const char *key, size_t length);
+
+    // The hash of the key made of c followed by the scanned final part: c weighs 2 to the
+    // rightLength in 32-bit arithmetic (a factor 2^32 or more is 0 modulo 2^32).
+    int32_t hashWithFirst(char c) const {
+        const uint32_t scale = rightLength < 32 ? uint32_t{1} << rightLength : 0u;
+        const uint32_t first = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+        return static_cast<int32_t>(first * scale + static_cast<uint32_t>(rightHash));
+    }
 
     // Current-syllable state, meaningful after a scan.
     const char *text = nullptr;     // first character of the syllable; owns nothing

@@ -77,17 +77,11 @@ PhoneticTable::~PhoneticTable() {
 
 const char *PhoneticTable::lookupRight() const {
     if (!hasVowel()) return nullptr;
-    // hash(vowel + final) = vowel * 2^rightLength + hash(final), 32-bit wrap (a factor
-    // 2^32 or more is 0 modulo 2^32).
-    const uint32_t scale = rightLength < 32 ? uint32_t{1} << rightLength : 0u;
-    const uint32_t tail = static_cast<uint32_t>(rightHash);
-    const char v = text[leftLength];
-    const int32_t hash = static_cast<int32_t>(
-        static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v))) * scale + tail);
-    if (const char *found = rightAssoc.lookupHashed(hash, text + leftLength, rightLength + 1)) return found;
+    if (const char *found = rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1))
+        return found;
 
     // "?" + final part, copied next to the "?" (a final part fits the default window).
-    const int32_t anyHash = static_cast<int32_t>(uint32_t{'?'} * scale + tail);
+    const int32_t anyHash = hashWithFirst('?');
     char shortKey[kDefaultWindow + 2];
     std::string longKey;
     char *anyVowel = shortKey;

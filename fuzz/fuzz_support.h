@@ -44,6 +44,8 @@ inline const char *approxRules() {
         r += "g = " + std::string(150, 'G') + "\n";
         r += "%right\n\nng = n\ngs = g\n' = \nngs=ng\n";
         r += "d = " + std::string(150, 'D') + "\n";
+        // Rules that hold the vowel with the final part, one of them too long for a buffer.
+        r += "as = e\na'i =\no = O\nan = " + std::string(150, 'E') + "\n";
         return r;
     }();
     return rules.c_str();

@@ -147,6 +147,39 @@ TEST(ApproxTableFile, KeyOfNinetyNineCharactersIsAccepted) {
     EXPECT_EQ(table.leftValue(key99.substr(1)), nullptr);
 }
 
+// A right key that begins with a vowel letter holds the vowel and the final part
+// together; it is looked up before the final part alone and its value stands for both.
+TEST(ApproxTableFile, VowelAndFinalPartRules) {
+    ApproxTable table;
+    loadTable(table, "k = k\ng = g\n =\n%right\nas = e\nad = e\nan = en\ns =\n'i = 'i\na'i = e\n"
+                     "i = I\ngs = g\n");
+    struct Case {
+        std::string text, form;
+    } cases[] = {
+        {"kas", "ke "},       // vowel and final part: as
+        {"kos", "ko "},       // no rule for os: the vowel as written, the rule for s
+        {"kad", "ke "},
+        {"kan", "ken "},
+        {"kang", "kang "},    // no rule for ang, nor for ng: copied
+        {"ka", "ka "},        // no rule for a alone
+        {"kAs", "kA "},       // the capital is another vowel: As has no rule
+        {"ka'i", "ke "},      // a'i before 'i
+        {"ko'i", "ko'i "},
+        {"ki", "kI "},        // i: the vowel i with an empty final part ...
+        {"kai", "kaI "},      // ... and, without a rule for ai, the final part i of kai
+        {"gas kags", "ge kag "},
+        {"as", "e "},         // the empty left key with a vowel rule
+        {"k", "k "},          // a fragment without vowel has no ending to look up
+    };
+    for (const Case &c : cases) EXPECT_EQ(approxForm(table, c.text), c.form) << c.text;
+    // A form that does not fit leaves the syllable and the rest out, as for any rule.
+    char small[3];
+    const char *stop;
+    const std::string text = "kan";
+    EXPECT_EQ(convertApprox(table, text.c_str(), text.c_str() + text.size(), small, sizeof small, &stop), 0);
+    EXPECT_STREQ(small, "");
+}
+
 class ApproxConversion : public testing::Test {
 protected:
     void SetUp() override { loadTable(table, "k = k\nkh = kh\n\nbsgr = gr\nsgr = gr\np = p\n' =\n%right\nbs = b\n"); }

@@ -31,19 +31,27 @@ proc caseForms {key} {
 
 # The rows of a rule whose key holds list names: one row per spelling of the first list
 # named, each expanded again for the next name (b<V> gives ba, bä, ...; <C>an<P> gives
-# every consonant with an and every plain vowel).  Rows longer than 4 bytes are left out.
+# every consonant with an and every plain vowel).  A list named twice is two choices of
+# their own, taken in the same order in the key and in the value (<P>g<P>=<P> G <P>
+# gives aga, age, ..., uga=U G A, ...).  Rows longer than 4 bytes are left out.
 proc expandRows {lists key value where} {
-    if {![regexp {<([A-Za-z]+)>} $key -> name]} {
+    if {![regexp -indices {<([A-Za-z]+)>} $key at nameAt]} {
         if {[keyBytes $key] > 4} { return {} }
         return [list $key [string trim [regsub -all {\s+} $value " "]]]
     }
+    set name [string range $key {*}$nameAt]
     if {![dict exists $lists $name]} { error "$where: no list \"$name\"" }
+    set valueAt [string first <$name> $value]
     set rows {}
     foreach {spelling symbols} [dict get $lists $name] {
-        set k [string map [list <$name> $spelling] $key]
+        set k [string replace $key {*}$at $spelling]
         # A row already too long stays too long: no need to expand it further.
         if {[keyBytes [regsub -all {<[A-Za-z]+>} $k ""]] > 4} continue
-        lappend rows {*}[expandRows $lists $k [string map [list <$name> $symbols] $value] $where]
+        set v $value
+        if {$valueAt >= 0} {
+            set v [string replace $value $valueAt [expr {$valueAt + [string length $name] + 1}] $symbols]
+        }
+        lappend rows {*}[expandRows $lists $k $v $where]
     }
     return $rows
 }
