@@ -80,6 +80,7 @@ struct HeaderImageState {
     std::map<std::string, WidgetQueue> queues;
     bool idleScheduled = false;
     unsigned long serial = 0;  // names the embedded images
+    bool photoSetUp = false;   // see keepPhotoSetUp
 };
 
 namespace {
@@ -201,6 +202,34 @@ void drawPendingImages(ClientData data) {
     Tcl_Release(interp);
 }
 
+void keptImageChanged(ClientData, int, int, int, int, int, int) {}
+
+/*
+ * keepPhotoSetUp --
+ *	Keeps for the rest of the run what every photo instance needs on this display, so
+ *	that an instance costs no round trip to the X server. Tk sets up each new instance
+ *	with the colours "white" and "black", which it frees right away (two colour
+ *	allocations, each a round trip, unless a reference keeps them), and the first
+ *	instance on a colormap allocates its colour table (256 round trips), which goes when
+ *	the last instance goes. Round trips are what make 1000 images slow: under load each
+ *	waits for the X server to be scheduled. Held here: a reference to each colour, and
+ *	an instance of a small photo on the main window.
+ */
+void keepPhotoSetUp(Tcl_Interp *interp, HeaderImageState &state) {
+    if (state.photoSetUp) return;
+    state.photoSetUp = true;
+    Tk_Window main = Tk_MainWindow(interp);
+    // Never freed: they serve until the process ends.
+    Tk_GetColor(interp, main, Tk_GetUid("white"));
+    Tk_GetColor(interp, main, Tk_GetUid("black"));
+    const char *const keeper = "pellixTibetanKeeper";
+    if (Tk_FindPhoto(interp, keeper) != nullptr ||
+        evalWords(interp, {"image", "create", "photo", keeper, "-width", "1", "-height", "1"}) == TCL_OK) {
+        Tk_GetImage(interp, main, keeper, keptImageChanged, nullptr);
+    }
+    Tcl_ResetResult(interp);
+}
+
 // A transparent image one pixel wide and height pixels high, made once per height.
 std::string blankImage(Tcl_Interp *interp, int height) {
     const std::string name = "pellixTibetanBlank" + std::to_string(height);
@@ -268,6 +297,7 @@ TibetanHeaderImages::TibetanHeaderImages(Tcl_Interp *interp, const char *widget)
     Tcl_ResetResult(interp);
     if (tkwin == nullptr || Tk_Class(tkwin) == nullptr || std::strcmp(Tk_Class(tkwin), "Text") != 0) return;
 
+    keepPhotoSetUp(interp, *state_);
     auto style = std::make_shared<ImageStyle>();
     style->family = state_->family;
     style->size = state_->size;
