@@ -97,6 +97,20 @@ try {
     }
     capture .view1 refine-lines
 
+    # Tibetan script: the Tibetan of bla ma pasted in with phonetics, and
+    # the headers found, each followed by its Tibetan.
+    app {
+	foreach line [refineLines .view1] {
+	    cmdDerefine .view1 $line
+	}
+	set InputKind(.view1) phonetics:
+	set SearchMode(.view1) "in entry header"
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 [zolfen totibetan "bla ma"]
+	cmdSearch .view1
+    }
+    capture .view1 tibetan-script
+
     # The manual, at the section on the search view (headings, bullets,
     # links).
     app {
