@@ -2039,19 +2039,27 @@ proc tibetanStyle {text} {
 proc tibetanChooser {path} {
     global TibetanFamilies
     frame $path
-    checkbutton $path.show -text "Tibetan Script" -width 18 -anchor w \
+    checkbutton $path.show -text "Tibetan Script" \
 	-variable TibetanScript -onvalue 1 -offvalue 0
+    # Centred in the room of the font rows' labels (20 characters), so that
+    # the menus line up with theirs.
+    label $path.measure -width 20
+    set room [expr {max(0, [winfo reqwidth $path.measure] \
+	- [winfo reqwidth $path.show])}]
+    destroy $path.measure
+    pack $path.show -side left \
+	-padx [list [expr {$room / 2}] [expr {$room - $room / 2}]]
     if {[llength $TibetanFamilies]} {
 	ttk::combobox $path.family -textvariable fontChooser($path.family) \
 	    -values $TibetanFamilies -state readonly -width 22
 	tk_optionMenu $path.size fontChooser($path.size) \
 	    10 12 14 16 18 20 24 28
 	$path.size configure -width 3 -takefocus 1
-	pack $path.show $path.family $path.size -side left
+	pack $path.family $path.size -side left
     } else {
 	$path.show configure -state disabled
 	label $path.family -text "no Tibetan font installed"
-	pack $path.show $path.family -side left
+	pack $path.family -side left
     }
     trace remove variable ::TibetanScript write settingsPreviewSoon
     trace add variable ::TibetanScript write settingsPreviewSoon
@@ -2089,6 +2097,16 @@ proc tibetanPreview {t path} {
 	# The gap after the Wylie is the one the engine leaves.
 	$t image create "1.0 lineend" -image $image -align center \
 	    -padx [expr {max(2, $pixels / 4)}] -name tibetanPreview
+	# The image makes the first line taller than the four lines the
+	# preview was built with allow for: it grows by as much (and never
+	# shrinks, so that it does not jump while sizes are tried).
+	set line [font metrics [$t cget -font] -linespace]
+	set taller [expr {[image height $image] \
+	    - [font metrics [$t tag cget WylieEntry -font] -linespace]}]
+	set needed [expr {4 + max(0, ($taller + $line - 1) / $line)}]
+	if {$needed > [$t cget -height]} {
+	    $t configure -height $needed
+	}
     }
     $t configure -state disabled
 }
