@@ -78,6 +78,15 @@ done
 wish bench/tibetan_bench.tcl "$BUILD/lib/pellix.so" ${TIBETAN_FILES:-lib/dictiona.txt}
 
 echo
+echo "== Display of 1000 hits with and without Tibetan script (first screen, all images in)"
+if [ -f ../shared/data/jim-valby.txt ]; then
+  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" ../shared/data/jim-valby.txt ka
+  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" ../shared/data/jim-valby.txt ka 28
+else
+  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" "$DATA/generated-64m.txt" ka
+fi
+
+echo
 echo "== Recall and precision of the shipped rule tables (50 queries per table and area)"
 if [ -n "$REAL" ]; then
   # The report is on standard error; standard output carries each search's trace line.

@@ -11,6 +11,7 @@
 #include "engine/result_display.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
+#include "engine/tibetan_header_images.h"
 #include "engine/tibetan_image_command.h"
 #include "engine/tibetan_script.h"
 
@@ -132,6 +133,8 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         bool highlight = argc >= 4 && argv[3][0] == '1';
         InsertScripts scripts;
         makeInsertScripts(&scripts);
+        tibetan::TibetanHeaderImages tibetanImages(interp, argv[2]);
+        if (tibetanImages.active()) scripts.tibetan = &tibetanImages;
         if (context.keyKind == 'W') {
             displayPlain(interp, context, scripts, highlight);
         } else {
@@ -168,5 +171,8 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
     if (std::strcmp(sub, "tibetanmetrics") == 0) return TibetanMetricsSubcommand(interp, argc, argv);
     if (std::strcmp(sub, "tibetanfont") == 0) return TibetanFontSubcommand(interp, argc, argv);
     if (std::strcmp(sub, "tibetancache") == 0) return TibetanCacheSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetan") == 0) return TibetanSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetanfamilies") == 0) return TibetanFamiliesSubcommand(interp, argc, argv);
+    if (std::strcmp(sub, "tibetanpending") == 0) return TibetanPendingSubcommand(interp, argc, argv);
     return commandError(interp, "bad command");
 }

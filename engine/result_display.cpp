@@ -10,6 +10,7 @@
 #include "engine/replacing_file_writer.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
+#include "engine/tibetan_header_images.h"
 
 namespace {
 
@@ -226,6 +227,11 @@ bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
     return true;
 }
 
+// The header's Tibetan script, right after the header's text, when the display shows it.
+void insertTibetanAfterHeader(const InsertScripts &s, const TextNode *header) {
+    if (s.tibetan != nullptr) s.tibetan->afterHeader(header->text, header->length);
+}
+
 }  // namespace
 
 void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
@@ -248,6 +254,7 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScript
         bool ok = highlight ? insertHighlighted(out, header->text, header->length,
                                                 needleFor(header->encoding), s.wylieEntry, s.wylieHigh)
                             : out.put(s.wylieEntry, header->text, header->length);
+        if (ok) insertTibetanAfterHeader(s, header);
         ok = ok && out.put(s.wylieEntry, kNewline, 1);
         ok = ok && (highlight ? insertHighlighted(out, definition->text, definition->length,
                                                   needleFor(definition->encoding), s.definition, s.defHigh)
@@ -286,6 +293,7 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
         } else {
             ok = out.put(s.wylieEntry, header->text, n);
         }
+        if (ok) insertTibetanAfterHeader(s, header);
         ok = ok && out.put(s.wylieEntry, kNewline, 1) &&
              out.put(s.definition, definition->text, definition->length) &&
              out.put(s.wylieEntry, kNewline, 1);

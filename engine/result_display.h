@@ -11,6 +11,9 @@
 #include <cstddef>
 
 class SearchContext;
+namespace tibetan {
+class TibetanHeaderImages;
+}
 
 // The four insertion scripts; they live from makeInsertScripts to releaseInsertScripts,
 // i.e. for one display call, so each is parsed once however many hits there are.
@@ -19,6 +22,8 @@ struct InsertScripts {
     Tcl_Obj *wylieHigh = nullptr;   // highlighted parts of a header
     Tcl_Obj *definition = nullptr;  // definitions
     Tcl_Obj *defHigh = nullptr;     // highlighted parts of a definition
+    // Tibetan script after each header, when the display shows it (else null).
+    tibetan::TibetanHeaderImages *tibetan = nullptr;
 };
 
 void makeInsertScripts(InsertScripts *scripts);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kDefaultSize = 20;
 constexpr int kMinSize = 4;
 constexpr int kMaxSize = 400;
 constexpr size_t kDefaultLimit = 4096;
@@ -64,6 +63,12 @@ int fail(Tcl_Interp *interp, const std::string &message) {
     Tcl_ResetResult(interp);
     Tcl_AppendResult(interp, message.c_str(), static_cast<char *>(nullptr));
     return TCL_ERROR;
+}
+
+// fail() for the functions that answer true or false.
+bool failed(Tcl_Interp *interp, const std::string &message) {
+    fail(interp, message);
+    return false;
 }
 
 const tibetan::FontFile &fontFor(ImageCache &cache, const std::string &family) {
@@ -152,23 +157,120 @@ void evict(Tcl_Interp *interp, ImageCache &cache) {
     }
 }
 
-// "#rrggbb" of a Tk colour name, or false with the error in the interpreter.
-bool normaliseColour(Tcl_Interp *interp, const char *name, std::string *rgb, uint8_t channels[3]) {
+// The cache key of a text drawn in a style.
+std::string cacheKey(const std::string &text, const tibetan::ImageStyle &style) {
+    return text + '\0' + style.family + '\0' + std::to_string(style.size) + '\0' + style.rgb;
+}
+
+}  // namespace
+
+namespace tibetan {
+
+bool setImageColour(Tcl_Interp *interp, const char *name, ImageStyle *style) {
     Tk_Window main = Tk_MainWindow(interp);
     if (main == nullptr) return false;
     XColor *colour = Tk_GetColor(interp, main, Tk_GetUid(name));
     if (colour == nullptr) return false;
-    channels[0] = static_cast<uint8_t>(colour->red >> 8);
-    channels[1] = static_cast<uint8_t>(colour->green >> 8);
-    channels[2] = static_cast<uint8_t>(colour->blue >> 8);
+    style->channels[0] = static_cast<uint8_t>(colour->red >> 8);
+    style->channels[1] = static_cast<uint8_t>(colour->green >> 8);
+    style->channels[2] = static_cast<uint8_t>(colour->blue >> 8);
     Tk_FreeColor(colour);
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channels[0], channels[1], channels[2]);
-    *rgb = buffer;
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", style->channels[0], style->channels[1],
+                  style->channels[2]);
+    style->rgb = buffer;
     return true;
 }
 
-bool parseSize(const char *text, int *size) {
+std::string cachedTibetanImage(Tcl_Interp *interp, const std::string &text, const ImageStyle &style) {
+    ImageCache &cache = cacheOf(interp);
+    auto hit = cache.images.find(cacheKey(text, style));
+    if (hit == cache.images.end()) return std::string();
+    if (!imageExists(interp, hit->second.name)) {
+        forget(cache, hit->first);  // deleted by a script: to be drawn again
+        return std::string();
+    }
+    cache.recent.splice(cache.recent.begin(), cache.recent, hit->second.recent);
+    return hit->second.name;
+}
+
+/*
+ * tibetanImage --
+ *	The cached image of text in style, or a new one drawn now: shaped and rasterised,
+ *	coloured with the coverage as alpha on a transparent background, and put into a new
+ *	photo image. Needs Tk (tkAvailable).
+ * Results:
+ *	True with *name set; false with the error in the interpreter ("no Tibetan font", a
+ *	font that cannot be opened, a photo that cannot be made).
+ * Side effects:
+ *	May create a photo image and delete unused older ones (the cache limit).
+ */
+bool tibetanImage(Tcl_Interp *interp, const std::string &text, const ImageStyle &style,
+                  std::string *name) {
+    *name = cachedTibetanImage(interp, text, style);
+    if (!name->empty()) return true;
+
+    ImageCache &cache = cacheOf(interp);
+    tibetan::FontFile font = fontFor(cache, style.family);
+    if (font.path.empty() && !style.family.empty()) font = fontFor(cache, "");
+    if (font.path.empty()) return failed(interp, "no Tibetan font");
+    tibetan::RenderedText drawn;
+    std::string error;
+    if (!cache.renderer.render(font, style.size, text, &drawn, &error)) {
+        return failed(interp, error);
+    }
+
+    std::vector<unsigned char> pixels(drawn.coverage.size() * 4);
+    for (size_t i = 0; i < drawn.coverage.size(); ++i) {
+        pixels[i * 4 + 0] = style.channels[0];
+        pixels[i * 4 + 1] = style.channels[1];
+        pixels[i * 4 + 2] = style.channels[2];
+        pixels[i * 4 + 3] = drawn.coverage[i];
+    }
+    std::string made;
+    do {
+        made = "pellixTibetan" + std::to_string(++cache.serial);
+    } while (imageExists(interp, made) || Tcl_FindCommand(interp, made.c_str(), nullptr, 0) != nullptr);
+    if (evalWords(interp, {"image", "create", "photo", made, "-width", std::to_string(drawn.width),
+                           "-height", std::to_string(drawn.height)}) != TCL_OK) {
+        return false;
+    }
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp, made.c_str());
+    if (photo == nullptr) return failed(interp, "cannot create image");
+    Tk_PhotoImageBlock block;
+    block.pixelPtr = pixels.data();
+    block.width = drawn.width;
+    block.height = drawn.height;
+    block.pitch = drawn.width * 4;
+    block.pixelSize = 4;
+    block.offset[0] = 0;
+    block.offset[1] = 1;
+    block.offset[2] = 2;
+    block.offset[3] = 3;
+    if (Tk_PhotoPutBlock(interp, photo, &block, 0, 0, drawn.width, drawn.height,
+                         TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+        Tk_DeleteImage(interp, made.c_str());
+        return false;
+    }
+
+    const std::string key = cacheKey(text, style);
+    cache.recent.push_front(key);
+    CachedImage &entry = cache.images[key];
+    entry.name = made;
+    entry.width = drawn.width;
+    entry.height = drawn.height;
+    entry.ascent = drawn.ascent;
+    entry.recent = cache.recent.begin();
+    cache.byName[made] = key;
+    evict(interp, cache);
+    Tcl_ResetResult(interp);
+    *name = made;
+    return true;
+}
+
+bool tibetanTkAvailable(Tcl_Interp *interp) { return tkAvailable(interp); }
+
+bool parseImageSize(const char *text, int *size) {
     char *end = nullptr;
     long value = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || value < kMinSize || value > kMaxSize) return false;
@@ -176,7 +278,12 @@ bool parseSize(const char *text, int *size) {
     return true;
 }
 
-}  // namespace
+std::string badImageSize(const char *text) {
+    return std::string("bad size \"") + text + "\": must be " + std::to_string(kMinSize) + " to " +
+           std::to_string(kMaxSize) + " pixels";
+}
+
+}  // namespace tibetan
 
 /*
  * TibetanImageSubcommand --
@@ -191,17 +298,14 @@ int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
     if (argc < 3 || (argc - 3) % 2 != 0) {
         return fail(interp, "tibetanimage: bad argc");
     }
-    std::string family;
-    int size = kDefaultSize;
+    tibetan::ImageStyle style;
     const char *colourName = "black";
     for (int i = 3; i < argc; i += 2) {
         if (std::strcmp(argv[i], "-font") == 0) {
-            family = argv[i + 1];
+            style.family = argv[i + 1];
         } else if (std::strcmp(argv[i], "-size") == 0) {
-            if (!parseSize(argv[i + 1], &size)) {
-                return fail(interp, std::string("bad size \"") + argv[i + 1] + "\": must be " +
-                                        std::to_string(kMinSize) + " to " +
-                                        std::to_string(kMaxSize) + " pixels");
+            if (!tibetan::parseImageSize(argv[i + 1], &style.size)) {
+                return fail(interp, tibetan::badImageSize(argv[i + 1]));
             }
         } else if (std::strcmp(argv[i], "-color") == 0) {
             colourName = argv[i + 1];
@@ -211,75 +315,10 @@ int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
         }
     }
     if (!tkAvailable(interp)) return fail(interp, "Tibetan images need Tk");
-    std::string rgb;
-    uint8_t channels[3];
-    if (!normaliseColour(interp, colourName, &rgb, channels)) return TCL_ERROR;
+    if (!tibetan::setImageColour(interp, colourName, &style)) return TCL_ERROR;
     Tcl_ResetResult(interp);
-
-    ImageCache &cache = cacheOf(interp);
-    std::string text = argv[2];
-    std::string key = text + '\0' + family + '\0' + std::to_string(size) + '\0' + rgb;
-    auto hit = cache.images.find(key);
-    if (hit != cache.images.end()) {
-        if (imageExists(interp, hit->second.name)) {
-            cache.recent.splice(cache.recent.begin(), cache.recent, hit->second.recent);
-            Tcl_AppendResult(interp, hit->second.name.c_str(), static_cast<char *>(nullptr));
-            return TCL_OK;
-        }
-        forget(cache, key);  // deleted by a script: draw it again
-    }
-
-    tibetan::FontFile font = fontFor(cache, family);
-    if (font.path.empty() && !family.empty()) font = fontFor(cache, "");
-    if (font.path.empty()) return fail(interp, "no Tibetan font");
-    tibetan::RenderedText drawn;
-    std::string error;
-    if (!cache.renderer.render(font, size, text, &drawn, &error)) return fail(interp, error);
-
-    // Colour with the coverage as alpha, on a transparent background.
-    std::vector<unsigned char> pixels(drawn.coverage.size() * 4);
-    for (size_t i = 0; i < drawn.coverage.size(); ++i) {
-        pixels[i * 4 + 0] = channels[0];
-        pixels[i * 4 + 1] = channels[1];
-        pixels[i * 4 + 2] = channels[2];
-        pixels[i * 4 + 3] = drawn.coverage[i];
-    }
     std::string name;
-    do {
-        name = "pellixTibetan" + std::to_string(++cache.serial);
-    } while (imageExists(interp, name) || Tcl_FindCommand(interp, name.c_str(), nullptr, 0) != nullptr);
-    if (evalWords(interp, {"image", "create", "photo", name, "-width", std::to_string(drawn.width),
-                           "-height", std::to_string(drawn.height)}) != TCL_OK) {
-        return TCL_ERROR;
-    }
-    Tk_PhotoHandle photo = Tk_FindPhoto(interp, name.c_str());
-    if (photo == nullptr) return fail(interp, "cannot create image");
-    Tk_PhotoImageBlock block;
-    block.pixelPtr = pixels.data();
-    block.width = drawn.width;
-    block.height = drawn.height;
-    block.pitch = drawn.width * 4;
-    block.pixelSize = 4;
-    block.offset[0] = 0;
-    block.offset[1] = 1;
-    block.offset[2] = 2;
-    block.offset[3] = 3;
-    if (Tk_PhotoPutBlock(interp, photo, &block, 0, 0, drawn.width, drawn.height,
-                         TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
-        Tk_DeleteImage(interp, name.c_str());
-        return TCL_ERROR;
-    }
-
-    cache.recent.push_front(key);
-    CachedImage &entry = cache.images[key];
-    entry.name = name;
-    entry.width = drawn.width;
-    entry.height = drawn.height;
-    entry.ascent = drawn.ascent;
-    entry.recent = cache.recent.begin();
-    cache.byName[name] = key;
-    evict(interp, cache);
-    Tcl_ResetResult(interp);
+    if (!tibetan::tibetanImage(interp, argv[2], style, &name)) return TCL_ERROR;
     Tcl_AppendResult(interp, name.c_str(), static_cast<char *>(nullptr));
     return TCL_OK;
 }

@@ -91,6 +91,44 @@ FontFile findTibetanFont(const std::string &family) {
     return found;
 }
 
+std::vector<std::string> tibetanFamilies() {
+    std::vector<std::string> families;
+    if (!FcInit()) return families;
+    FcPattern *pattern = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_CHARSET, nullptr);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (fonts == nullptr) return families;
+    const FontFile chosen = findTibetanFont("");
+    std::string first;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern *font = fonts->fonts[i];
+        FcChar8 *name = nullptr;
+        // A font's first family name is its own (later ones are translations).
+        if (!coversTibetan(font) || FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch) {
+            continue;
+        }
+        const std::string family = reinterpret_cast<const char *>(name);
+        FcChar8 *file = nullptr;
+        int index = 0;
+        FcPatternGetString(font, FC_FILE, 0, &file);
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        if (file != nullptr && chosen.path == reinterpret_cast<const char *>(file) && chosen.index == index) {
+            first = family;
+        }
+        families.push_back(family);
+    }
+    FcFontSetDestroy(fonts);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    if (!first.empty()) {
+        families.erase(std::find(families.begin(), families.end(), first));
+        families.insert(families.begin(), first);
+    }
+    return families;
+}
+
 // Tall and deep syllables of everyday spelling: superscript, root and two subscripts with a
 // vowel above or below, and the signs M and ~M. Their ink sets the height of every image
 // of a font and size, which is far less than the font's own ascent and descent (Tibetan

@@ -24,6 +24,10 @@ struct FontFile {
 // any font that covers Tibetan. The regular style is preferred.
 FontFile findTibetanFont(const std::string &family);
 
+// The installed families that cover Tibetan, each once: the one findTibetanFont("")
+// chooses first, then the others in alphabetical order. Empty when there is none.
+std::vector<std::string> tibetanFamilies();
+
 // Text drawn as 8-bit coverage (0 blank, 255 ink), row by row from the top.
 struct RenderedText {
     int width = 0;

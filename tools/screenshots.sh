@@ -1,8 +1,9 @@
 #!/bin/sh
 # Regenerates the README's screenshots (docs/screenshots/*.png) from the program itself: builds
 # pellix, runs it under a private virtual X display with a fresh home directory, and lets
-# tools/screenshots.tcl drive it (a phonetic search, a search with refine lines, the History menu, the manual)
-# and capture its windows.  Run it after changing what the program shows.
+# tools/screenshots.tcl drive it (a phonetic search, a search with refine lines, the History
+# menu, Tibetan script, the manual) and capture its windows.  Run it after changing what the
+# program shows.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh --test

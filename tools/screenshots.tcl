@@ -134,6 +134,17 @@ try {
     captureArea .view1 history-menu
     app {tk::MenuUnpost .view1.mbar.history.menu}
 
+    # Tibetan script: the Tibetan of bla ma pasted in with phonetics, and
+    # the headers found, each followed by its Tibetan.
+    app {
+	set InputKind(.view1) phonetics:
+	set SearchMode(.view1) "in entry header"
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 [zolfen totibetan "bla ma"]
+	cmdSearch .view1
+    }
+    capture .view1 tibetan-script
+
     # The manual, at the section on the search view (headings, bullets,
     # links).
     app {
