@@ -112,7 +112,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s: %s\n", file, m);
             continue;
         }
-        const double mb = context.dictionary.size() / 1048576.0;
+        const double mb = context.dictionaries[0]->size() / 1048576.0;
         const char *base = std::strrchr(file, '/') ? std::strrchr(file, '/') + 1 : file;
 
         std::vector<double> times;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/result_display.h"
 #include "engine/search_area.h"
@@ -54,11 +57,70 @@ int32_t parseCount(const char *text) {
     return static_cast<int32_t>(value);
 }
 
-// The result of a search: its count, or the error "dictionary changed" when the dictionary
-// changed under it (the hit list is empty then).
+// The result of a search: its count, or the error "dictionary changed" when a dictionary
+// changed under it (the hit list is empty then), with the error code
+// {PELLIX DICTIONARY PATH MESSAGE} naming the dictionary.
 int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
-    if (context.searchFailure != nullptr) return commandError(interp, context.searchFailure);
+    if (context.searchFailure != nullptr) {
+        Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", context.searchFailurePath.c_str(), context.searchFailure,
+                         static_cast<char *>(nullptr));
+        return commandError(interp, context.searchFailure);
+    }
     return setIntResult(interp, count);
+}
+
+// Appends each name to the result as a list element.
+int setListResult(Tcl_Interp *interp, const std::vector<std::string> &names) {
+    for (const std::string &name : names) Tcl_AppendElement(interp, name.c_str());
+    return TCL_OK;
+}
+
+/*
+ * dictionariesSubcommand --
+ *	zolfen dictionaries ?PATH ...?: with paths, makes them the dictionary list, all or
+ *	nothing; without, returns the paths of the list.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "PATH: MESSAGE" (MESSAGE as for `zolfen dictionary`) and
+ *	the error code {PELLIX DICTIONARY PATH MESSAGE} for the first file that cannot be
+ *	mapped; the list is unchanged then.
+ */
+int dictionariesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
+    if (argc < 3) {
+        std::vector<std::string> paths;
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) paths.push_back(d->path());
+        return setListResult(interp, paths);
+    }
+    const std::vector<std::string> paths(argv + 2, argv + argc);
+    size_t failed = 0;
+    if (const char *message = context.loadDictionaries(paths, &failed)) {
+        Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", paths[failed].c_str(), message, static_cast<char *>(nullptr));
+        Tcl_AppendResult(interp, paths[failed].c_str(), ": ", message, static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+/*
+ * titlesSubcommand --
+ *	zolfen titles ?TITLE ...?: with titles, gives them to the dictionaries in list order
+ *	(an empty title means the file name); without, returns the names that head each
+ *	dictionary's hits (its title, else its file name).
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "too many titles".
+ */
+int titlesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
+    if (argc < 3) {
+        std::vector<std::string> names;
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) names.push_back(d->name());
+        return setListResult(interp, names);
+    }
+    std::vector<std::string> titles(argv + 2, argv + argc);
+    // A title is shown on one line and exported as one.
+    for (std::string &title : titles)
+        for (char &c : title)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (const char *message = context.setTitles(titles)) return commandError(interp, message);
+    return TCL_OK;
 }
 
 }  // namespace
@@ -87,6 +149,8 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         const char *message = context.loadDictionary(argc >= 3 ? argv[2] : nullptr);
         return message ? commandError(interp, message) : TCL_OK;
     }
+    if (std::strcmp(sub, "dictionaries") == 0) return dictionariesSubcommand(interp, context, argc, argv);
+    if (std::strcmp(sub, "titles") == 0) return titlesSubcommand(interp, context, argc, argv);
     if (std::strcmp(sub, "hitmax") == 0) {
         context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);
         return TCL_OK;

@@ -30,14 +30,14 @@ inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &ta
 
 /*
  * scanHeaderLines --
- *   Runs over the mapped dictionary once, line by line, matching each line with
+ *   Runs over each mapped dictionary once, line by line, matching each line with
  *   matchConvertedHeader and table. The line at p ends at the first LF at or after
  *   where its conversion stopped (a header token without a vowel can carry the
  *   conversion past line ends: the lines it passed are not examined by themselves), or
  *   at the end of the text. A line whose form holds the key is offered to offerHit with
  *   its start as the match position; at the start of the entry (S) the form must begin
  *   with the key.
- *   The scan runs through SearchContext::scanDictionary: a changed dictionary is mapped
+ *   The scan runs through SearchContext::scanDictionaries: a changed dictionary is mapped
  *   again first, and one that cannot be, or shrinks during the scan, ends it.
  * Results:
  *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap); 0 with
@@ -48,9 +48,10 @@ inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &ta
 inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int area) {
     context.clearHits();
     int32_t count = 0;
-    const bool scanned = context.scanDictionary([&] {
-        const char *end = context.dictEnd();
-        for (const char *p = context.dictText(); p < end;) {
+    const bool scanned = context.scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
+        const char *end = d.end();
+        const char *p = from;
+        while (p < chunkEnd) {
             const char *stop;
             const int32_t offset = matchConvertedHeader(context, table, p, &stop);
             const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
@@ -60,6 +61,7 @@ inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int ar
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
             p = lineEnd + 1;
         }
+        return p;
     });
     if (!scanned) count = 0;
     context.rewindHits();

@@ -7,6 +7,7 @@
 
 const char *LoadedDictionary::load(const char *path, MmapFunction mmapFn) {
     unload();
+    title.clear();
     path_ = path;
     const char *message = mapPath(mmapFn);
     if (message != nullptr) path_.clear();
@@ -50,4 +51,10 @@ const char *LoadedDictionary::refresh() {
     struct stat st;
     if (text_ != nullptr && stat(path_.c_str(), &st) == 0 && FileIdentity::of(st) == identity_) return nullptr;
     return mapPath(nullptr) == nullptr ? nullptr : "dictionary changed";
+}
+
+std::string LoadedDictionary::name() const {
+    if (!title.empty()) return title;
+    const size_t slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }

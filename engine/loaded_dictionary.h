@@ -1,5 +1,6 @@
 // LoadedDictionary: one dictionary file as the engine searches it: its path, the read-only
-// mapping of its bytes, their encoding and the identity of the file that was mapped.
+// mapping of its bytes, their encoding, the identity of the file that was mapped, and the
+// title the user gave it. The search context holds an ordered list of them.
 //
 // Users edit their dictionaries while Pellix runs, so before each search refresh() looks
 // at the file again and maps it anew when it changed (identity differs). The mapping
@@ -51,6 +52,12 @@ public:
     TextEncoding encoding() const { return encoding_; }
     // The identity of the file as mapped (meaningful while mapped).
     const FileIdentity &identity() const { return identity_; }
+
+    // The name that heads this dictionary's hits: the title when one is set, else the file
+    // name (the last part of the path).
+    std::string name() const;
+    // The user's title; empty for none. Kept across remapping, cleared by load().
+    std::string title;
 
 private:
     // Maps path_ into the fields; message or null. Leaves nothing mapped on failure.

@@ -1,5 +1,5 @@
-// SearchContext: dictionary loading, reset, the plain-text search, the shared line test
-// and hit recorder (offerHit), refine filters and the hit list.
+// SearchContext: loading the dictionary list, reset, the plain-text search, the shared line
+// test and hit recorder (offerHit), refine filters and the hit list.
 #include "engine/search_context.h"
 
 #include <cstring>
@@ -18,11 +18,55 @@ SearchContext::~SearchContext() {
 }
 
 const char *SearchContext::loadDictionary(const char *path) {
-    if (path == nullptr) {
-        dictionary.unload();
-        return nullptr;
+    dictionaries.clear();
+    if (path == nullptr) return nullptr;
+    std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
+    if (const char *message = d->load(path)) return message;
+    dictionaries.push_back(std::move(d));
+    return nullptr;
+}
+
+/*
+ * loadDictionaries --
+ *	Maps every path into a new list and puts it in place only when all of them could be
+ *	mapped. A dictionary of the current list whose path comes again (each one at most
+ *	once) is moved into the new list after a refresh, so that what was built for it is
+ *	kept when its file did not change.
+ */
+const char *SearchContext::loadDictionaries(const std::vector<std::string> &paths, size_t *failed) {
+    std::vector<std::unique_ptr<LoadedDictionary>> list(paths.size());
+    std::vector<bool> reused(dictionaries.size(), false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        size_t k = 0;
+        while (k < dictionaries.size() && (reused[k] || dictionaries[k]->path() != paths[i])) ++k;
+        if (k < dictionaries.size() && dictionaries[k]->refresh() == nullptr && dictionaries[k]->text() != nullptr) {
+            reused[k] = true;
+            continue;  // moved over below, once every path is known to load
+        }
+        list[i].reset(new LoadedDictionary);
+        if (const char *message = list[i]->load(paths[i].c_str())) {
+            *failed = i;
+            return message;
+        }
     }
-    return dictionary.load(path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (list[i]) continue;
+        for (size_t k = 0; k < dictionaries.size(); ++k) {
+            if (reused[k] && dictionaries[k] && dictionaries[k]->path() == paths[i]) {
+                list[i] = std::move(dictionaries[k]);
+                list[i]->title.clear();
+                break;
+            }
+        }
+    }
+    dictionaries = std::move(list);
+    return nullptr;
+}
+
+const char *SearchContext::setTitles(const std::vector<std::string> &titles) {
+    if (titles.size() > dictionaries.size()) return "too many titles";
+    for (size_t i = 0; i < dictionaries.size(); ++i) dictionaries[i]->title = i < titles.size() ? titles[i] : "";
+    return nullptr;
 }
 
 bool SearchContext::reset() {
@@ -30,7 +74,7 @@ bool SearchContext::reset() {
     requireFilters.freeTextList();
     excludeFilters.freeTextList();
     filtersPrepared_ = false;
-    return dictionary.isSet();
+    return !dictionaries.empty();
 }
 
 void SearchContext::clearHits() {
@@ -52,11 +96,23 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
 }
 
 bool SearchContext::beginScan() {
-    searchFailure = dictionary.refresh();
-    if (searchFailure != nullptr) return false;
-    if (dictionary.text() != nullptr) prepareFilters(dictionary.encoding());
+    current_ = 0;
+    searchFailurePath.clear();
+    hitSourceNames.clear();
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
+        searchFailure = d->refresh();
+        if (searchFailure != nullptr) {
+            searchFailurePath = d->path();
+            return false;
+        }
+        hitSourceNames.push_back(d->name());
+    }
     return true;
 }
+
+uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t) const { return size; }
+
+void SearchContext::finishScan() { current_ = 0; }
 
 void SearchContext::abandonScan() {
     for (char *&copy : scanScratch_) {
@@ -64,8 +120,12 @@ void SearchContext::abandonScan() {
         copy = nullptr;
     }
     clearHits();
-    dictionary.dropMapping();
+    if (LoadedDictionary *d = currentDictionary()) {
+        searchFailurePath = d->path();
+        d->dropMapping();
+    }
     searchFailure = "dictionary changed";
+    current_ = 0;
 }
 
 /*
@@ -89,16 +149,16 @@ int32_t SearchContext::searchText(const char *input, int area) {
     clearHits();
 
     int32_t count = 0;
-    // Prepared outside the guarded scan: nothing of it may be lost to a jump.
+    // Made for each encoding met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
-    const bool scanned = scanDictionary([&] {
-        const char *end = dictEnd();
-        if (!needle || needle->encoding() != dictionary.encoding())
-            needle.reset(new TextNeedle(key, length, dictionary.encoding()));
-        const char *position = dictText();
-        while (position < end) {
-            const char *occurrence = needle->find(position, end, end);
-            if (occurrence == nullptr) break;
+    const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
+        const char *end = d.end();
+        if (!needle || needle->encoding() != d.encoding()) needle.reset(new TextNeedle(key, length, d.encoding()));
+        // Occurrences that begin in the chunk; the rest of the text is there to compare.
+        const char *position = from;
+        while (position < chunkEnd) {
+            const char *occurrence = needle->find(position, chunkEnd, end);
+            if (occurrence == nullptr) return chunkEnd;
             const char *lineEnd = static_cast<const char *>(
                 std::memchr(occurrence, '\n', static_cast<size_t>(end - occurrence)));
             if (lineEnd == nullptr) lineEnd = end;
@@ -109,6 +169,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
             }
             position = lineEnd + 1;
         }
+        return position;
     });
     if (!scanned) count = 0;
     rewindHits();
@@ -174,7 +235,8 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
     const char *textEnd = dictEnd();
     const char *lf = lastLineFeedBefore(dictText(), position);
     const char *lineStart = lf ? lf + 1 : dictText();
-    prepareFilters(dictionary.encoding());
+    const TextEncoding encoding = dictEncoding();
+    prepareFilters(encoding);
 
     const char *dash = static_cast<const char *>(
         std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
@@ -249,9 +311,9 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
     char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
                                    &definitionLength, 1);
-    const TextEncoding encoding = dictionary.encoding();
-    headerCursor = hitHeaders.appendAfter(headerCursor, header, headerLength, encoding);
-    definitionCursor = hitDefinitions.appendAfter(definitionCursor, definition, definitionLength, encoding);
+    const uint32_t source = static_cast<uint32_t>(current_);
+    headerCursor = hitHeaders.appendAfter(headerCursor, header, headerLength, encoding, source);
+    definitionCursor = hitDefinitions.appendAfter(definitionCursor, definition, definitionLength, encoding, source);
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }

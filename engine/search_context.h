@@ -1,17 +1,19 @@
-// SearchContext: the one object that holds all state of the search engine — the mapped
-// dictionary, the key of the last search, the two rule tables, the refine filters and the
-// hit list with its limit. `zolfen` creates it on its first call and keeps it for the life
-// of the process; every search view shares it.
+// SearchContext: the one object that holds all state of the search engine — the list of
+// mapped dictionaries, the key of the last search, the two rule tables, the refine filters
+// and the hit list with its limit. `zolfen` creates it on its first call and keeps it for
+// the life of the process; every search view shares it.
 //
 // The members are public fields on purpose: the plain search (search_context.cpp), the
 // approximate and phonetic searches (approx_search.cpp, phonetic_search.cpp) and the
 // display (result_display.cpp) all work on the same state. Invariants:
-//   - dictionary holds the one dictionary (loaded_dictionary.h); every search first
-//     refreshes it and scans its mapping under a SIGBUS guard (scan_guard.h).
+//   - dictionaries is the ordered list of dictionaries (loaded_dictionary.h), each set;
+//     every search first refreshes them all and then scans their mappings in list order,
+//     each under a SIGBUS guard (scan_guard.h), matching each by its own encoding.
 //   - key is null or an owned new[] string of keyLength bytes plus a NUL; change it only
 //     through replaceKey.
 //   - hitHeaders and hitDefinitions have the same number of nodes; node n of each belongs
-//     to hit n, in file order.
+//     to hit n, in display order; a node's `source` is the position of its dictionary in
+//     the list as it was searched, and hitSourceNames holds those dictionaries' names.
 //   - While a search appends, the cursors point at the last node of each list (null while
 //     empty); afterwards, and after rewindHits, at the next hit to read.
 #pragma once
@@ -38,17 +40,28 @@ public:
     SearchContext(const SearchContext &) = delete;
     SearchContext &operator=(const SearchContext &) = delete;
 
-    // ---- Dictionary and reset --------------------------------------------------------
+    // ---- Dictionaries and reset -------------------------------------------------------
 
-    // Releases the mapped dictionary, then (path not null) maps the file at path.
-    // Returns null on success or the mapping's message ("no access", "bad size",
+    // Releases every dictionary, then (path not null) maps the file at path as the only
+    // one. Returns null on success or the mapping's message ("no access", "bad size",
     // "cannot create mapping", "cannot map", "dictionary changed"); after a failure no
     // dictionary is set. Recorded hits are copies and survive.
     const char *loadDictionary(const char *path);
 
+    // Makes paths (at least one) the dictionary list, in that order, all or nothing:
+    // every file is mapped before the list is replaced; when one fails, the list stays as
+    // it was, the message of its mapping is returned and *failed is its position in paths.
+    // A dictionary already in the list under the same path is kept as it is (its mapping
+    // and what was built for it), unless its file changed. Titles are cleared.
+    const char *loadDictionaries(const std::vector<std::string> &paths, size_t *failed);
+
+    // Gives the dictionaries titles, in list order (an empty title, or a missing one at the
+    // end, means the file name). Returns null, or "too many titles" (nothing changes).
+    const char *setTitles(const std::vector<std::string> &titles);
+
     // Empties the hit list and both filter lists; returns whether a dictionary is set
     // (loaded, even if a change on disk has left it unmapped until the next search).
-    // key, keyKind, hitLimit, the tables and the mapping stay.
+    // key, keyKind, hitLimit, the tables and the mappings stay.
     bool reset();
 
     // Frees both hit lists, sets both cursors to null and counts up hitListVersion.
@@ -56,12 +69,13 @@ public:
 
     // ---- Plain search, filters and hit list -----------------------------------------
 
-    // Case-insensitive search for input (UTF-8, as typed) in area (SearchArea), by the
-    // rule of the dictionary's encoding (text_search.h). Returns the number of accepted
-    // lines (not bounded by hitLimit), or -1 for an empty input (nothing changes then).
-    // Empties hits left from an earlier search first. When the dictionary changed and
-    // cannot be mapped again, or shrank during the scan, returns 0 with no hits and sets
-    // searchFailure to "dictionary changed".
+    // Case-insensitive search for input (UTF-8, as typed) in area (SearchArea) in every
+    // dictionary, each by the rule of its encoding (text_search.h). Returns the number of
+    // accepted lines of all of them (not bounded by hitLimit), or -1 for an empty input
+    // (nothing changes then). Empties hits left from an earlier search first. When a
+    // dictionary changed and cannot be mapped again, or shrank during the scan, returns 0
+    // with no hits and sets searchFailure to "dictionary changed" (and
+    // searchFailurePath).
     int32_t searchText(const char *input, int area);
 
     // The line test and hit recorder shared by all three searches. `position` is the
@@ -69,7 +83,8 @@ public:
     // searches); lineEnd is the line's LF or the end of the text. Applies the area test,
     // the require and exclude filters and the hit limit; records the line's trimmed header
     // and definition when hitsSoFar < hitLimit. Returns 1 when the line counts as a hit
-    // (recorded or not), 0 when rejected. Needs a mapped dictionary.
+    // (recorded or not), 0 when rejected. Works on the dictionary being scanned (the
+    // first one outside scans), which must be mapped.
     int offerHit(const char *position, const char *lineEnd, int area, int32_t hitsSoFar);
 
     // Refine filters: an empty text adds nothing; otherwise the node "<letter><text>" is
@@ -112,10 +127,12 @@ public:
 
     // ---- Fields -----------------------------------------------------------------------
 
-    LoadedDictionary dictionary;    // the mapped dictionary, its encoding and identity
+    // The dictionaries, in the order their hits are shown.
+    std::vector<std::unique_ptr<LoadedDictionary>> dictionaries;
     // Null, or why the last search could not scan ("dictionary changed"); set by every
-    // search that got past its input check.
+    // search that got past its input check. searchFailurePath names the dictionary.
     const char *searchFailure;
+    std::string searchFailurePath;
     char *key;                      // key of the last search, or null
     int32_t keyLength;              // bytes of key
     char keyKind;                   // 'W', 'A' or 'P' (0 before the first search)
@@ -123,7 +140,7 @@ public:
     ApproxTable *approxTable;       // owned, or null
     TextList requireFilters;        // "<area letter><text>" nodes
     TextList excludeFilters;
-    TextList hitHeaders;            // trimmed headers of recorded hits, file order
+    TextList hitHeaders;            // trimmed headers of recorded hits, display order
     TextList hitDefinitions;        // trimmed definitions, parallel to hitHeaders
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
     TextNode *headerCursor;
@@ -135,30 +152,74 @@ public:
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
+    // The names (title or file name) of the dictionaries the hits came from, by the hits'
+    // `source`: the list as it was when the hits were searched (empty before any search).
+    // The display heads each dictionary's hits with its name when there is more than one.
+    std::vector<std::string> hitSourceNames;
 
-    // Start and end of the mapped text, or null when none is mapped.
-    const char *dictText() const { return dictionary.text(); }
-    const char *dictEnd() const { return dictionary.end(); }
+    // The dictionary being scanned (outside scans the first one), or null when the list is
+    // empty.
+    LoadedDictionary *currentDictionary() const {
+        return current_ < dictionaries.size() ? dictionaries[current_].get() : nullptr;
+    }
+    // Start and end of the mapped text of the dictionary being scanned, or null when it is
+    // not mapped.
+    const char *dictText() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->text() : nullptr;
+    }
+    const char *dictEnd() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->end() : nullptr;
+    }
+    TextEncoding dictEncoding() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->encoding() : TextEncoding::kLatin1;
+    }
 
     // ---- Scanning the mapping (used by the three searches) ---------------------------
 
     /*
-     * scanDictionary --
-     *   Refreshes the dictionary (mapping it again when the file changed), prepares the
-     *   refine filters for its encoding and runs scan() over the mapping under the SIGBUS
-     *   guard. scan() may call offerHit.
+     * scanDictionaries --
+     *   Refreshes every dictionary (mapping it again when its file changed), then scans
+     *   them in list order: for each, prepares the refine filters for its encoding and
+     *   calls scanChunk(dictionary, from, chunkEnd) under the SIGBUS guard, first with
+     *   from at the start of its text. scanChunk examines the lines that begin in
+     *   [from, chunkEnd) (the last of them may run on past chunkEnd, to the end of the
+     *   text) and returns where the next line to examine begins, which may lie past
+     *   chunkEnd; it is called again from there until the text is done. scanChunk may call
+     *   offerHit; it must keep nothing that points into the mapping between calls.
+     *   The names of the dictionaries are noted in hitSourceNames.
      * Results:
-     *   True when scan() ran to its end, or when no dictionary is mapped (nothing to
-     *   scan). False when the file changed and cannot be mapped, or shrank during the
-     *   scan: the hit list is then empty and searchFailure says "dictionary changed".
+     *   True when every dictionary was scanned to its end (also when there is none).
+     *   False when a file changed and cannot be mapped, or shrank during the scan: the hit
+     *   list is then empty and searchFailure says "dictionary changed".
      */
-    template <typename Scan>
-    bool scanDictionary(Scan &&scan) {
+    template <typename ScanChunk>
+    bool scanDictionaries(ScanChunk &&scanChunk) {
         if (!beginScan()) return false;
-        if (dictionary.text() == nullptr) return true;
-        if (runGuardedScan(dictionary.text(), dictionary.size(), std::forward<Scan>(scan))) return true;
-        abandonScan();
-        return false;
+        for (current_ = 0; current_ < dictionaries.size(); ++current_) {
+            LoadedDictionary &d = *dictionaries[current_];
+            if (d.text() == nullptr) continue;
+            prepareFilters(d.encoding());
+            uint32_t offset = 0;
+            while (offset < d.size()) {
+                const char *resume = nullptr;
+                const uint32_t from = offset;
+                const bool scanned = runGuardedScan(d.text(), d.size(), [&] {
+                    const char *text = d.text();
+                    const char *chunkEnd = text + chunkEndOffset(d.size(), from);
+                    resume = scanChunk(d, text + from, chunkEnd);
+                });
+                if (!scanned) {
+                    abandonScan();
+                    return false;
+                }
+                offset = resume >= d.end() ? d.size() : static_cast<uint32_t>(resume - d.text());
+            }
+        }
+        finishScan();
+        return true;
     }
 
 private:
@@ -171,11 +232,15 @@ private:
         std::string exactBytes; // the text in the dictionary's encoding, for a required S
     };
 
-    // Refreshes the dictionary; false (with searchFailure set) when it changed and cannot
-    // be mapped again.
+    // Refreshes every dictionary and notes their names; false (with searchFailure set)
+    // when one changed and cannot be mapped again.
     bool beginScan();
+    // Where the chunk that starts at `from` of a text of `size` bytes ends.
+    uint32_t chunkEndOffset(uint32_t size, uint32_t from) const;
+    // After every dictionary was scanned: the scan's state back to outside scans.
+    void finishScan();
     // After a scan cut short: releases what the scan held, empties the hit list, drops the
-    // stale mapping and sets searchFailure.
+    // stale mapping of the dictionary being scanned and sets searchFailure.
     void abandonScan();
     // Builds the prepared filters for encoding unless they are current.
     void prepareFilters(TextEncoding encoding);
@@ -189,6 +254,8 @@ private:
     TextEncoding filtersEncoding_ = TextEncoding::kLatin1;
     // Copies being filled from the mapping by offerHit: released by abandonScan.
     char *scanScratch_[2] = {nullptr, nullptr};
+    // The position in `dictionaries` of the one being scanned; 0 outside scans.
+    size_t current_ = 0;
 
     // The highlight span of a stored header for the current key: converts the header with
     // the table chosen by keyKind and maps the key's match back to whole syllables.
