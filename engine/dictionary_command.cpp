@@ -151,6 +151,22 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
     }
     if (std::strcmp(sub, "dictionaries") == 0) return dictionariesSubcommand(interp, context, argc, argv);
     if (std::strcmp(sub, "titles") == 0) return titlesSubcommand(interp, context, argc, argv);
+    if (std::strcmp(sub, "order") == 0) {
+        // zolfen order ?best|file?: sets the order of the next searches' hits, or tells it.
+        if (argc < 3) {
+            Tcl_AppendResult(interp, context.hitOrder == HitOrder::kBest ? "best" : "file",
+                             static_cast<char *>(nullptr));
+            return TCL_OK;
+        }
+        if (std::strcmp(argv[2], "best") == 0) {
+            context.setHitOrder(HitOrder::kBest);
+        } else if (std::strcmp(argv[2], "file") == 0) {
+            context.setHitOrder(HitOrder::kFile);
+        } else {
+            return commandError(interp, "bad order");
+        }
+        return TCL_OK;
+    }
     if (std::strcmp(sub, "hitmax") == 0) {
         context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);
         return TCL_OK;

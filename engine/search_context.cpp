@@ -9,7 +9,8 @@
 
 SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
-      approxTable(nullptr), hitLimit(10000000), headerCursor(nullptr), definitionCursor(nullptr),
+      approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
+      definitionCursor(nullptr),
       hitListVersion(0) {}
 
 SearchContext::~SearchContext() {
@@ -78,6 +79,7 @@ bool SearchContext::reset() {
 }
 
 void SearchContext::clearHits() {
+    collector_.clear();
     hitHeaders.freeTextList();
     hitDefinitions.freeTextList();
     headerCursor = nullptr;
@@ -107,12 +109,17 @@ bool SearchContext::beginScan() {
         }
         hitSourceNames.push_back(d->name());
     }
+    collector_.begin(hitOrder, hitLimit);
     return true;
 }
 
 uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t) const { return size; }
 
-void SearchContext::finishScan() { current_ = 0; }
+void SearchContext::finishScan() {
+    // The searches emptied the lists before they scanned.
+    collector_.publish(&hitHeaders, &hitDefinitions);
+    current_ = 0;
+}
 
 void SearchContext::abandonScan() {
     for (char *&copy : scanScratch_) {
@@ -164,7 +171,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
             if (lineEnd == nullptr) lineEnd = end;
             // 32-bit count with wrap-around (a file below 4 GB holds fewer than 2^32
             // lines), added without signed overflow.
-            if (offerHit(occurrence, lineEnd, area, count) != 0) {
+            if (offerHit(occurrence, lineEnd, area, *needle) != 0) {
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
             }
             position = lineEnd + 1;
@@ -221,17 +228,26 @@ char *SearchContext::copyTrimmed(const char *start, size_t length, size_t *outLe
 }
 
 /*
- * offerHit --
- *	The line test shared by all three searches: area, require filters, exclude filters,
- *	hit limit; records the line when it passes below the limit. Filters are compared by
- *	the rule of the dictionary's encoding.
+ * offerLine --
+ *	The line test shared by all three searches: area, require filters, exclude filters;
+ *	then the hit collector decides, by the hit limit and the order, whether the line is
+ *	recorded. Filters are compared by the rule of the dictionary's encoding.
  * Results:
  *	1 when the line counts as a hit (recorded or not), 0 when it is rejected.
  * Side effects:
- *	May append a header and a definition node and move both cursors to them.
+ *	May hand a copy of the line's header and definition to the collector, which may
+ *	drop a worse hit for it.
  */
-int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
-                            int32_t hitsSoFar) {
+int SearchContext::offerHit(const char *position, const char *lineEnd, int area, HitRank rank) {
+    return offerLine(position, lineEnd, area, rank, nullptr);
+}
+
+int SearchContext::offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey) {
+    return offerLine(position, lineEnd, area, kRankOther, &headerKey);
+}
+
+int SearchContext::offerLine(const char *position, const char *lineEnd, int area, HitRank rank,
+                             const TextNeedle *headerKey) {
     const char *textEnd = dictEnd();
     const char *lf = lastLineFeedBefore(dictText(), position);
     const char *lineStart = lf ? lf + 1 : dictText();
@@ -302,7 +318,19 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
         if (rejects) return 0;
     }
 
-    if (hitsSoFar >= hitLimit) return 1;
+    if (headerKey != nullptr && hitOrder == HitOrder::kBest) {
+        // How the trimmed header matches the key: whole, at its start, or not at all.
+        rank = kRankOther;
+        size_t first;
+        const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
+        if (n > 0) {
+            const char *headerStart = lineStart + first;
+            const char *headerEnd = headerStart + n;
+            const char *matchEnd = headerKey->matchEnd(headerStart, headerEnd);
+            if (matchEnd != nullptr) rank = matchEnd == headerEnd ? kRankWhole : kRankStart;
+        }
+    }
+    if (!collector_.wants(rank)) return 1;
 
     // Both copies are made before either is linked in, so a fault while reading the
     // mapping leaves the two lists as long as each other.
@@ -311,9 +339,8 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
     char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
                                    &definitionLength, 1);
-    const uint32_t source = static_cast<uint32_t>(current_);
-    headerCursor = hitHeaders.appendAfter(headerCursor, header, headerLength, encoding, source);
-    definitionCursor = hitDefinitions.appendAfter(definitionCursor, definition, definitionLength, encoding, source);
+    collector_.add(rank, header, headerLength, definition, definitionLength, encoding,
+                   static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hit_collector.h"
 #include "engine/loaded_dictionary.h"
 #include "engine/search_area.h"
 #include "engine/text_list.h"
@@ -81,11 +82,15 @@ public:
     // The line test and hit recorder shared by all three searches. `position` is the
     // occurrence of the key (plain search) or the line start (approximate and phonetic
     // searches); lineEnd is the line's LF or the end of the text. Applies the area test,
-    // the require and exclude filters and the hit limit; records the line's trimmed header
-    // and definition when hitsSoFar < hitLimit. Returns 1 when the line counts as a hit
-    // (recorded or not), 0 when rejected. Works on the dictionary being scanned (the
-    // first one outside scans), which must be mapped.
-    int offerHit(const char *position, const char *lineEnd, int area, int32_t hitsSoFar);
+    // the require and exclude filters; hands the line, with its rank, to the hit collector
+    // (hit_collector.h), which copies its trimmed header and definition when the hit
+    // limit and the order keep it. Returns 1 when the line counts as a hit (recorded or
+    // not), 0 when rejected. Works on the dictionary being scanned, which must be mapped;
+    // called by the scan functions of scanDictionaries.
+    // The rank is given by the caller (approximate and phonetic searches, which know the
+    // converted header), or found by matching headerKey against the line's trimmed header.
+    int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
+    int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
 
     // Refine filters: an empty text adds nothing; otherwise the node "<letter><text>" is
     // pushed at the front of requireFilters / excludeFilters.
@@ -93,6 +98,9 @@ public:
     void addExclude(const char *text, int area);
 
     void setHitLimit(int32_t n) { hitLimit = n; }
+
+    // The order of the hits of the next searches (hit_collector.h); file order at start.
+    void setHitOrder(HitOrder order) { hitOrder = order; }
 
     // Cursors back to the first hit.
     void rewindHits();
@@ -143,6 +151,7 @@ public:
     TextList hitHeaders;            // trimmed headers of recorded hits, display order
     TextList hitDefinitions;        // trimmed definitions, parallel to hitHeaders
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
+    HitOrder hitOrder;              // file order, or best matches first
     TextNode *headerCursor;
     TextNode *definitionCursor;
     // The syllables of the input that took part in the last approximate search, as
@@ -232,13 +241,17 @@ private:
         std::string exactBytes; // the text in the dictionary's encoding, for a required S
     };
 
-    // Refreshes every dictionary and notes their names; false (with searchFailure set)
-    // when one changed and cannot be mapped again.
+    // Refreshes every dictionary, notes their names and starts the hit collector; false
+    // (with searchFailure set) when one changed and cannot be mapped again.
     bool beginScan();
     // Where the chunk that starts at `from` of a text of `size` bytes ends.
     uint32_t chunkEndOffset(uint32_t size, uint32_t from) const;
-    // After every dictionary was scanned: the scan's state back to outside scans.
+    // After every dictionary was scanned: the kept hits into the hit lists, the scan's
+    // state back to outside scans.
     void finishScan();
+    // offerHit: the rank is `rank`, or (headerKey not null, best order) found from the
+    // header.
+    int offerLine(const char *position, const char *lineEnd, int area, HitRank rank, const TextNeedle *headerKey);
     // After a scan cut short: releases what the scan held, empties the hit list, drops the
     // stale mapping of the dictionary being scanned and sets searchFailure.
     void abandonScan();
@@ -254,6 +267,8 @@ private:
     TextEncoding filtersEncoding_ = TextEncoding::kLatin1;
     // Copies being filled from the mapping by offerHit: released by abandonScan.
     char *scanScratch_[2] = {nullptr, nullptr};
+    // The hits a scan keeps, until finishScan puts them into the hit lists.
+    HitCollector collector_;
     // The position in `dictionaries` of the one being scanned; 0 outside scans.
     size_t current_ = 0;
 

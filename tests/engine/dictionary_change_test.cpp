@@ -131,9 +131,9 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
         const bool completed = context.scanDictionaries([&](LoadedDictionary &, const char *, const char *) {
             // Record two hits, as a search would, then lose the file under the mapping.
             const char *first = static_cast<const char *>(std::memchr(text, '\n', size));
-            context.offerHit(text, first, kAreaAnywhere, 0);
+            context.offerHit(text, first, kAreaAnywhere);
             context.offerHit(first + 1, static_cast<const char *>(std::memchr(first + 1, '\n', size)),
-                             kAreaAnywhere, 1);
+                             kAreaAnywhere);
             if (truncate(path.c_str(), 10) != 0) return text + size;
             for (size_t i = 0; i < size; i += 4096) sink = sink + text[i];  // faults past page 1
             return text + size;
