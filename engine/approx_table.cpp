@@ -4,16 +4,19 @@
 #include <new>
 
 int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
-    const char *left = lookupLeft();
+    const RuleCache::Rule leftFound = leftRule();
+    const char *left = leftFound.value;
     if (left == nullptr) return kNoEntry;
-    const size_t leftBytes = std::strlen(left);
+    const size_t leftBytes = static_cast<size_t>(leftFound.length);
     const bool withVowel = hasVowel();
     // A fragment whose run maps to nothing has no form at all: a lone space would leave
     // an input like "'" with an empty key, or "ka '" with the key "ka " instead of "ka".
     if (!withVowel && leftBytes == 0) return 0;
-    const char *right = withVowel ? lookupRight() : nullptr;
+    const RuleCache::Rule rightFound = withVowel ? rightRule() : RuleCache::Rule{nullptr, 0};
+    const char *right = rightFound.value;
     const char *finalPart = text + leftLength + 1;
-    const size_t rightBytes = !withVowel ? 0 : right != nullptr ? std::strlen(right) : static_cast<size_t>(rightLength);
+    const size_t rightBytes = !withVowel ? 0 : right != nullptr ? static_cast<size_t>(rightFound.length)
+                                                                 : static_cast<size_t>(rightLength);
 
     const size_t need = leftBytes + (withVowel ? 1 : 0) + rightBytes + 1;
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;

@@ -20,6 +20,7 @@ void LoadedDictionary::unload() {
 }
 
 void LoadedDictionary::dropMapping() {
+    for (ConvertedHeaders &c : converted_) c.clear();
     unmapDictionaryFile(&mapping_);
     text_ = nullptr;
     size_ = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/converted_headers.h"
 #include "engine/dictionary_file.h"
 #include "engine/text_encoding.h"
 
@@ -59,6 +60,13 @@ public:
     // The user's title; empty for none. Kept across remapping, cleared by load().
     std::string title;
 
+    // The converted-header caches of this mapping, one per rule table (slots below); they
+    // go whenever the mapping goes.
+    static constexpr int kApproxSlot = 0;
+    static constexpr int kPhoneticSlot = 1;
+    ConvertedHeaders &converted(int slot) { return converted_[slot]; }
+    const ConvertedHeaders &converted(int slot) const { return converted_[slot]; }
+
 private:
     // Maps path_ into the fields; message or null. Leaves nothing mapped on failure.
     const char *mapPath(MmapFunction mmapFn);
@@ -69,4 +77,5 @@ private:
     uint32_t size_ = 0;
     TextEncoding encoding_ = TextEncoding::kLatin1;
     FileIdentity identity_;
+    ConvertedHeaders converted_[2];
 };

@@ -11,7 +11,7 @@ SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
       approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
       definitionCursor(nullptr),
-      hitListVersion(0) {}
+      hitListVersion(0), useConvertedHeaders(true), scanChunkBytes(1u << 20) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -113,7 +113,10 @@ bool SearchContext::beginScan() {
     return true;
 }
 
-uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t) const { return size; }
+uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
+    const uint32_t chunk = scanChunkBytes > 0 ? scanChunkBytes : 1;
+    return size - from > chunk ? from + chunk : size;
+}
 
 void SearchContext::finishScan() {
     // The searches emptied the lists before they scanned.

@@ -129,7 +129,8 @@ public:
     // Hit count, or -999 (table not loaded), -1 (no key), -1 - p (phonetic input not
     // convertible from byte p on). Like searchText they empty earlier hits before
     // scanning, rewind the cursors at the end and report a changed dictionary through
-    // searchFailure.
+    // searchFailure. They build and use the converted-header caches of the dictionaries
+    // (converted_headers.h) unless useConvertedHeaders is false.
     int32_t approxSearch(const char *input, int area);
     int32_t phoneticSearch(const char *input, int area);
 
@@ -161,6 +162,13 @@ public:
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
+    // Whether the approximate and phonetic searches keep each dictionary's converted
+    // headers for later searches (true), or convert every header of every search (false;
+    // for comparisons).
+    bool useConvertedHeaders;
+    // The size of the pieces a search scans a dictionary in (scanDictionaries): between
+    // them the search lets go of the mapping. 1 MB at start.
+    uint32_t scanChunkBytes;
     // The names (title or file name) of the dictionaries the hits came from, by the hits'
     // `source`: the list as it was when the hits were searched (empty before any search).
     // The display heads each dictionary's hits with its name when there is more than one.
@@ -185,6 +193,11 @@ public:
         const LoadedDictionary *d = currentDictionary();
         return d ? d->encoding() : TextEncoding::kLatin1;
     }
+
+    // Counts up with every table loaded into the slot (LoadedDictionary::kApproxSlot or
+    // kPhoneticSlot), so that a cache built for an earlier table is never taken for the
+    // table in use.
+    uint64_t tableGeneration(int slot) const { return tableGenerations_[slot]; }
 
     // ---- Scanning the mapping (used by the three searches) ---------------------------
 
@@ -215,16 +228,17 @@ public:
             while (offset < d.size()) {
                 const char *resume = nullptr;
                 const uint32_t from = offset;
+                const uint32_t chunkEnd = chunkEndOffset(d.size(), from);
                 const bool scanned = runGuardedScan(d.text(), d.size(), [&] {
-                    const char *text = d.text();
-                    const char *chunkEnd = text + chunkEndOffset(d.size(), from);
-                    resume = scanChunk(d, text + from, chunkEnd);
+                    resume = scanChunk(d, d.text() + from, d.text() + chunkEnd);
                 });
                 if (!scanned) {
                     abandonScan();
                     return false;
                 }
+                // The next chunk begins where the scan left off, never before the chunk's end.
                 offset = resume >= d.end() ? d.size() : static_cast<uint32_t>(resume - d.text());
+                if (offset < chunkEnd) offset = chunkEnd;
             }
         }
         finishScan();
@@ -269,6 +283,9 @@ private:
     char *scanScratch_[2] = {nullptr, nullptr};
     // The hits a scan keeps, until finishScan puts them into the hit lists.
     HitCollector collector_;
+    uint64_t tableGenerations_[2] = {0, 0};
+    // After a table of the slot was loaded: a new generation, every cache of the slot gone.
+    void tableChanged(int slot);
     // The position in `dictionaries` of the one being scanned; 0 outside scans.
     size_t current_ = 0;
 

@@ -1,0 +1,104 @@
+// The converted-header cache of one dictionary and rule table.
+#include "engine/converted_headers.h"
+
+#include <algorithm>
+#include <cstring>
+
+void ConvertedHeaders::clear() {
+    std::vector<char>().swap(text_);
+    std::vector<uint32_t>().swap(lineStarts_);
+    std::vector<uint32_t>().swap(blocks_);
+    state_ = State::kEmpty;
+    generation_ = 0;
+    budget_ = 0;
+    lastLineEnd_ = 0;
+}
+
+void ConvertedHeaders::begin(uint64_t generation, size_t budget, size_t dictionarySize) {
+    clear();
+    state_ = State::kBuilding;
+    generation_ = generation;
+    budget_ = budget;
+    // A first guess that a typical dictionary (headers an eighth of the text, lines of a
+    // hundred bytes or so) fills without growing much.
+    text_.reserve(std::min(budget, dictionarySize / 8));
+    lineStarts_.reserve(std::min(budget, dictionarySize / 16) / sizeof(uint32_t));
+}
+
+size_t ConvertedHeaders::bytes() const {
+    return text_.capacity() + lineStarts_.capacity() * sizeof(uint32_t) + blocks_.capacity() * sizeof(uint32_t);
+}
+
+size_t ConvertedHeaders::usedBytes() const {
+    return text_.size() + (lineStarts_.size() + blocks_.size()) * sizeof(uint32_t);
+}
+
+bool ConvertedHeaders::add(uint32_t lineStart, const char *form, int32_t length) {
+    const size_t n = static_cast<size_t>(length);
+    const bool startsBlock = lineStarts_.size() % kBlockLines == 0;
+    const size_t more = n + 1 + sizeof(uint32_t) + (startsBlock ? sizeof(uint32_t) : 0);
+    if (usedBytes() + more > budget_) return false;
+    if (startsBlock) blocks_.push_back(static_cast<uint32_t>(text_.size()));
+    lineStarts_.push_back(lineStart);
+    text_.insert(text_.end(), form, form + n);
+    text_.push_back('\0');
+    return true;
+}
+
+void ConvertedHeaders::finish(uint32_t lastLineEnd) {
+    lastLineEnd_ = lastLineEnd;
+    // The arrays grew by doubling: what they hold beyond their contents goes, so that the
+    // cache holds no more than its budget.
+    if (text_.capacity() > text_.size() + text_.size() / 16) text_.shrink_to_fit();
+    if (lineStarts_.capacity() > lineStarts_.size() + lineStarts_.size() / 16) lineStarts_.shrink_to_fit();
+    blocks_.shrink_to_fit();
+    state_ = State::kComplete;
+    countBytes();
+}
+
+void ConvertedHeaders::refuse() {
+    const uint64_t generation = generation_;
+    clear();
+    state_ = State::kRefused;
+    generation_ = generation;
+}
+
+// A sample of the text is enough to tell common bytes from rare ones: every 16th stretch
+// of 1024 bytes.
+void ConvertedHeaders::countBytes() {
+    std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
+    const size_t stretch = 1024;
+    for (size_t at = 0; at < text_.size(); at += 16 * stretch) {
+        const size_t n = std::min(stretch, text_.size() - at);
+        for (size_t i = 0; i < n; ++i) ++byteCounts_[static_cast<unsigned char>(text_[at + i])];
+    }
+}
+
+size_t ConvertedHeaders::firstLineFrom(uint32_t offset) const {
+    return static_cast<size_t>(std::lower_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin());
+}
+
+const char *ConvertedHeaders::form(size_t k) const {
+    if (k >= lineStarts_.size()) return textEnd();
+    const char *p = text_.data() + blocks_[k / kBlockLines];
+    for (size_t j = k / kBlockLines * kBlockLines; j < k; ++j)
+        p = static_cast<const char *>(std::memchr(p, '\0', static_cast<size_t>(textEnd() - p))) + 1;
+    return p;
+}
+
+void ConvertedHeaders::locate(const char *p, size_t *line, const char **formStart) const {
+    const uint32_t offset = static_cast<uint32_t>(p - text_.data());
+    const size_t nextBlock = *line / kBlockLines + 1;
+    if (nextBlock < blocks_.size() && offset >= blocks_[nextBlock]) {
+        // Beyond the hint's block: start at the block that holds p.
+        const size_t b = static_cast<size_t>(std::upper_bound(blocks_.begin(), blocks_.end(), offset) - blocks_.begin()) - 1;
+        *line = b * kBlockLines;
+        *formStart = text_.data() + blocks_[b];
+    }
+    for (;;) {
+        const char *nul = static_cast<const char *>(std::memchr(*formStart, '\0', static_cast<size_t>(textEnd() - *formStart)));
+        if (nul >= p) return;
+        *formStart = nul + 1;
+        ++*line;
+    }
+}
