@@ -11,7 +11,7 @@ SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
       approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
       definitionCursor(nullptr),
-      hitListVersion(0), useConvertedHeaders(true), scanChunkBytes(1u << 20) {}
+      hitListVersion(0), useConvertedHeaders(true), scanChunkBytes(1u << 20), progressIntervalMs(100) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -101,6 +101,7 @@ bool SearchContext::beginScan() {
     current_ = 0;
     searchFailurePath.clear();
     hitSourceNames.clear();
+    scanBytes_ = 0;
     for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
         searchFailure = d->refresh();
         if (searchFailure != nullptr) {
@@ -108,9 +109,38 @@ bool SearchContext::beginScan() {
             return false;
         }
         hitSourceNames.push_back(d->name());
+        scanBytes_ += d->size();
     }
     collector_.begin(hitOrder, hitLimit);
+    searching_ = true;
+    stopRequested_ = false;
+    scanStarted_ = lastProgress_ = std::chrono::steady_clock::now();
     return true;
+}
+
+bool SearchContext::afterChunk(uint64_t done) {
+    // Nothing to report once the last chunk is done.
+    if (progressCallback && !stopRequested_ && done < scanBytes_) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto interval = std::chrono::milliseconds(progressIntervalMs);
+        if (now - scanStarted_ >= interval && now - lastProgress_ >= interval) {
+            progressCallback(scanBytes_ > 0 ? static_cast<double>(done) / static_cast<double>(scanBytes_) : 1.0);
+            lastProgress_ = std::chrono::steady_clock::now();
+        }
+    }
+    return !stopRequested_;
+}
+
+void SearchContext::stopScan() {
+    clearHits();
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
+        for (int slot : {LoadedDictionary::kApproxSlot, LoadedDictionary::kPhoneticSlot})
+            if (d->converted(slot).state() == ConvertedHeaders::State::kBuilding) d->converted(slot).clear();
+    }
+    searchFailure = "search stopped";
+    current_ = 0;
+    searching_ = false;
+    stopRequested_ = false;
 }
 
 uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
@@ -122,6 +152,7 @@ void SearchContext::finishScan() {
     // The searches emptied the lists before they scanned.
     collector_.publish(&hitHeaders, &hitDefinitions);
     current_ = 0;
+    searching_ = false;
 }
 
 void SearchContext::abandonScan() {
@@ -136,6 +167,7 @@ void SearchContext::abandonScan() {
     }
     searchFailure = "dictionary changed";
     current_ = 0;
+    searching_ = false;
 }
 
 /*

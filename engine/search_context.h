@@ -18,8 +18,10 @@
 //     empty); afterwards, and after rewindHits, at the next hit to read.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,8 +169,24 @@ public:
     // for comparisons).
     bool useConvertedHeaders;
     // The size of the pieces a search scans a dictionary in (scanDictionaries): between
-    // them the search lets go of the mapping. 1 MB at start.
+    // them the search lets go of the mapping and may report its progress. 1 MB at start.
     uint32_t scanChunkBytes;
+
+    // ---- Progress and stop --------------------------------------------------------------
+
+    // Called between two chunks of a search once it has run for progressIntervalMs, and
+    // then about every progressIntervalMs, with the share of the dictionaries' bytes done
+    // (0 to 1). It runs outside any guarded scan, while the search holds no pointer into a
+    // mapping; it may call requestStop(). Nothing is called while it is empty.
+    std::function<void(double fraction)> progressCallback;
+    uint32_t progressIntervalMs;
+    // Makes the running search end at its next chunk, with no hits and searchFailure
+    // "search stopped". Does nothing when no search runs.
+    void requestStop() {
+        if (searching_) stopRequested_ = true;
+    }
+    // True while a search scans (so also while its progress callback runs).
+    bool searching() const { return searching_; }
     // The names (title or file name) of the dictionaries the hits came from, by the hits'
     // `source`: the list as it was when the hits were searched (empty before any search).
     // The display heads each dictionary's hits with its name when there is more than one.
@@ -212,14 +230,17 @@ public:
      *   chunkEnd; it is called again from there until the text is done. scanChunk may call
      *   offerHit; it must keep nothing that points into the mapping between calls.
      *   The names of the dictionaries are noted in hitSourceNames.
+     *   Between chunks the progress callback may run, and a stop be asked for.
      * Results:
      *   True when every dictionary was scanned to its end (also when there is none).
-     *   False when a file changed and cannot be mapped, or shrank during the scan: the hit
-     *   list is then empty and searchFailure says "dictionary changed".
+     *   False when a file changed and cannot be mapped, or shrank during the scan, or when
+     *   the search was stopped: the hit list is then empty and searchFailure says
+     *   "dictionary changed" or "search stopped".
      */
     template <typename ScanChunk>
     bool scanDictionaries(ScanChunk &&scanChunk) {
         if (!beginScan()) return false;
+        uint64_t bytesBefore = 0;  // of the dictionaries scanned before the current one
         for (current_ = 0; current_ < dictionaries.size(); ++current_) {
             LoadedDictionary &d = *dictionaries[current_];
             if (d.text() == nullptr) continue;
@@ -239,7 +260,12 @@ public:
                 // The next chunk begins where the scan left off, never before the chunk's end.
                 offset = resume >= d.end() ? d.size() : static_cast<uint32_t>(resume - d.text());
                 if (offset < chunkEnd) offset = chunkEnd;
+                if (!afterChunk(bytesBefore + offset)) {
+                    stopScan();
+                    return false;
+                }
             }
+            bytesBefore += d.size();
         }
         finishScan();
         return true;
@@ -263,6 +289,11 @@ private:
     // After every dictionary was scanned: the kept hits into the hit lists, the scan's
     // state back to outside scans.
     void finishScan();
+    // After a chunk, done bytes into the scan: reports progress when it is time; false when
+    // a stop was asked for.
+    bool afterChunk(uint64_t done);
+    // Ends a stopped scan: no hits, no half-built cache, searchFailure "search stopped".
+    void stopScan();
     // offerHit: the rank is `rank`, or (headerKey not null, best order) found from the
     // header.
     int offerLine(const char *position, const char *lineEnd, int area, HitRank rank, const TextNeedle *headerKey);
@@ -288,6 +319,13 @@ private:
     void tableChanged(int slot);
     // The position in `dictionaries` of the one being scanned; 0 outside scans.
     size_t current_ = 0;
+    // The running search: its start, its last progress report, the bytes of all its
+    // dictionaries, whether a stop was asked for.
+    bool searching_ = false;
+    bool stopRequested_ = false;
+    std::chrono::steady_clock::time_point scanStarted_;
+    std::chrono::steady_clock::time_point lastProgress_;
+    uint64_t scanBytes_ = 0;
 
     // The highlight span of a stored header for the current key: converts the header with
     // the table chosen by keyKind and maps the key's match back to whole syllables.

@@ -288,3 +288,37 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search stopped from its progress callback while it builds a cache leaves no cache half
+// built; the next search builds it whole, with the specified results.
+TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
+    ScratchDir dir;
+    SearchContext context;
+    int slot = 0;
+    AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+    ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
+    context.scanChunkBytes = 4096;
+    context.progressIntervalMs = 0;
+    int calls = 0;
+    context.progressCallback = [&](double) {
+        if (++calls == 3) context.requestStop();
+    };
+    context.replaceKey("grub", 4, 'A');
+    EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
+    EXPECT_STREQ(context.searchFailure, "search stopped");
+    EXPECT_TRUE(context.hitHeaders.empty());
+    EXPECT_FALSE(context.searching());
+    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+    EXPECT_EQ(calls, 3);
+
+    context.progressCallback = nullptr;
+    context.reset();
+    const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+    context.reset();
+    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
+    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+}
+
+}  // namespace
