@@ -2139,9 +2139,9 @@ proc cmdDictionaries {{view .}} {
     set work $w.work
     if {![winfo exists $w]} {
 	GeneralDialog $w "$Appli Dictionaries" finishDictionaries
-	label $work.intro -justify left -anchor w -text "Pellix searches the\
-	    dictionaries in use, in this order, and shows the hits of each\
-	    under its title (its file name when it has none)."
+	label $work.intro -justify left -anchor w -wraplength 560 -text "Pellix\
+	    searches the dictionaries in use, in this order, and shows the hits\
+	    of each under its title (its file name when it has none)."
 	set f [frame $work.list]
 	set t $f.tree
 	ttk::treeview $t -columns {use title file} -show headings \
@@ -2174,7 +2174,7 @@ proc cmdDictionaries {{view .}} {
 	pack $e.use -side left
 	pack $e.label -side left -padx {16 2}
 	pack $e.title -side left -fill x -expand 1
-	label $work.note -justify left -anchor w
+	label $work.note -justify left -anchor w -wraplength 560
 
 	grid $work.intro - -sticky we -padx 6 -pady {6 2}
 	grid $work.list $work.buttons -sticky nswe -padx 6 -pady 2
