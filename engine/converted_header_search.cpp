@@ -21,21 +21,22 @@ size_t budgetFor(const LoadedDictionary &d, int slot) {
 }
 
 /*
- * addToCache --
- *	Adds a converted header to the dictionary's cache being built. When the budget is
- *	reached and the dictionary's other cache holds memory, that one goes to make room;
- *	when there is still no room, the build is given up (refused).
+ * keepInCache --
+ *	Keeps the converted header written at the cache's formSpace() in the dictionary's
+ *	cache being built. When the budget is reached and the dictionary's other cache holds
+ *	memory, that one goes to make room; when there is still no room, the build is given
+ *	up (refused).
  * Results:
  *	False when the cache was refused.
  */
-bool addToCache(LoadedDictionary &d, int slot, uint32_t lineStart, const char *form, int32_t length) {
+bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, int32_t length) {
     ConvertedHeaders &cache = d.converted(slot);
-    if (cache.add(lineStart, form, length)) return true;
+    if (cache.commitForm(lineStart, length)) return true;
     ConvertedHeaders &other = d.converted(1 - slot);
     if (other.bytes() > 0) {
         other.clear();
         cache.raiseBudget(d.size() / 2);
-        if (cache.add(lineStart, form, length)) return true;
+        if (cache.commitForm(lineStart, length)) return true;
     }
     cache.refuse();
     return false;
@@ -108,17 +109,20 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             return last < cache.lineCount() ? text + cache.lineStart(last) : end;
         }
 
-        char form[kConvertBufferSize];
+        char ownForm[kConvertBufferSize];
         const char *p = from;
         while (p < chunkEnd) {
+            // While the cache is built, each header is converted right where it is kept.
+            const bool building = cache.state() == ConvertedHeaders::State::kBuilding;
+            char *form = building ? cache.formSpace() : ownForm;
             const char *stop;
             const int32_t n = convertSyllables(table, p, end, form, kConvertBufferSize, &stop);
-            if (cache.state() == ConvertedHeaders::State::kBuilding)
-                addToCache(d, slot, static_cast<uint32_t>(p - text), form, n);
             const char *found = findExact(form, form + n, context.key, keyLength);
+            const int32_t offset = found != nullptr ? static_cast<int32_t>(found - form) : -1;
+            if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), n);
             const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
             if (lineEnd == nullptr) lineEnd = end;
-            if (found != nullptr) offer(p, lineEnd, static_cast<int32_t>(found - form), n);
+            if (offset >= 0) offer(p, lineEnd, offset, n);
             p = lineEnd + 1;
             if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding)
                 cache.finish(static_cast<uint32_t>(lineEnd - text));

@@ -6,6 +6,7 @@
 
 void ConvertedHeaders::clear() {
     std::vector<char>().swap(text_);
+    textUsed_ = 0;
     std::vector<uint32_t>().swap(lineStarts_);
     std::vector<uint32_t>().swap(blocks_);
     state_ = State::kEmpty;
@@ -21,35 +22,50 @@ void ConvertedHeaders::begin(uint64_t generation, size_t budget, size_t dictiona
     budget_ = budget;
     // A first guess that a typical dictionary (headers an eighth of the text, lines of a
     // hundred bytes or so) fills without growing much.
-    text_.reserve(std::min(budget, dictionarySize / 8));
+    text_.resize(std::min(budget, dictionarySize / 8) + kFormRoom);
     lineStarts_.reserve(std::min(budget, dictionarySize / 16) / sizeof(uint32_t));
 }
 
 size_t ConvertedHeaders::bytes() const {
-    return text_.capacity() + lineStarts_.capacity() * sizeof(uint32_t) + blocks_.capacity() * sizeof(uint32_t);
+    return text_.size() + lineStarts_.capacity() * sizeof(uint32_t) + blocks_.capacity() * sizeof(uint32_t);
 }
 
 size_t ConvertedHeaders::usedBytes() const {
-    return text_.size() + (lineStarts_.size() + blocks_.size()) * sizeof(uint32_t);
+    return textUsed_ + (lineStarts_.size() + blocks_.size()) * sizeof(uint32_t);
 }
 
-bool ConvertedHeaders::add(uint32_t lineStart, const char *form, int32_t length) {
+char *ConvertedHeaders::formSpace() {
+    // Grown by doubling; the room beyond the forms goes when the build is finished.
+    if (text_.size() - textUsed_ < kFormRoom) text_.resize(std::max(text_.size() * 2, textUsed_ + kFormRoom));
+    return text_.data() + textUsed_;
+}
+
+bool ConvertedHeaders::commitForm(uint32_t lineStart, int32_t length) {
     const size_t n = static_cast<size_t>(length);
     const bool startsBlock = lineStarts_.size() % kBlockLines == 0;
     const size_t more = n + 1 + sizeof(uint32_t) + (startsBlock ? sizeof(uint32_t) : 0);
     if (usedBytes() + more > budget_) return false;
-    if (startsBlock) blocks_.push_back(static_cast<uint32_t>(text_.size()));
+    if (startsBlock) blocks_.push_back(static_cast<uint32_t>(textUsed_));
     lineStarts_.push_back(lineStart);
-    text_.insert(text_.end(), form, form + n);
-    text_.push_back('\0');
+    textUsed_ += n + 1;
     return true;
+}
+
+bool ConvertedHeaders::add(uint32_t lineStart, const char *form, int32_t length) {
+    char *space = formSpace();
+    std::memcpy(space, form, static_cast<size_t>(length));
+    space[length] = '\0';
+    return commitForm(lineStart, length);
 }
 
 void ConvertedHeaders::finish(uint32_t lastLineEnd) {
     lastLineEnd_ = lastLineEnd;
     // The arrays grew by doubling: what they hold beyond their contents goes, so that the
     // cache holds no more than its budget.
-    if (text_.capacity() > text_.size() + text_.size() / 16) text_.shrink_to_fit();
+    if (text_.size() > textUsed_ + textUsed_ / 16) {
+        text_.resize(textUsed_);
+        text_.shrink_to_fit();
+    }
     if (lineStarts_.capacity() > lineStarts_.size() + lineStarts_.size() / 16) lineStarts_.shrink_to_fit();
     blocks_.shrink_to_fit();
     state_ = State::kComplete;
@@ -68,8 +84,8 @@ void ConvertedHeaders::refuse() {
 void ConvertedHeaders::countBytes() {
     std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
     const size_t stretch = 1024;
-    for (size_t at = 0; at < text_.size(); at += 16 * stretch) {
-        const size_t n = std::min(stretch, text_.size() - at);
+    for (size_t at = 0; at < textUsed_; at += 16 * stretch) {
+        const size_t n = std::min(stretch, textUsed_ - at);
         for (size_t i = 0; i < n; ++i) ++byteCounts_[static_cast<unsigned char>(text_[at + i])];
     }
 }

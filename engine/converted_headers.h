@@ -53,6 +53,12 @@ public:
      *   False when that would pass the budget; nothing is added then.
      */
     bool add(uint32_t lineStart, const char *form, int32_t length);
+    // The same in two steps, so that a header can be converted where it is kept:
+    // formSpace() gives room for kFormRoom bytes at the end of the text (the form and its
+    // NUL), commitForm() appends the form written there (its NUL written too).
+    static constexpr size_t kFormRoom = 1024;
+    char *formSpace();
+    bool commitForm(uint32_t lineStart, int32_t length);
     // The build reached the end of the dictionary; the last line ends at lastLineEnd.
     // kComplete.
     void finish(uint32_t lastLineEnd);
@@ -67,7 +73,7 @@ public:
 
     size_t lineCount() const { return lineStarts_.size(); }
     const char *text() const { return text_.data(); }
-    const char *textEnd() const { return text_.data() + text_.size(); }
+    const char *textEnd() const { return text_.data() + textUsed_; }
     uint32_t lineStart(size_t k) const { return lineStarts_[k]; }
     // Where line k ends in the dictionary: its LF, or the end of the text.
     uint32_t lineEnd(size_t k) const { return k + 1 < lineStarts_.size() ? lineStarts_[k + 1] - 1 : lastLineEnd_; }
@@ -94,7 +100,8 @@ private:
     State state_ = State::kEmpty;
     uint64_t generation_ = 0;
     size_t budget_ = 0;
-    std::vector<char> text_;
+    std::vector<char> text_;  // its first textUsed_ bytes are the forms, the rest room
+    size_t textUsed_ = 0;
     std::vector<uint32_t> lineStarts_;
     std::vector<uint32_t> blocks_;
     uint32_t lastLineEnd_ = 0;
