@@ -5,7 +5,8 @@
 #include <cstring>
 
 void ConvertedHeaders::clear() {
-    std::vector<char>().swap(text_);
+    text_.reset();
+    textSize_ = 0;
     textUsed_ = 0;
     std::vector<uint32_t>().swap(lineStarts_);
     std::vector<uint32_t>().swap(blocks_);
@@ -22,12 +23,19 @@ void ConvertedHeaders::begin(uint64_t generation, size_t budget, size_t dictiona
     budget_ = budget;
     // A first guess that a typical dictionary (headers an eighth of the text, lines of a
     // hundred bytes or so) fills without growing much.
-    text_.resize(std::min(budget, dictionarySize / 8) + kFormRoom);
+    resizeText(std::min(budget, dictionarySize / 8) + kFormRoom);
     lineStarts_.reserve(std::min(budget, dictionarySize / 16) / sizeof(uint32_t));
 }
 
 size_t ConvertedHeaders::bytes() const {
-    return text_.size() + lineStarts_.capacity() * sizeof(uint32_t) + blocks_.capacity() * sizeof(uint32_t);
+    return textSize_ + lineStarts_.capacity() * sizeof(uint32_t) + blocks_.capacity() * sizeof(uint32_t);
+}
+
+void ConvertedHeaders::resizeText(size_t size) {
+    std::unique_ptr<char[]> text(new char[size]);
+    if (textUsed_ > 0) std::memcpy(text.get(), text_.get(), textUsed_);
+    text_ = std::move(text);
+    textSize_ = size;
 }
 
 size_t ConvertedHeaders::usedBytes() const {
@@ -36,8 +44,8 @@ size_t ConvertedHeaders::usedBytes() const {
 
 char *ConvertedHeaders::formSpace() {
     // Grown by doubling; the room beyond the forms goes when the build is finished.
-    if (text_.size() - textUsed_ < kFormRoom) text_.resize(std::max(text_.size() * 2, textUsed_ + kFormRoom));
-    return text_.data() + textUsed_;
+    if (textSize_ - textUsed_ < kFormRoom) resizeText(std::max(textSize_ * 2, textUsed_ + kFormRoom));
+    return text_.get() + textUsed_;
 }
 
 bool ConvertedHeaders::commitForm(uint32_t lineStart, int32_t length) {
@@ -60,14 +68,13 @@ bool ConvertedHeaders::add(uint32_t lineStart, const char *form, int32_t length)
 
 void ConvertedHeaders::finish(uint32_t lastLineEnd) {
     lastLineEnd_ = lastLineEnd;
-    // The arrays grew by doubling: what they hold beyond their contents goes, so that the
-    // cache holds no more than its budget.
-    if (text_.size() > textUsed_ + textUsed_ / 16) {
-        text_.resize(textUsed_);
-        text_.shrink_to_fit();
+    // The arrays grew by doubling: when what they hold beyond their contents would pass the
+    // budget, it goes.
+    if (bytes() > budget_) {
+        resizeText(textUsed_);
+        lineStarts_.shrink_to_fit();
+        blocks_.shrink_to_fit();
     }
-    if (lineStarts_.capacity() > lineStarts_.size() + lineStarts_.size() / 16) lineStarts_.shrink_to_fit();
-    blocks_.shrink_to_fit();
     state_ = State::kComplete;
     countBytes();
 }
@@ -96,20 +103,20 @@ size_t ConvertedHeaders::firstLineFrom(uint32_t offset) const {
 
 const char *ConvertedHeaders::form(size_t k) const {
     if (k >= lineStarts_.size()) return textEnd();
-    const char *p = text_.data() + blocks_[k / kBlockLines];
+    const char *p = text_.get() + blocks_[k / kBlockLines];
     for (size_t j = k / kBlockLines * kBlockLines; j < k; ++j)
         p = static_cast<const char *>(std::memchr(p, '\0', static_cast<size_t>(textEnd() - p))) + 1;
     return p;
 }
 
 void ConvertedHeaders::locate(const char *p, size_t *line, const char **formStart) const {
-    const uint32_t offset = static_cast<uint32_t>(p - text_.data());
+    const uint32_t offset = static_cast<uint32_t>(p - text_.get());
     const size_t nextBlock = *line / kBlockLines + 1;
     if (nextBlock < blocks_.size() && offset >= blocks_[nextBlock]) {
         // Beyond the hint's block: start at the block that holds p.
         const size_t b = static_cast<size_t>(std::upper_bound(blocks_.begin(), blocks_.end(), offset) - blocks_.begin()) - 1;
         *line = b * kBlockLines;
-        *formStart = text_.data() + blocks_[b];
+        *formStart = text_.get() + blocks_[b];
     }
     for (;;) {
         const char *nul = static_cast<const char *>(std::memchr(*formStart, '\0', static_cast<size_t>(textEnd() - *formStart)));

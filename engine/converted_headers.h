@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ConvertedHeaders {
@@ -72,8 +73,8 @@ public:
     // ---- Reading a complete cache --------------------------------------------------------
 
     size_t lineCount() const { return lineStarts_.size(); }
-    const char *text() const { return text_.data(); }
-    const char *textEnd() const { return text_.data() + textUsed_; }
+    const char *text() const { return text_.get(); }
+    const char *textEnd() const { return text_.get() + textUsed_; }
     uint32_t lineStart(size_t k) const { return lineStarts_[k]; }
     // Where line k ends in the dictionary: its LF, or the end of the text.
     uint32_t lineEnd(size_t k) const { return k + 1 < lineStarts_.size() ? lineStarts_[k + 1] - 1 : lastLineEnd_; }
@@ -100,7 +101,11 @@ private:
     State state_ = State::kEmpty;
     uint64_t generation_ = 0;
     size_t budget_ = 0;
-    std::vector<char> text_;  // its first textUsed_ bytes are the forms, the rest room
+    // textSize_ bytes, left uninitialised (so that its pages are touched only as the forms
+    // fill them): the first textUsed_ are the forms, the rest room.
+    void resizeText(size_t size);
+    std::unique_ptr<char[]> text_;
+    size_t textSize_ = 0;
     size_t textUsed_ = 0;
     std::vector<uint32_t> lineStarts_;
     std::vector<uint32_t> blocks_;
