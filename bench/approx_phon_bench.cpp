@@ -1,13 +1,20 @@
-// Speed of the approximate and phonetic searches over whole dictionary files, against a
-// scan of the line ends alone and against `rg -ic` for a common word on the same file.
+// Speed of the approximate and phonetic searches over whole dictionary files, against
+// `rg -ic the` on the same file (process start-up included), before and after the
+// converted-header caches.
 //
 //   pellix_bench_approx_phon LIBDIR FILE...
 //
-// LIBDIR holds the shipped rule tables (wylieapp.tbl, peloose.pho). For every file it
-// prints, as the median of several runs: the line-end scan (memchr over the mapped
-// text), each search with its hit count, its time, its speed in MB/s and its ratio to
-// the rg run, and the number of heap allocations the search made (only recorded hits
-// allocate: two strings each, at most the application's limit of 1000 hits).
+// LIBDIR holds the shipped rule tables (wylieapp.tbl, peloose.pho). For every file and
+// table it prints, each as the median of several runs:
+//   before  every header converted for every search (the searches as they were before the
+//           caches; SearchContext::useConvertedHeaders false), per query;
+//   first   the first search after the dictionary was loaded, which converts every header
+//           once and keeps them (a fresh load for each run);
+//   later   each query when the cache is there (the queries differ from the first one);
+// with hits, milliseconds, the ratio to rg, and the heap allocations of the search (only
+// recorded hits allocate once the cache is built); then the memory the caches hold, alone
+// and together, against the dictionary's size. A memchr scan of the line ends alone is
+// shown for reference.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,14 +69,17 @@ double timeRg(const char *word, const char *file) {
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? ms : -1;
 }
 
-struct Query {
+// The first search of each table uses an input of its own, so that every "later" query
+// differs from it.
+struct TableQueries {
     const char *kind;  // "approx" or "phonetic"
-    const char *input;
+    const char *first;
+    const char *later[3];
 };
 
-const Query kQueries[] = {
-    {"approx", "sangs rgyas"}, {"approx", "sgrub pa"}, {"approx", "pa"},
-    {"phonetic", "sangye"},    {"phonetic", "tashi"},  {"phonetic", "pa"},
+const TableQueries kTables[] = {
+    {"approx", "bla ma", {"sangs rgyas", "sgrub pa", "pa"}},
+    {"phonetic", "lama", {"sangye", "tashi", "pa"}},
 };
 
 }  // namespace
@@ -94,25 +104,35 @@ int main(int argc, char **argv) {
     std::FILE *report = fdopen(dup(1), "w");
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
 
-    SearchContext context;
     const std::string lib = argv[1];
-    if (const char *m = context.loadApproxTable((lib + "/wylieapp.tbl").c_str())) {
-        std::fprintf(stderr, "wylieapp.tbl: %s\n", m);
-        return 1;
-    }
-    if (const char *m = context.loadPhoneticTable((lib + "/peloose.pho").c_str())) {
-        std::fprintf(stderr, "peloose.pho: %s\n", m);
-        return 1;
-    }
-    context.setHitLimit(1000);  // the application's default
+    // A context with both shipped tables and the application's hit limit.
+    auto makeContext = [&](SearchContext *context) {
+        if (const char *m = context->loadApproxTable((lib + "/wylieapp.tbl").c_str())) {
+            std::fprintf(stderr, "wylieapp.tbl: %s\n", m);
+            return false;
+        }
+        if (const char *m = context->loadPhoneticTable((lib + "/peloose.pho").c_str())) {
+            std::fprintf(stderr, "peloose.pho: %s\n", m);
+            return false;
+        }
+        context->setHitLimit(1000);  // the application's default
+        return true;
+    };
+    auto search = [](SearchContext &context, bool approx, const char *input) {
+        context.reset();
+        return approx ? context.approxSearch(input, kAreaAnywhere) : context.phoneticSearch(input, kAreaAnywhere);
+    };
 
     for (int f = 2; f < argc; ++f) {
         const char *file = argv[f];
+        SearchContext context;
+        if (!makeContext(&context)) return 1;
         if (const char *m = context.loadDictionary(file)) {
             std::fprintf(stderr, "%s: %s\n", file, m);
             continue;
         }
-        const double mb = context.dictionary.size() / 1048576.0;
+        const LoadedDictionary &dictionary = *context.dictionaries[0];
+        const double mb = dictionary.size() / 1048576.0;
         const char *base = std::strrchr(file, '/') ? std::strrchr(file, '/') + 1 : file;
 
         std::vector<double> times;
@@ -120,8 +140,8 @@ int main(int argc, char **argv) {
         for (int r = 0; r < kRuns; ++r) {
             const Clock::time_point t0 = Clock::now();
             lines = 0;
-            const char *end = context.dictEnd();
-            for (const char *p = context.dictText(); p < end; ++lines) {
+            const char *end = dictionary.end();
+            for (const char *p = dictionary.text(); p < end; ++lines) {
                 const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
                 p = lf ? lf + 1 : end;
             }
@@ -131,31 +151,68 @@ int main(int argc, char **argv) {
         times.clear();
         for (int r = 0; r < kRuns; ++r) times.push_back(timeRg("the", file));
         const double rgMs = median(times);
+        auto vsRg = [&](double ms) { return rgMs > 0 ? ms / rgMs : -1.0; };
 
         std::fprintf(report, "%s: %.1f MB, %ld lines; line-end scan %.1f ms (%.0f MB/s); rg -ic the: %.1f ms\n",
                      base, mb, lines, lineMs, mb / lineMs * 1000, rgMs);
-        std::fprintf(report, "  %-8s %-12s %8s %9s %8s %8s %7s\n", "search", "input", "hits", "ms", "MB/s",
-                     "vs_rg", "allocs");
-        for (const Query &q : kQueries) {
-            const bool approx = q.kind[0] == 'a';
+        std::fprintf(report, "  %-8s %-7s %-12s %8s %9s %8s %7s\n", "table", "search", "input", "hits", "ms", "vs_rg",
+                     "allocs");
+        size_t cacheBytes[2] = {0, 0};
+        for (const TableQueries &t : kTables) {
+            const bool approx = t.kind[0] == 'a';
+            const int slot = approx ? LoadedDictionary::kApproxSlot : LoadedDictionary::kPhoneticSlot;
+            // Before: every header converted for every search.
+            for (const char *input : t.later) {
+                int32_t hits = 0;
+                times.clear();
+                context.useConvertedHeaders = false;
+                for (int r = 0; r < kRuns; ++r) {
+                    const Clock::time_point t0 = Clock::now();
+                    hits = search(context, approx, input);
+                    times.push_back(msSince(t0));
+                }
+                context.useConvertedHeaders = true;
+                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, "before", input, hits,
+                             median(times), vsRg(median(times)), "");
+            }
+            // First: a fresh load each time, then the first search with this table.
             int32_t hits = 0;
             times.clear();
             for (int r = 0; r < kRuns; ++r) {
-                context.reset();
-                allocations = 0;
-                counting = true;
+                SearchContext fresh;
+                if (!makeContext(&fresh) || fresh.loadDictionary(file) != nullptr) return 1;
                 const Clock::time_point t0 = Clock::now();
-                hits = approx ? context.approxSearch(q.input, kAreaAnywhere)
-                              : context.phoneticSearch(q.input, kAreaAnywhere);
+                hits = search(fresh, approx, t.first);
                 times.push_back(msSince(t0));
-                counting = false;
+                cacheBytes[slot] = fresh.dictionaries[0]->converted(slot).bytes();
             }
-            const double ms = median(times);
-            std::fprintf(report, "  %-8s %-12s %8d %9.1f %8.0f %8.2f %7ld\n", q.kind, q.input, hits, ms,
-                         mb / ms * 1000, rgMs > 0 ? ms / rgMs : -1.0, allocations);
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, "first", t.first, hits,
+                         median(times), vsRg(median(times)), "");
+            // Later: the cache is there (built by this first search).
+            search(context, approx, t.first);
+            for (const char *input : t.later) {
+                times.clear();
+                for (int r = 0; r < kRuns; ++r) {
+                    allocations = 0;
+                    counting = true;
+                    const Clock::time_point t0 = Clock::now();
+                    hits = search(context, approx, input);
+                    times.push_back(msSince(t0));
+                    counting = false;
+                }
+                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7ld\n", t.kind, "later", input, hits,
+                             median(times), vsRg(median(times)), allocations);
+            }
         }
+        const double size = static_cast<double>(dictionary.size());
+        std::fprintf(report,
+                     "  cache memory: approximate %.1f MB (%.0f%% of the dictionary), phonetic %.1f MB (%.0f%%); "
+                     "both held now %.1f MB (%.0f%%)\n",
+                     cacheBytes[0] / 1048576.0, 100 * cacheBytes[0] / size, cacheBytes[1] / 1048576.0,
+                     100 * cacheBytes[1] / size,
+                     (dictionary.converted(0).bytes() + dictionary.converted(1).bytes()) / 1048576.0,
+                     100 * (dictionary.converted(0).bytes() + dictionary.converted(1).bytes()) / size);
         std::fflush(report);
     }
-    context.loadDictionary(nullptr);
     return 0;
 }

@@ -24,7 +24,11 @@
 #   found    the wanted header is among the hits (hit limit raised: all hits recorded)
 #   median, mean, max   hits per query
 #   first5   share of the queries whose wanted entry is among the first five hits, in the
-#            order the hits are recorded
+#            order the hits are recorded (file order)
+#   best5    the same with the hits in best order (zolfen order best: whole header first,
+#            then headers that begin with the key, then the rest), as the program shows them
+#   best5f   best5 among the queries found (a query whose entry is not found at all can
+#            never be among the first five)
 # Then, summed over the dictionaries, recall per error kind of the tune part.
 # The report goes to standard output; the searches' trace lines are sent to /dev/null.
 
@@ -94,8 +98,8 @@ set misses {}
 array set kindTotal {}
 array set kindFound {}
 
-puts $out [format "%-16s %-8s %-5s %7s %6s %7s %7s %7s %6s %7s" \
-    dictionary table part queries found recall median mean max first5]
+puts $out [format "%-16s %-8s %-5s %7s %6s %7s %7s %7s %6s %7s %7s %7s" \
+    dictionary table part queries found recall median mean max first5 best5 best5f]
 foreach path $dictionaries {
     zolfen dictionary $path
     set fd [open $path rb]
@@ -135,8 +139,10 @@ foreach path $dictionaries {
             set counts {}
             set found 0
             set top5 0
+            set best5 0
             foreach q $queries {
                 lassign $q header input errors
+                zolfen order file
                 zolfen reset
                 set n [zolfen $command $input $area]
                 if {$n < 0} { set n 0 }
@@ -148,6 +154,12 @@ foreach path $dictionaries {
                 set ok [expr {$rank >= 0}]
                 if {$ok} { incr found }
                 if {$ok && $rank < 5} { incr top5 }
+                if {$ok} {
+                    zolfen order best
+                    zolfen reset
+                    zolfen $command $input $area
+                    if {[lsearch -exact [lrange [hitHeaders $scratch] 0 4] $header] >= 0} { incr best5 }
+                }
                 if {$rowName ne $table} continue
                 if {$part eq "tune"} {
                     foreach e [lsort -unique [concat $errors [expr {$errors eq "" ? "none" : ""}]]] {
@@ -161,10 +173,11 @@ foreach path $dictionaries {
             }
             set total [llength $counts]
             if {$total == 0} continue
-            puts $out [format "%-16s %-8s %-5s %7d %6d %6.1f%% %7s %7.1f %6d %6.1f%%" \
+            puts $out [format "%-16s %-8s %-5s %7d %6d %6.1f%% %7s %7.1f %6d %6.1f%% %6.1f%% %6.1f%%" \
                 $name $rowName $part $total $found [expr {100.0 * $found / $total}] \
                 [median $counts] [mean $counts] [tcl::mathfunc::max {*}$counts] \
-                [expr {100.0 * $top5 / $total}]]
+                [expr {100.0 * $top5 / $total}] [expr {100.0 * $best5 / $total}] \
+                [expr {$found ? 100.0 * $best5 / $found : 0.0}]]
             flush $out
         }
     }

@@ -32,9 +32,10 @@ mkdir -p "$DATA"
 [ -f "$DATA/generated-16m-crlf-latin1.txt" ] || \
   "$BUILD/pellix_make_dictionary" "$DATA/generated-16m-crlf-latin1.txt" 16777216 --crlf --latin1 --seed 7
 
-# The real dictionaries, when ../shared/data exists.
+# The real dictionaries, when ../shared/data exists (or $PELLIX_SHARED_DATA names them).
+SHARED=${PELLIX_SHARED_DATA:-../shared/data}
 REAL=""
-for f in ../shared/data/*.txt; do
+for f in "$SHARED"/*.txt; do
   [ -f "$f" ] && REAL="$REAL $f"
 done
 FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt$REAL"
@@ -50,7 +51,7 @@ echo "== pellix-search -c -a anywhere vs rg -ic and grep -ic, whole processes (m
 tclsh bench/search_command_bench.tcl "$BUILD/pellix_bench_process_time" "$BUILD/pellix-search" $FILES
 
 echo
-echo "== Approximate and phonetic searches with the shipped tables vs a line-end scan and rg -ic the (median of 5 runs)"
+echo "== Approximate and phonetic searches with the shipped tables: before the converted-header caches, the first search (building them) and later ones, vs rg -ic the (median of 5 runs), and the caches' memory"
 "$BUILD/pellix_bench_approx_phon" lib $FILES
 
 echo
@@ -64,7 +65,7 @@ if [ -z "$DISPLAY" ]; then
 fi
 # A typical Wylie key, then "the" (many highlighted pieces per hit) as the heavy case.
 SET="$DATA/generated-64m.txt ka $DATA/generated-64m.txt the"
-for f in ../shared/data/jim-valby.txt ../shared/data/dan-martin.txt; do
+for f in "$SHARED"/jim-valby.txt "$SHARED"/dan-martin.txt; do
   [ -f "$f" ] && SET="$SET $f the"
 done
 wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
@@ -72,7 +73,7 @@ wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
 echo
 echo "== Tibetan script for 1000 headers: conversion, images cold and cached, display"
 TIBETAN_FILES=""
-for f in ../shared/data/jim-valby.txt ../shared/data/hopkins-2015.txt; do
+for f in "$SHARED"/jim-valby.txt "$SHARED"/hopkins-2015.txt; do
   [ -f "$f" ] && TIBETAN_FILES="$TIBETAN_FILES $f"
 done
 wish bench/tibetan_bench.tcl "$BUILD/lib/pellix.so" ${TIBETAN_FILES:-lib/dictiona.txt}

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "cli/settings_file.h"
 #include "engine/text_search.h"
 
 namespace {
@@ -25,9 +26,27 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
                               const std::map<std::string, std::string> &settings,
                               const std::string &dataDirectory) {
     SearchFiles files;
-    files.dictionary = options.dictionary;
-    if (files.dictionary.empty()) files.dictionary = setting(settings, "DictPath");
-    if (files.dictionary.empty()) files.dictionary = dataDirectory + "/dictiona.txt";
+    files.dictionaries = options.dictionaries;
+    files.titles.assign(files.dictionaries.size(), "");
+    if (files.dictionaries.empty()) {
+        // The program's list: entries {path use title}; one that cannot be read as such is
+        // left out, as the program would not use it either.
+        std::vector<std::string> entries, fields;
+        if (SplitTclList(setting(settings, "DictList"), &entries)) {
+            for (const std::string &entry : entries) {
+                if (!SplitTclList(entry, &fields) || fields.size() != 3 || fields[0].empty()) continue;
+                if (fields[1] != "1") continue;
+                files.dictionaries.push_back(fields[0]);
+                files.titles.push_back(fields[2]);
+            }
+        }
+    }
+    if (files.dictionaries.empty()) {
+        std::string path = setting(settings, "DictPath");
+        if (path.empty()) path = dataDirectory + "/dictiona.txt";
+        files.dictionaries.push_back(path);
+        files.titles.push_back("");
+    }
 
     files.table = options.table;
     if (files.table.empty() && options.kind == SearchKind::kPhonetic) {
@@ -44,14 +63,19 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
                                std::string *error) {
     // The loaders stat and open the path themselves; a directory or a FIFO is refused by
     // them too, but here before it could block.
-    if (!isRegularFile(files.dictionary)) {
-        *error = "cannot open dictionary '" + files.dictionary + "': not a readable file";
+    for (const std::string &path : files.dictionaries) {
+        if (!isRegularFile(path)) {
+            *error = "cannot open dictionary '" + path + "': not a readable file";
+            return false;
+        }
+    }
+    size_t failed = 0;
+    if (const char *message = context_.loadDictionaries(files.dictionaries, &failed)) {
+        *error = "cannot open dictionary '" + files.dictionaries[failed] + "': " + message;
         return false;
     }
-    if (const char *message = context_.loadDictionary(files.dictionary.c_str())) {
-        *error = "cannot open dictionary '" + files.dictionary + "': " + message;
-        return false;
-    }
+    context_.setTitles(files.titles);
+    context_.setHitOrder(options.bestOrder ? HitOrder::kBest : HitOrder::kFile);
     if (options.kind == SearchKind::kPlain) return true;
     const bool phonetic = options.kind == SearchKind::kPhonetic;
     const char *what = phonetic ? "phonetic table" : "approximation table";
@@ -120,8 +144,17 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
         return plain ? context_.nextHit(&header, &definition)
                      : context_.nextHitWithSpan(&header, &spanStart, &spanLength, &definition);
     };
+    // As in the program's display and export: with several dictionaries, each one's
+    // hits come after its name.
+    const std::vector<std::string> &names = context_.hitSourceNames;
+    int64_t shownSource = -1;
     while (next()) {
-        PrintableHit hit{header->text, header->length, {}, definition->text, definition->length, {}};
+        const char *heading = nullptr;
+        if (names.size() > 1 && header->source != shownSource) {
+            shownSource = header->source;
+            heading = header->source < names.size() ? names[header->source].c_str() : "";
+        }
+        PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {}};
         if (plain) {
             hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needleFor(header->encoding));
             hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength,

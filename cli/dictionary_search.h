@@ -14,20 +14,24 @@
 
 // The files a search reads.
 struct SearchFiles {
-    std::string dictionary;
+    std::vector<std::string> dictionaries;  // in the order they are searched
+    std::vector<std::string> titles;        // parallel: the names that head their hits
     std::string table;  // the rule table of an approx or phonetic search; empty for plain
 };
 
-// The dictionary: -d, else the settings' DictPath, else the shipped one. The table: --table,
-// else for a phonetic search the settings' PhonTable when it names a regular file (as the
-// program does), else the shipped peloose.pho; for an approximate search the shipped
-// wylieapp.tbl (the program always uses that one).
+// The dictionaries: those of -d, else the dictionaries in use of the settings' DictList
+// (with their titles), else the settings' DictPath, else the shipped one. The table:
+// --table, else for a phonetic search the settings' PhonTable when it names a regular file
+// (as the program does), else the shipped peloose.pho; for an approximate search the
+// shipped wylieapp.tbl (the program always uses that one).
 SearchFiles ChooseSearchFiles(const SearchOptions &options,
                               const std::map<std::string, std::string> &settings,
                               const std::string &dataDirectory);
 
-// One hit as recorded by the engine, with its highlights.
+// One hit as recorded by the engine, with its highlights, and the name of its dictionary
+// when it is the first hit of a dictionary among several (else null).
 struct PrintableHit {
+    const char *heading;
     const char *header;
     size_t headerLength;
     std::vector<Highlight> headerMarks;
@@ -38,8 +42,8 @@ struct PrintableHit {
 
 class DictionarySearch {
 public:
-    // Maps the dictionary and loads the table the search kind needs. False, with a message
-    // naming the file, when one cannot be used.
+    // Maps the dictionaries and loads the table the search kind needs. False, with a
+    // message naming the file, when one cannot be used.
     bool prepare(const SearchOptions &options, const SearchFiles &files, std::string *error);
 
     // Sets the filters and the hit limit (none recorded for a count), then searches.
@@ -47,7 +51,8 @@ public:
     // message when the query gives no usable key.
     bool run(const SearchOptions &options, int32_t *count, std::string *error);
 
-    // Hands every recorded hit, in file order, to emit; stops when it returns false.
+    // Hands every recorded hit, in the order of the search, to emit; stops when it returns
+    // false.
     void forEachHit(const std::function<bool(const PrintableHit &)> &emit);
 
 private:

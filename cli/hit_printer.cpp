@@ -6,6 +6,7 @@
 
 const char kHighlightStart[] = "\033[01;31m";
 const char kHighlightEnd[] = "\033[0m";
+const char kHeadingStart[] = "\033[1m";
 
 void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
     if (!latin1) {
@@ -44,5 +45,12 @@ void HitPrinter::print(const char *header, size_t headerLength,
     text(header, headerLength, headerMarks);
     std::fputs(" - ", out_);
     text(definition, definitionLength, definitionMarks);
+    std::fputc('\n', out_);
+}
+
+void HitPrinter::heading(const char *name) {
+    if (colour_) std::fputs(kHeadingStart, out_);
+    std::fprintf(out_, "# %s", name);
+    if (colour_) std::fputs(kHighlightEnd, out_);
     std::fputc('\n', out_);
 }

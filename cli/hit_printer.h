@@ -17,6 +17,10 @@ public:
                const char *definition, size_t definitionLength,
                const std::vector<Highlight> &definitionMarks);
 
+    // The line "# NAME" that comes before the hits of one of several dictionaries (bold
+    // with colour). The name is UTF-8 (a title) or a file name, written as it is.
+    void heading(const char *name);
+
 private:
     void text(const char *bytes, size_t length, const std::vector<Highlight> &marks);
     void piece(const char *bytes, size_t length, bool latin1);
@@ -28,3 +32,5 @@ private:
 // The escape sequences around a highlight (bold red, as grep's default).
 extern const char kHighlightStart[];
 extern const char kHighlightEnd[];
+// Before a dictionary's heading (bold); kHighlightEnd ends it.
+extern const char kHeadingStart[];

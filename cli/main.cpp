@@ -104,6 +104,7 @@ int main(int argc, char *argv[]) {
     } else {
         HitPrinter printer(out, wantColour(options.color, fileno(out)));
         search.forEachHit([&](const PrintableHit &hit) {
+            if (hit.heading != nullptr) printer.heading(hit.heading);
             printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition,
                           hit.definitionLength, hit.definitionMarks);
             return !std::ferror(out);

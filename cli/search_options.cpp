@@ -19,6 +19,7 @@ const Name kAreas[] = {{"header", kAreaHeader},
                        {"start", kAreaStart},
                        {"definition", kAreaDefinition},
                        {"anywhere", kAreaAnywhere}};
+const Name kOrders[] = {{"file", 0}, {"best", 1}};
 const Name kColors[] = {{"auto", static_cast<int>(ColorChoice::kAuto)},
                         {"always", static_cast<int>(ColorChoice::kAlways)},
                         {"never", static_cast<int>(ColorChoice::kNever)}};
@@ -118,6 +119,14 @@ private:
             } else if (value(i, attached, "--table", &v)) {
                 options_->table = v;
             }
+        } else if (name == "--order") {
+            int best = 0;
+            if (equals && *attached == '\0') {
+                fail("option --order needs a value");
+            } else if (value(i, attached, "--order", &v)) {
+                choose(lookUp(kOrders, v, &best), "order", v);
+                options_->bestOrder = best != 0;
+            }
         } else if (name == "--color" || name == "--colour") {
             // Never takes the next word: "--color QUERY" must not eat the query.
             int c = static_cast<int>(ColorChoice::kAuto);
@@ -174,7 +183,7 @@ private:
                 if (!parseCount(v, &options_->maxHits)) fail("bad number for -n: '" + v + "'");
                 break;
             case 'd':
-                options_->dictionary = v;
+                options_->dictionaries.push_back(v);
                 break;
             }
             return;  // the value took the rest of the word
@@ -209,14 +218,18 @@ void PrintSearchUsage(std::FILE *out) {
         "  -x TEXT        no entry that holds TEXT anywhere (may be repeated)\n"
         "  -n MAX         print at most MAX hits\n"
         "  -c             print only the number of hits\n"
-        "  -d DICTIONARY  search this dictionary file\n"
+        "  -d DICTIONARY  search this dictionary file (may be repeated: the files are\n"
+        "                 searched in that order, each one's hits after a line\n"
+        "                 '# FILE NAME')\n"
         "  --table FILE   the rule table of an approx or phonetic search\n"
+        "  --order=ORDER  file (the order of the file, the default) or best (entries\n"
+        "                 whose header is QUERY first, then those that begin with it)\n"
         "  --color=WHEN   highlight matches: auto (when writing to a terminal, the default),\n"
         "                 always or never\n"
         "  --help         show this help and exit\n"
         "  --version      show the version and exit\n"
         "\n"
-        "Case is ignored. The dictionary and phonetic table default to those of Pellix's\n"
+        "Case is ignored. The dictionaries and phonetic table default to those of Pellix's\n"
         "settings file ~/.pellix11, else to the ones that come with Pellix.\n"
         "Exit status: 0 when something matched, 1 when nothing did, 2 on an error.\n",
         out);

@@ -1,8 +1,8 @@
 // pellix-search's command line, read into SearchOptions. No file is touched here.
 //
 //   pellix-search [-k plain|approx|phonetic] [-a header|start|definition|anywhere]
-//                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY] [--table FILE]
-//                 [--color=auto|always|never] QUERY
+//                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY]... [--table FILE]
+//                 [--order=best|file] [--color=auto|always|never] QUERY
 //   pellix-search --help | --version
 #pragma once
 
@@ -27,7 +27,8 @@ struct SearchOptions {
     std::vector<std::string> excluded;  // -x: none may occur anywhere in the line
     int32_t maxHits = -1;               // -n: most hits printed; -1 for all
     bool countOnly = false;             // -c
-    std::string dictionary;             // -d: empty for the default
+    std::vector<std::string> dictionaries;  // -d, in order: none for the default
+    bool bestOrder = false;             // --order best (file order by default)
     std::string table;                  // --table: empty for the default
     ColorChoice color = ColorChoice::kAuto;
     std::string query;

@@ -197,3 +197,55 @@ std::string UserSettingsPath() {
     if (dir.back() != '/') dir += '/';
     return dir + ".pellix11";
 }
+
+bool SplitTclList(const std::string &list, std::vector<std::string> *elements) {
+    elements->clear();
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    size_t i = 0;
+    for (;;) {
+        while (i < list.size() && isSpace(list[i])) ++i;
+        if (i >= list.size()) return true;
+        std::string word;
+        if (list[i] == '{') {
+            int depth = 1;
+            size_t p = i + 1;
+            for (; p < list.size(); ++p) {
+                const char c = list[p];
+                if (c == '\\' && p + 1 < list.size()) {
+                    word.push_back(c);
+                    word.push_back(list[++p]);
+                    continue;
+                }
+                if (c == '{') ++depth;
+                if (c == '}' && --depth == 0) break;
+                word.push_back(c);
+            }
+            if (p >= list.size()) return false;
+            i = p + 1;
+        } else if (list[i] == '"') {
+            size_t p = i + 1;
+            for (; p < list.size() && list[p] != '"'; ++p) {
+                if (list[p] == '\\') {
+                    backslash(list, &p, &word);
+                    --p;
+                } else {
+                    word.push_back(list[p]);
+                }
+            }
+            if (p >= list.size()) return false;
+            i = p + 1;
+        } else {
+            for (; i < list.size() && !isSpace(list[i]); ++i) {
+                if (list[i] == '\\') {
+                    backslash(list, &i, &word);
+                    --i;
+                } else {
+                    word.push_back(list[i]);
+                }
+            }
+        }
+        // A braced or quoted element must end there.
+        if (i < list.size() && !isSpace(list[i])) return false;
+        elements->push_back(word);
+    }
+}

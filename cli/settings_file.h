@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Reads one line. True, with name and value, for a plain setOpt line; false otherwise.
 bool ParseSetOptLine(const std::string &line, std::string *name, std::string *value);
@@ -20,3 +21,8 @@ std::map<std::string, std::string> ReadSettingsFile(const std::string &path);
 // The settings file of the user running this process: ~/.pellix11, with $HOME (else the
 // password database) as the home directory. Empty when no home directory is known.
 std::string UserSettingsPath();
+
+// The elements of a Tcl list (as the program writes the dictionary list, DictList): words
+// separated by white space, each bare (with backslash sequences), "quoted" (the same) or
+// {braced} (as it stands, braces nested). False for a value that is no well-formed list.
+bool SplitTclList(const std::string &list, std::vector<std::string> *elements);

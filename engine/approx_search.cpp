@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/approx_table.h"
+#include "engine/converted_header_search.h"
 #include "engine/header_line_scan.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
@@ -124,5 +125,6 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     if (approxTable == nullptr) return -999;
     const int32_t status = setApproxKey(*this, input);
     if (status < 0) return status;
-    return scanHeaderLines(*this, *approxTable, area);
+    if (!useConvertedHeaders) return scanHeaderLines(*this, *approxTable, area);
+    return searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area);
 }

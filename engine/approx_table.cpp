@@ -4,22 +4,25 @@
 #include <new>
 
 int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
-    const char *left = lookupLeft();
+    const RuleCache::Rule leftFound = leftRule();
+    const char *left = leftFound.value;
     if (left == nullptr) return kNoEntry;
-    const size_t leftBytes = std::strlen(left);
+    const size_t leftBytes = static_cast<size_t>(leftFound.length);
     const bool withVowel = hasVowel();
     // A fragment whose run maps to nothing has no form at all: a lone space would leave
     // an input like "'" with an empty key, or "ka '" with the key "ka " instead of "ka".
     if (!withVowel && leftBytes == 0) return 0;
     // The ending: the value of vowel and final part together, or the vowel as written
     // and the value of the final part, or the vowel and the final part as written.
-    const char *whole = withVowel ? lookupVowelFinal() : nullptr;
-    const bool copyVowel = withVowel && whole == nullptr;
-    const char *right = copyVowel ? lookupRight() : nullptr;
+    const RuleCache::Rule whole = withVowel ? vowelFinalRule() : RuleCache::Rule{nullptr, 0};
+    const bool copyVowel = withVowel && whole.value == nullptr;
+    const RuleCache::Rule right = copyVowel ? rightRule() : RuleCache::Rule{nullptr, 0};
     const char *finalPart = text + leftLength + 1;
-    const char *ending = whole != nullptr ? whole : right != nullptr ? right : finalPart;
-    const size_t endingBytes = whole != nullptr || right != nullptr ? std::strlen(ending)
-                               : copyVowel ? static_cast<size_t>(rightLength) : 0;
+    const char *ending = whole.value != nullptr ? whole.value : right.value != nullptr ? right.value : finalPart;
+    const size_t endingBytes = whole.value != nullptr   ? static_cast<size_t>(whole.length)
+                               : right.value != nullptr ? static_cast<size_t>(right.length)
+                               : copyVowel              ? static_cast<size_t>(rightLength)
+                                                        : 0;
 
     const size_t need = leftBytes + (copyVowel ? 1 : 0) + endingBytes + 1;
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
@@ -34,9 +37,16 @@ int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
     return static_cast<int32_t>(o - output);
 }
 
-const char *ApproxTable::lookupVowelFinal() const {
-    if (!hasVowel()) return nullptr;
-    return rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1);
+RuleCache::Rule ApproxTable::vowelFinalRule() const {
+    if (!hasVowel()) return RuleCache::Rule{nullptr, 0};
+    return vowelFinalCache.find(text + leftLength, rightLength + 1, textEnd, [&] {
+        return rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1);
+    });
+}
+
+void ApproxTable::addRightAssoc(const char *key, char *value) {
+    AssocTable::addRightAssoc(key, value);
+    vowelFinalCache.clear();
 }
 
 namespace {

@@ -24,14 +24,18 @@ public:
     int32_t emitSyllable(char *output, int32_t room) override;
 
     /*
-     * lookupVowelFinal --
-     *   The right value whose key is the scanned vowel followed by its final part (as,
-     *   a'i, e), or null; null too for a syllable without a vowel. A final part begins
-     *   with a vowel letter only in a syllable written with two of them (kai: vowel a,
-     *   final part i), so a right key that begins with one matches, besides such a final
-     *   part, a vowel and final part: i is also the whole ending of ki.
+     * vowelFinalRule --
+     *   The right rule whose key is the scanned vowel followed by its final part (as,
+     *   a'i, e), with its length; a null value when there is none, and for a syllable
+     *   without a vowel. A final part begins with a vowel letter only in a syllable
+     *   written with two of them (kai: vowel a, final part i), so a right key that
+     *   begins with one matches, besides such a final part, a vowel and final part: i is
+     *   also the whole ending of ki. Answered through a cache of its own.
      */
-    const char *lookupVowelFinal() const;
+    RuleCache::Rule vowelFinalRule() const;
+
+    // Adds a right rule and forgets what the vowel-and-final cache knew.
+    void addRightAssoc(const char *key, char *value) override;
 
     /*
      * load --
@@ -43,6 +47,11 @@ public:
      *   reported on standard error and do not fail the load.
      */
     const char *load(const char *fileName) override;
+
+private:
+    // In front of the vowel-and-final lookups (the base's rightCache serves the final
+    // part alone).
+    mutable RuleCache vowelFinalCache;
 };
 
 /*

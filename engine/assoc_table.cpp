@@ -5,24 +5,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace syllable_bytes {
+
 namespace {
 
-// Bytes that end a final part: spaces and controls (0x00-0x20), every byte from 0x80 up
-// (negative as a signed byte) and the separators "-!?|{}()[]<>/;:,". A table, because the
-// scanner asks once for every byte of every header.
-class FinalPartStops {
-public:
-    FinalPartStops() {
-        for (int c = 0; c < 256; ++c) stops[c] = static_cast<int8_t>(c) <= 0x20;
-        for (const char *p = "-!?|{}()[]<>/;:,"; *p != '\0'; ++p) stops[static_cast<unsigned char>(*p)] = true;
+constexpr ClassTable makeClassTable() {
+    ClassTable t{};
+    for (int c = 0; c < 256; ++c) {
+        if (c <= 0x20 || c >= 0x80) t.of[c] |= kEndsFinalPart;
     }
-    bool operator()(char c) const { return stops[static_cast<unsigned char>(c)]; }
+    const char separators[] = "-!?|{}()[]<>/;:,";
+    for (int i = 0; separators[i] != '\0'; ++i) t.of[static_cast<unsigned char>(separators[i])] |= kEndsFinalPart;
+    const char vowels[] = "aeiouAEIOU";
+    for (int i = 0; vowels[i] != '\0'; ++i) t.of[static_cast<unsigned char>(vowels[i])] |= kVowel;
+    return t;
+}
 
-private:
-    bool stops[256];
-};
+}  // namespace
 
-const FinalPartStops endsFinalPart;
+// A table, because the scanner asks once for every byte of every header; built at compile
+// time, so it is ready before any code runs.
+extern constexpr ClassTable kClasses = makeClassTable();
+
+}  // namespace syllable_bytes
+
+namespace {
+
+inline bool endsFinalPart(char c) { return (syllable_bytes::classOf(c) & syllable_bytes::kEndsFinalPart) != 0; }
 
 void warnDuplicate(const char *side, const char *key) {
     std::fprintf(stderr, "Warning: duplicate %s-assoc '%s'\n", side, key);
@@ -46,6 +59,7 @@ void AssocTable::addLeftAssoc(const char *key, char *value) {
     if (old != nullptr) warnDuplicate("left", key);
     leftAssoc.insert(value, key, -1);
     delete[] old;
+    leftCache.clear();
     ++ruleCount_;
 }
 
@@ -54,8 +68,55 @@ void AssocTable::addRightAssoc(const char *key, char *value) {
     if (old != nullptr) warnDuplicate("right", key);
     rightAssoc.insert(value, key, -1);
     delete[] old;
+    rightCache.clear();
     ++ruleCount_;
 }
+
+namespace {
+
+// Bit i set when byte i of the 16 at p is a vowel letter (a e i o u, either case) or a
+// NUL: the bytes that end a consonant run.
+inline uint32_t consonantRunEnds(const char *p) {
+#if defined(__x86_64__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // x | 0x20 is a small vowel only for that vowel and its capital.
+    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    __m128i hit = _mm_cmpeq_epi8(x, _mm_setzero_si128());
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('a')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('e')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('i')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('o')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('u')));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+#else
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+        if (p[i] == '\0' || (syllable_bytes::classOf(p[i]) & syllable_bytes::kVowel) != 0) bits |= 1u << i;
+    return bits;
+#endif
+}
+
+// Bit i set when byte i of the 16 at p ends a final part (endsFinalPart).
+inline uint32_t finalPartEnds(const char *p) {
+#if defined(__x86_64__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // Signed bytes below 0x21: controls, the space and every byte from 0x80 up.
+    __m128i hit = _mm_cmplt_epi8(x, _mm_set1_epi8(0x21));
+#define PELLIX_STOP(c) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)))
+    PELLIX_STOP('-'); PELLIX_STOP('!'); PELLIX_STOP('?'); PELLIX_STOP('|'); PELLIX_STOP('{'); PELLIX_STOP('}');
+    PELLIX_STOP('('); PELLIX_STOP(')'); PELLIX_STOP('['); PELLIX_STOP(']'); PELLIX_STOP('<'); PELLIX_STOP('>');
+    PELLIX_STOP('/'); PELLIX_STOP(';'); PELLIX_STOP(':'); PELLIX_STOP(',');
+#undef PELLIX_STOP
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+#else
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+        if (endsFinalPart(p[i])) bits |= 1u << i;
+    return bits;
+#endif
+}
+
+}  // namespace
 
 int32_t AssocTable::scanSyllable(const char *start, const char *end, int32_t window) {
     if (window < 0) window = kDefaultWindow;
@@ -63,27 +124,38 @@ int32_t AssocTable::scanSyllable(const char *start, const char *end, int32_t win
     const char *limit = (end - start > window) ? start + window : end;
     text = start;
     textEnd = end;
-    leftHash = rightLength = rightHash = 0;
+    rightLength = 0;
 
     const char *p = start;
-    int32_t h = 0;
-    while (p < limit && *p != '\0' && !isVowelLetter(*p)) h = StringHashTable::foldByte(h, *p++);
+    if (end - start >= 16 && window < 16) {
+        // The whole window at once: the run ends at the first vowel or NUL in it, the
+        // final part at the first byte after the vowel that ends it.
+        const int32_t v = __builtin_ctz(consonantRunEnds(start) | 1u << window);
+        leftLength = v;
+        if (v == window || start[v] == '\0') return leftLength;  // no vowel in the window
+        const uint32_t after = finalPartEnds(start) & ~((2u << v) - 1);
+        rightLength = __builtin_ctz(after | 1u << window) - v - 1;
+        return leftLength + 1 + rightLength;
+    }
+    while (p < limit && *p != '\0' && (syllable_bytes::classOf(*p) & syllable_bytes::kVowel) == 0) ++p;
     leftLength = static_cast<int32_t>(p - start);
-    leftHash = h;
     if (p == limit || *p == '\0') return leftLength;  // no vowel in the window
 
     const char *q = ++p;  // the final part starts after the vowel
-    h = 0;
-    while (q < limit && !endsFinalPart(*q)) h = StringHashTable::foldByte(h, *q++);
+    while (q < limit && !endsFinalPart(*q)) ++q;
     rightLength = static_cast<int32_t>(q - p);
-    rightHash = h;
     return leftLength + 1 + rightLength;
 }
 
-const char *AssocTable::lookupLeft() const { return leftAssoc.lookupHashed(leftHash, text, leftLength); }
+RuleCache::Rule AssocTable::leftRule() const {
+    return leftCache.find(text, leftLength, textEnd,
+                          [&] { return leftAssoc.lookupHashed(leftKeyHash(), text, leftLength); });
+}
 
-const char *AssocTable::lookupRight() const {
-    return rightAssoc.lookupHashed(rightHash, text + leftLength + 1, rightLength);
+RuleCache::Rule AssocTable::rightRule() const {
+    const char *finalPart = text + leftLength + 1;
+    return rightCache.find(finalPart, rightLength, textEnd,
+                           [&] { return rightAssoc.lookupHashed(rightKeyHash(), finalPart, rightLength); });
 }
 
 char AssocTable::vowel() const { return hasVowel() ? text[leftLength] : '\0'; }

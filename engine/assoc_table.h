@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/rule_cache.h"
 #include "engine/string_hash_table.h"
 
 class AssocTable {
@@ -42,19 +43,23 @@ public:
 
     /*
      * scanSyllable --
-     *   Splits the syllable at start into consonant run, vowel and final part, hashing
-     *   both parts on the way. The window is the first `window` characters (a negative
-     *   window means kDefaultWindow); it ends early at end or at a NUL, and nothing at
-     *   or past that end is read. Returns the number of characters the syllable takes:
-     *   leftLength when no vowel lies in the window, else leftLength + 1 + rightLength.
-     *   Side effects: sets text, textEnd, leftLength, leftHash, rightLength, rightHash.
+     *   Splits the syllable at start into consonant run, vowel and final part. The window
+     *   is the first `window` characters (a negative window means kDefaultWindow); it ends
+     *   early at end or at a NUL, and nothing at or past that end is read. Returns the
+     *   number of characters the syllable takes: leftLength when no vowel lies in the
+     *   window, else leftLength + 1 + rightLength.
+     *   Side effects: sets text, textEnd, leftLength, rightLength.
      */
     virtual int32_t scanSyllable(const char *start, const char *end, int32_t window = -1);
 
     // The rule value of the scanned consonant run, or null.
-    virtual const char *lookupLeft() const;
+    const char *lookupLeft() const { return leftRule().value; }
     // The rule value of the scanned final part, or null.
-    virtual const char *lookupRight() const;
+    const char *lookupRight() const { return rightRule().value; }
+    // The same with the value's length (0 with a null value), answered through a cache in
+    // front of the rule maps.
+    RuleCache::Rule leftRule() const;
+    virtual RuleCache::Rule rightRule() const;
     // The character after the consonant run: the vowel, or the character that stands in
     // its place after a run that filled the window; NUL when the text ended first.
     virtual char vowel() const;
@@ -71,8 +76,8 @@ public:
     bool hasVowel() const { return text + leftLength < textEnd && text[leftLength] != '\0'; }
 
     // The hash of the scanned vowel and final part read as one key (rightLength + 1
-    // characters from the vowel on): what hashBytes gives for them, computed from
-    // rightHash without reading the text again. Meaningful when hasVowel().
+    // characters from the vowel on): what hashBytes gives for them, computed from the
+    // final part's hash. Meaningful when hasVowel().
     int32_t vowelFinalHash() const { return hashWithFirst(text[leftLength]); }
 
     static bool isVowelLetter(char c) {
@@ -108,25 +113,45 @@ protected:
     int32_t hashWithFirst(char c) const {
         const uint32_t scale = rightLength < 32 ? uint32_t{1} << rightLength : 0u;
         const uint32_t first = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
-        return static_cast<int32_t>(first * scale + static_cast<uint32_t>(rightHash));
+        return static_cast<int32_t>(first * scale + static_cast<uint32_t>(rightKeyHash()));
     }
 
     // Current-syllable state, meaningful after a scan.
     const char *text = nullptr;     // first character of the syllable; owns nothing
     const char *textEnd = nullptr;  // end of the scanned text (exclusive)
     int32_t leftLength = 0;
-    int32_t leftHash = 0;
     int32_t rightLength = 0;
-    int32_t rightHash = 0;
+    // The rule maps' hashes of the scanned consonant run and final part, worked out only
+    // when a lookup gets past the rule caches (most never do).
+    int32_t leftKeyHash() const { return StringHashTable::hashBytes(text, leftLength); }
+    int32_t rightKeyHash() const { return StringHashTable::hashBytes(text + leftLength + 1, rightLength); }
 
     int32_t ruleCount_ = 0;      // entries added by addLeftAssoc, addRightAssoc and the like
 
     StringHashTable leftAssoc;   // consonant run -> value
     StringHashTable rightAssoc;  // final part -> value
+    // In front of leftAssoc, and of the right-hand lookup (whatever its key: a subclass
+    // may look up more than the final part).
+    mutable RuleCache leftCache;
+    mutable RuleCache rightCache;
 };
 
 // Size of the buffers that hold the approximate or phonetic form of one text.
 constexpr int32_t kConvertBufferSize = 1000;
+
+// The byte classes of the syllable scanner (one table load per byte instead of a chain of
+// comparisons).
+namespace syllable_bytes {
+constexpr uint8_t kVowel = 1;      // a e i o u and their capitals
+// Ends a final part: spaces and controls (0x00-0x20), every byte from 0x80 up (negative
+// as a signed byte) and the separators "-!?|{}()[]<>/;:,".
+constexpr uint8_t kEndsFinalPart = 2;
+struct ClassTable {
+    uint8_t of[256];  // the classes of each byte value
+};
+extern const ClassTable kClasses;
+inline uint8_t classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+}  // namespace syllable_bytes
 
 /*
  * convertSyllables --

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/result_display.h"
 #include "engine/search_area.h"
@@ -55,11 +58,152 @@ int32_t parseCount(const char *text) {
     return static_cast<int32_t>(value);
 }
 
-// The result of a search: its count, or the error "dictionary changed" when the dictionary
-// changed under it (the hit list is empty then).
+// The script of `zolfen progress` (a command prefix; null for none) and the interpreter it
+// runs in.
+Tcl_Obj *gProgressScript = nullptr;
+Tcl_Interp *gProgressInterp = nullptr;
+
+/*
+ * reportProgress --
+ *	The search context's progress callback: evaluates the progress script with the
+ *	fraction done appended, at the global level, keeping the interpreter's result. An error
+ *	of the script is reported as a background error; a break stops the search.
+ */
+void reportProgress(double fraction) {
+    Tcl_Obj *script = gProgressScript;
+    Tcl_Interp *interp = gProgressInterp;
+    if (script == nullptr || interp == nullptr) return;
+    Tcl_Preserve(interp);
+    Tcl_IncrRefCount(script);
+    Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Obj *command = Tcl_DuplicateObj(script);
+    Tcl_IncrRefCount(command);
+    int code = Tcl_ListObjAppendElement(interp, command, Tcl_NewDoubleObj(fraction));
+    if (code == TCL_OK) code = Tcl_EvalObjEx(interp, command, TCL_EVAL_GLOBAL);
+    Tcl_DecrRefCount(command);
+    if (code == TCL_BREAK) {
+        gContext->requestStop();
+    } else if (code == TCL_ERROR) {
+        Tcl_BackgroundException(interp, code);
+    }
+    Tcl_RestoreInterpState(interp, saved);
+    Tcl_DecrRefCount(script);
+    Tcl_Release(interp);
+}
+
+/*
+ * progressSubcommand --
+ *	zolfen progress ?SCRIPT? ?MS?: without arguments returns the progress script; with
+ *	them sets it (empty: none) and, when given, the interval in milliseconds (a
+ *	non-negative integer; 100 at start) after which, and then about as often, a long
+ *	search evaluates it with the fraction done appended.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "bad interval".
+ */
+int progressSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
+    if (argc < 3) {
+        if (gProgressScript != nullptr) Tcl_SetObjResult(interp, gProgressScript);
+        return TCL_OK;
+    }
+    if (argc >= 4) {
+        int ms;
+        if (Tcl_GetInt(nullptr, argv[3], &ms) != TCL_OK || ms < 0) return commandError(interp, "bad interval");
+        context.progressIntervalMs = static_cast<uint32_t>(ms);
+    }
+    if (gProgressScript != nullptr) Tcl_DecrRefCount(gProgressScript);
+    gProgressScript = nullptr;
+    context.progressCallback = nullptr;
+    if (argv[2][0] != '\0') {
+        gProgressScript = Tcl_NewStringObj(argv[2], -1);
+        Tcl_IncrRefCount(gProgressScript);
+        gProgressInterp = interp;
+        context.progressCallback = reportProgress;
+    }
+    return TCL_OK;
+}
+
+// Whether the subcommand, with argc words, leaves the engine's state as it is, so that it
+// may run while a search does (from the search's progress script).
+bool leavesStateAlone(const char *sub, int argc) {
+    static const char *const always[] = {"stop", "searched", "totibetan", "towylie", "tibetanimage",
+                                         "tibetanmetrics", "tibetanfont", "tibetancache"};
+    for (const char *word : always)
+        if (std::strcmp(sub, word) == 0) return true;
+    // The forms that only tell.
+    static const char *const asking[] = {"progress", "order", "dictionaries", "titles"};
+    for (const char *word : asking)
+        if (std::strcmp(sub, word) == 0) return argc < 3;
+    return false;
+}
+
+// The result of a search: its count, or the error "dictionary changed" when a dictionary
+// changed under it (the hit list is empty then), with the error code
+// {PELLIX DICTIONARY PATH MESSAGE} naming the dictionary.
 int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
-    if (context.searchFailure != nullptr) return commandError(interp, context.searchFailure);
+    if (context.searchFailure != nullptr) {
+        if (context.searchFailurePath.empty()) {
+            Tcl_SetErrorCode(interp, "PELLIX", "STOPPED", static_cast<char *>(nullptr));
+        } else {
+            Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", context.searchFailurePath.c_str(), context.searchFailure,
+                             static_cast<char *>(nullptr));
+        }
+        return commandError(interp, context.searchFailure);
+    }
     return setIntResult(interp, count);
+}
+
+// Appends each name to the result as a list element.
+int setListResult(Tcl_Interp *interp, const std::vector<std::string> &names) {
+    for (const std::string &name : names) Tcl_AppendElement(interp, name.c_str());
+    return TCL_OK;
+}
+
+/*
+ * dictionariesSubcommand --
+ *	zolfen dictionaries ?PATH ...?: with paths, makes them the dictionary list, all or
+ *	nothing; without, returns the paths of the list.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "PATH: MESSAGE" (MESSAGE as for `zolfen dictionary`) and
+ *	the error code {PELLIX DICTIONARY PATH MESSAGE} for the first file that cannot be
+ *	mapped; the list is unchanged then.
+ */
+int dictionariesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
+    if (argc < 3) {
+        std::vector<std::string> paths;
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) paths.push_back(d->path());
+        return setListResult(interp, paths);
+    }
+    const std::vector<std::string> paths(argv + 2, argv + argc);
+    size_t failed = 0;
+    if (const char *message = context.loadDictionaries(paths, &failed)) {
+        Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", paths[failed].c_str(), message, static_cast<char *>(nullptr));
+        Tcl_AppendResult(interp, paths[failed].c_str(), ": ", message, static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+/*
+ * titlesSubcommand --
+ *	zolfen titles ?TITLE ...?: with titles, gives them to the dictionaries in list order
+ *	(an empty title means the file name); without, returns the names that head each
+ *	dictionary's hits (its title, else its file name).
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "too many titles".
+ */
+int titlesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
+    if (argc < 3) {
+        std::vector<std::string> names;
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) names.push_back(d->name());
+        return setListResult(interp, names);
+    }
+    std::vector<std::string> titles(argv + 2, argv + argc);
+    // A title is shown on one line and exported as one.
+    for (std::string &title : titles)
+        for (char &c : title)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (const char *message = context.setTitles(titles)) return commandError(interp, message);
+    return TCL_OK;
 }
 
 }  // namespace
@@ -71,7 +215,9 @@ int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
  *	TCL_OK with the subcommand's result, or TCL_ERROR with exactly one of the command's
  *	messages ("bad argument count", "<subcommand>: bad argc", "bad command",
  *	"dictionary non initialised", "dictionary changed" from a search whose dictionary
- *	changed on disk and could not be read, or a loader's or the export's message).
+ *	changed on disk and could not be read, "search stopped" from a search that `zolfen
+ *	stop` ended, "search in progress" for a call that would change the engine's state
+ *	while a search runs, or a loader's or the export's message).
  * Side effects:
  *	Creates the search context on the first call with a subcommand word; whatever the
  *	subcommand's operation does.
@@ -83,10 +229,40 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
     const char *sub = argv[1];
     // Minimum counts below include the command word and the subcommand.
 
+    // A search is running and its progress script called back: nothing may change what
+    // the search works on.
+    if (context.searching() && !leavesStateAlone(sub, argc)) {
+        Tcl_SetErrorCode(interp, "PELLIX", "BUSY", static_cast<char *>(nullptr));
+        return commandError(interp, "search in progress");
+    }
+    if (std::strcmp(sub, "stop") == 0) {
+        context.requestStop();
+        return TCL_OK;
+    }
+    if (std::strcmp(sub, "progress") == 0) return progressSubcommand(interp, context, argc, argv);
+
     if (std::strcmp(sub, "dictionary") == 0) {
         // With no path argv[2] is the vector's terminating null: only unload.
         const char *message = context.loadDictionary(argc >= 3 ? argv[2] : nullptr);
         return message ? commandError(interp, message) : TCL_OK;
+    }
+    if (std::strcmp(sub, "dictionaries") == 0) return dictionariesSubcommand(interp, context, argc, argv);
+    if (std::strcmp(sub, "titles") == 0) return titlesSubcommand(interp, context, argc, argv);
+    if (std::strcmp(sub, "order") == 0) {
+        // zolfen order ?best|file?: sets the order of the next searches' hits, or tells it.
+        if (argc < 3) {
+            Tcl_AppendResult(interp, context.hitOrder == HitOrder::kBest ? "best" : "file",
+                             static_cast<char *>(nullptr));
+            return TCL_OK;
+        }
+        if (std::strcmp(argv[2], "best") == 0) {
+            context.setHitOrder(HitOrder::kBest);
+        } else if (std::strcmp(argv[2], "file") == 0) {
+            context.setHitOrder(HitOrder::kFile);
+        } else {
+            return commandError(interp, "bad order");
+        }
+        return TCL_OK;
     }
     if (std::strcmp(sub, "hitmax") == 0) {
         context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);

@@ -7,6 +7,7 @@
 
 const char *LoadedDictionary::load(const char *path, MmapFunction mmapFn) {
     unload();
+    title.clear();
     path_ = path;
     const char *message = mapPath(mmapFn);
     if (message != nullptr) path_.clear();
@@ -19,6 +20,7 @@ void LoadedDictionary::unload() {
 }
 
 void LoadedDictionary::dropMapping() {
+    for (ConvertedHeaders &c : converted_) c.clear();
     unmapDictionaryFile(&mapping_);
     text_ = nullptr;
     size_ = 0;
@@ -50,4 +52,10 @@ const char *LoadedDictionary::refresh() {
     struct stat st;
     if (text_ != nullptr && stat(path_.c_str(), &st) == 0 && FileIdentity::of(st) == identity_) return nullptr;
     return mapPath(nullptr) == nullptr ? nullptr : "dictionary changed";
+}
+
+std::string LoadedDictionary::name() const {
+    if (!title.empty()) return title;
+    const size_t slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }

@@ -1,5 +1,6 @@
 // LoadedDictionary: one dictionary file as the engine searches it: its path, the read-only
-// mapping of its bytes, their encoding and the identity of the file that was mapped.
+// mapping of its bytes, their encoding, the identity of the file that was mapped, and the
+// title the user gave it. The search context holds an ordered list of them.
 //
 // Users edit their dictionaries while Pellix runs, so before each search refresh() looks
 // at the file again and maps it anew when it changed (identity differs). The mapping
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/converted_headers.h"
 #include "engine/dictionary_file.h"
 #include "engine/text_encoding.h"
 
@@ -52,6 +54,19 @@ public:
     // The identity of the file as mapped (meaningful while mapped).
     const FileIdentity &identity() const { return identity_; }
 
+    // The name that heads this dictionary's hits: the title when one is set, else the file
+    // name (the last part of the path).
+    std::string name() const;
+    // The user's title; empty for none. Kept across remapping, cleared by load().
+    std::string title;
+
+    // The converted-header caches of this mapping, one per rule table (slots below); they
+    // go whenever the mapping goes.
+    static constexpr int kApproxSlot = 0;
+    static constexpr int kPhoneticSlot = 1;
+    ConvertedHeaders &converted(int slot) { return converted_[slot]; }
+    const ConvertedHeaders &converted(int slot) const { return converted_[slot]; }
+
 private:
     // Maps path_ into the fields; message or null. Leaves nothing mapped on failure.
     const char *mapPath(MmapFunction mmapFn);
@@ -62,4 +77,5 @@ private:
     uint32_t size_ = 0;
     TextEncoding encoding_ = TextEncoding::kLatin1;
     FileIdentity identity_;
+    ConvertedHeaders converted_[2];
 };

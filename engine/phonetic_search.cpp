@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/phonetic_table.h"
+#include "engine/converted_header_search.h"
 #include "engine/header_line_scan.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
@@ -114,5 +115,6 @@ int32_t SearchContext::phoneticSearch(const char *input, int area) {
     if (phoneticTable == nullptr) return -999;
     const int32_t status = setPhoneticKey(*this, input);
     if (status < 0) return status;
-    return scanHeaderLines(*this, *phoneticTable, area);
+    if (!useConvertedHeaders) return scanHeaderLines(*this, *phoneticTable, area);
+    return searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area);
 }

@@ -75,8 +75,13 @@ PhoneticTable::~PhoneticTable() {
     inputMap.forEachValue([](const char *value) { delete[] value; });
 }
 
-const char *PhoneticTable::lookupRight() const {
-    if (!hasVowel()) return nullptr;
+RuleCache::Rule PhoneticTable::rightRule() const {
+    if (!hasVowel()) return RuleCache::Rule{nullptr, 0};
+    // The answer depends on the vowel and the final part, which lie side by side.
+    return rightCache.find(text + leftLength, rightLength + 1, textEnd, [&] { return lookUpVowelAndFinal(); });
+}
+
+const char *PhoneticTable::lookUpVowelAndFinal() const {
     if (const char *found = rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1))
         return found;
 
@@ -95,13 +100,14 @@ const char *PhoneticTable::lookupRight() const {
 }
 
 int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
-    const char *left = lookupLeft();
+    const RuleCache::Rule leftRuleFound = leftRule();
+    const char *left = leftRuleFound.value;
     if (left == nullptr) return kNoEntry;
     const bool withVowel = hasVowel();
-    const char *right = nullptr;
+    RuleCache::Rule right{nullptr, 0};
     if (withVowel) {
-        right = lookupRight();
-        if (right == nullptr) return kNoEntry;
+        right = rightRule();
+        if (right.value == nullptr) return kNoEntry;
     }
     const char v = withVowel ? text[leftLength] : '\0';
     const char *finalPart = text + leftLength + 1;
@@ -127,8 +133,8 @@ int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
         nasal = q < textEnd && *q == '\'';
     }
 
-    const size_t leftBytes = std::strlen(leftRest);
-    const size_t rightBytes = right != nullptr ? std::strlen(right) : 0;
+    const size_t leftBytes = static_cast<size_t>(leftRuleFound.length - (leftRest - left));
+    const size_t rightBytes = static_cast<size_t>(right.length);
     const size_t need = (initial != 0 ? 1 : 0) + leftBytes + rightBytes + (nasal ? 1 : 0);
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
 
@@ -137,8 +143,8 @@ int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
     std::memcpy(o, leftRest, leftBytes);
     o += leftBytes;
     if (rightBytes > 0) {
-        std::memcpy(o, right, rightBytes);
-        if (right[0] == kCodeQuery) *o = vowelCode(v);
+        std::memcpy(o, right.value, rightBytes);
+        if (right.value[0] == kCodeQuery) *o = vowelCode(v);
         o += rightBytes;
     }
     if (nasal) *o++ = kCodeN;

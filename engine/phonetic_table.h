@@ -59,7 +59,7 @@ public:
     int32_t emitSyllable(char *output, int32_t room) override;
 
     // The value of vowel + final part, else of "?" + final part, else null.
-    const char *lookupRight() const override;
+    RuleCache::Rule rightRule() const override;
 
     /*
      * load --
@@ -74,6 +74,9 @@ public:
     const StringHashTable &inputMapping() const { return inputMap; }
 
 private:
+    // rightRule() without its cache.
+    const char *lookUpVowelAndFinal() const;
+
     StringHashTable inputMap;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/replacing_file_writer.h"
 #include "engine/search_context.h"
@@ -32,6 +33,7 @@ void makeInsertScripts(InsertScripts *s) {
     s->wylieHigh = newScript("$txtwin insert end $txt WylieHigh");
     s->definition = newScript("$txtwin insert end $txt Definition");
     s->defHigh = newScript("$txtwin insert end $txt DefHigh");
+    s->dictHeading = newScript("$txtwin insert end $txt DictHeading");
 }
 
 void releaseInsertScripts(InsertScripts *s) {
@@ -39,6 +41,7 @@ void releaseInsertScripts(InsertScripts *s) {
     releaseScript(&s->wylieHigh);
     releaseScript(&s->definition);
     releaseScript(&s->defHigh);
+    releaseScript(&s->dictHeading);
 }
 
 bool isTclUtf8(const char *bytes, size_t length) {
@@ -232,6 +235,25 @@ void insertTibetanAfterHeader(const InsertScripts &s, const TextNode *header) {
     if (s.tibetan != nullptr) s.tibetan->afterHeader(header->text, header->length);
 }
 
+/*
+ * insertSourceHeading --
+ *	Before the first hit of each dictionary, when the hits came from more than one:
+ *	inserts the dictionary's name and a newline with the DictHeading script.
+ * Results:
+ *	False when the hits went away during the insertion.
+ * Side effects:
+ *	*shown becomes the source of the hit (starts as -1: none shown yet).
+ */
+bool insertSourceHeading(const HitInserter &out, const SearchContext &context, const TextNode *hit,
+                         const InsertScripts &s, int64_t *shown) {
+    const std::vector<std::string> &names = context.hitSourceNames;
+    if (names.size() < 2 || hit->source == *shown) return true;
+    *shown = hit->source;
+    // A copy: the insertion may run a search that replaces the names.
+    const std::string line = (hit->source < names.size() ? names[hit->source] : std::string()) + "\n";
+    return out.put(s.dictHeading, line.data(), line.size());
+}
+
 }  // namespace
 
 void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
@@ -250,7 +272,9 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScript
     context.rewindHits();
     const TextNode *header;
     const TextNode *definition;
+    int64_t shownSource = -1;
     while (out.live() && context.nextHit(&header, &definition)) {
+        if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
         bool ok = highlight ? insertHighlighted(out, header->text, header->length,
                                                 needleFor(header->encoding), s.wylieEntry, s.wylieHigh)
                             : out.put(s.wylieEntry, header->text, header->length);
@@ -271,7 +295,9 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
     const TextNode *header;
     const TextNode *definition;
     int32_t spanStart = 0, spanLength = 0;
+    int64_t shownSource = -1;
     while (out.live() && context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
+        if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
         // Keep the span inside the header whatever the conversion reported.
         size_t n = header->length;
         size_t start = spanStart > 0 ? static_cast<size_t>(spanStart) : 0;
@@ -303,31 +329,39 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
 
 /*
  * exportHits --
- *	Writes the recorded hits, one "header TAB definition" line each, to path, through a
- *	temporary file that replaces path only when everything was written.
+ *	Writes the recorded hits in the order shown, one "header TAB definition" line each
+ *	(and, for hits of several dictionaries, a line "# NAME" before each dictionary's), to
+ *	path, through a temporary file that replaces path only when everything was written.
  * Results:
- *	TCL_OK, or TCL_ERROR with "cannot write" when path is the loaded dictionary (the same
+ *	TCL_OK, or TCL_ERROR with "cannot write" when path is a loaded dictionary (the same
  *	file under any name), a directory, a file that may not be written, or when a write,
  *	the flush or the rename fails (disk full): a failed export leaves the old file, or
  *	no file, never a partial one.
  */
 int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
-    // The file that is mapped, and whatever the dictionary's path names now (it may have
-    // been replaced since): overwriting either would destroy the user's dictionary.
-    FileIdentity protectedFiles[2];
-    size_t protectedCount = 0;
-    if (context.dictionary.text() != nullptr) protectedFiles[protectedCount++] = context.dictionary.identity();
-    struct stat st;
-    if (context.dictionary.isSet() && stat(context.dictionary.path().c_str(), &st) == 0)
-        protectedFiles[protectedCount++] = FileIdentity::of(st);
+    // The files that are mapped, and whatever the dictionaries' paths name now (they may
+    // have been replaced since): overwriting one would destroy a user's dictionary.
+    std::vector<FileIdentity> protectedFiles;
+    for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+        if (d->text() != nullptr) protectedFiles.push_back(d->identity());
+        struct stat st;
+        if (stat(d->path().c_str(), &st) == 0) protectedFiles.push_back(FileIdentity::of(st));
+    }
 
-    const bool ok = writeFileReplacing(path, protectedFiles, protectedCount, [&](std::FILE *out) {
+    const bool ok = writeFileReplacing(path, protectedFiles.data(), protectedFiles.size(), [&](std::FILE *out) {
         bool written = true;
+        const std::vector<std::string> &names = context.hitSourceNames;
+        int64_t shownSource = -1;
         context.rewindHits();
         const TextNode *header;
         const TextNode *definition;
         while (written && context.nextHit(&header, &definition)) {
-            written = std::fwrite(header->text, 1, header->length, out) == header->length &&
+            if (names.size() > 1 && header->source != shownSource) {
+                shownSource = header->source;
+                const std::string &name = header->source < names.size() ? names[header->source] : std::string();
+                written = std::fprintf(out, "# %s\n", name.c_str()) >= 0;
+            }
+            written = written && std::fwrite(header->text, 1, header->length, out) == header->length &&
                       std::fputc('\t', out) != EOF &&
                       std::fwrite(definition->text, 1, definition->length, out) == definition->length &&
                       std::fputc('\n', out) != EOF;

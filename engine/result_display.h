@@ -22,6 +22,7 @@ struct InsertScripts {
     Tcl_Obj *wylieHigh = nullptr;   // highlighted parts of a header
     Tcl_Obj *definition = nullptr;  // definitions
     Tcl_Obj *defHigh = nullptr;     // highlighted parts of a definition
+    Tcl_Obj *dictHeading = nullptr; // the line that names a dictionary before its hits
     // Tibetan script after each header, when the display shows it (else null).
     tibetan::TibetanHeaderImages *tibetan = nullptr;
 };
@@ -36,6 +37,9 @@ bool isTclUtf8(const char *bytes, size_t length);
 // Inserts every recorded hit: after a plain search with the case-folded occurrences of the
 // key highlighted (displayPlain), after an approximate or phonetic search with the header
 // span of nextHitWithSpan highlighted (displaySpans). Each hit takes two widget lines.
+// When the hits came from more than one dictionary, each dictionary's hits are preceded by
+// a line with its name (title or file name) in the tag DictHeading; with one dictionary
+// there is no such line.
 // A highlighted text is read as a whole: UTF-8 text is cut only between characters (a
 // highlight that begins or ends inside one takes in the whole character), Latin-1 text is
 // converted piece by piece as Latin-1. Should an insertion script reset or search again,
@@ -46,6 +50,7 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
                   bool highlight);
 
 // Writes one line "header TAB definition LF" per recorded hit to path (created or
-// truncated). Returns TCL_OK with an empty result, or TCL_ERROR with "cannot write" when
+// truncated); hits of more than one dictionary come, like on the screen, after a line
+// "# NAME" for each dictionary. Returns TCL_OK with an empty result, or TCL_ERROR with "cannot write" when
 // the file cannot be opened, a write fails or closing it fails (disk full).
 int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path);

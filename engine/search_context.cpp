@@ -1,5 +1,5 @@
-// SearchContext: dictionary loading, reset, the plain-text search, the shared line test
-// and hit recorder (offerHit), refine filters and the hit list.
+// SearchContext: loading the dictionary list, reset, the plain-text search, the shared line
+// test and hit recorder (offerHit), refine filters and the hit list.
 #include "engine/search_context.h"
 
 #include <cstring>
@@ -9,8 +9,9 @@
 
 SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
-      approxTable(nullptr), hitLimit(10000000), headerCursor(nullptr), definitionCursor(nullptr),
-      hitListVersion(0) {}
+      approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
+      definitionCursor(nullptr),
+      hitListVersion(0), useConvertedHeaders(true), scanChunkBytes(1u << 20), progressIntervalMs(100) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -18,11 +19,55 @@ SearchContext::~SearchContext() {
 }
 
 const char *SearchContext::loadDictionary(const char *path) {
-    if (path == nullptr) {
-        dictionary.unload();
-        return nullptr;
+    dictionaries.clear();
+    if (path == nullptr) return nullptr;
+    std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
+    if (const char *message = d->load(path)) return message;
+    dictionaries.push_back(std::move(d));
+    return nullptr;
+}
+
+/*
+ * loadDictionaries --
+ *	Maps every path into a new list and puts it in place only when all of them could be
+ *	mapped. A dictionary of the current list whose path comes again (each one at most
+ *	once) is moved into the new list after a refresh, so that what was built for it is
+ *	kept when its file did not change.
+ */
+const char *SearchContext::loadDictionaries(const std::vector<std::string> &paths, size_t *failed) {
+    std::vector<std::unique_ptr<LoadedDictionary>> list(paths.size());
+    std::vector<bool> reused(dictionaries.size(), false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        size_t k = 0;
+        while (k < dictionaries.size() && (reused[k] || dictionaries[k]->path() != paths[i])) ++k;
+        if (k < dictionaries.size() && dictionaries[k]->refresh() == nullptr && dictionaries[k]->text() != nullptr) {
+            reused[k] = true;
+            continue;  // moved over below, once every path is known to load
+        }
+        list[i].reset(new LoadedDictionary);
+        if (const char *message = list[i]->load(paths[i].c_str())) {
+            *failed = i;
+            return message;
+        }
     }
-    return dictionary.load(path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (list[i]) continue;
+        for (size_t k = 0; k < dictionaries.size(); ++k) {
+            if (reused[k] && dictionaries[k] && dictionaries[k]->path() == paths[i]) {
+                list[i] = std::move(dictionaries[k]);
+                list[i]->title.clear();
+                break;
+            }
+        }
+    }
+    dictionaries = std::move(list);
+    return nullptr;
+}
+
+const char *SearchContext::setTitles(const std::vector<std::string> &titles) {
+    if (titles.size() > dictionaries.size()) return "too many titles";
+    for (size_t i = 0; i < dictionaries.size(); ++i) dictionaries[i]->title = i < titles.size() ? titles[i] : "";
+    return nullptr;
 }
 
 bool SearchContext::reset() {
@@ -30,10 +75,11 @@ bool SearchContext::reset() {
     requireFilters.freeTextList();
     excludeFilters.freeTextList();
     filtersPrepared_ = false;
-    return dictionary.isSet();
+    return !dictionaries.empty();
 }
 
 void SearchContext::clearHits() {
+    collector_.clear();
     hitHeaders.freeTextList();
     hitDefinitions.freeTextList();
     headerCursor = nullptr;
@@ -52,10 +98,61 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
 }
 
 bool SearchContext::beginScan() {
-    searchFailure = dictionary.refresh();
-    if (searchFailure != nullptr) return false;
-    if (dictionary.text() != nullptr) prepareFilters(dictionary.encoding());
+    current_ = 0;
+    searchFailurePath.clear();
+    hitSourceNames.clear();
+    scanBytes_ = 0;
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
+        searchFailure = d->refresh();
+        if (searchFailure != nullptr) {
+            searchFailurePath = d->path();
+            return false;
+        }
+        hitSourceNames.push_back(d->name());
+        scanBytes_ += d->size();
+    }
+    collector_.begin(hitOrder, hitLimit);
+    searching_ = true;
+    stopRequested_ = false;
+    scanStarted_ = lastProgress_ = std::chrono::steady_clock::now();
     return true;
+}
+
+bool SearchContext::afterChunk(uint64_t done) {
+    // Nothing to report once the last chunk is done.
+    if (progressCallback && !stopRequested_ && done < scanBytes_) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto interval = std::chrono::milliseconds(progressIntervalMs);
+        if (now - scanStarted_ >= interval && now - lastProgress_ >= interval) {
+            progressCallback(scanBytes_ > 0 ? static_cast<double>(done) / static_cast<double>(scanBytes_) : 1.0);
+            lastProgress_ = std::chrono::steady_clock::now();
+        }
+    }
+    return !stopRequested_;
+}
+
+void SearchContext::stopScan() {
+    clearHits();
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
+        for (int slot : {LoadedDictionary::kApproxSlot, LoadedDictionary::kPhoneticSlot})
+            if (d->converted(slot).state() == ConvertedHeaders::State::kBuilding) d->converted(slot).clear();
+    }
+    searchFailure = "search stopped";
+    current_ = 0;
+    searching_ = false;
+    stopRequested_ = false;
+}
+
+uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
+    const uint32_t chunk = scanChunkBytes > 0 ? scanChunkBytes : 1;
+    return size - from > chunk ? from + chunk : size;
+}
+
+void SearchContext::finishScan() {
+    // The searches emptied the lists before they scanned.
+    collector_.publish(&hitHeaders, &hitDefinitions);
+    current_ = 0;
+    searching_ = false;
 }
 
 void SearchContext::abandonScan() {
@@ -64,8 +161,13 @@ void SearchContext::abandonScan() {
         copy = nullptr;
     }
     clearHits();
-    dictionary.dropMapping();
+    if (LoadedDictionary *d = currentDictionary()) {
+        searchFailurePath = d->path();
+        d->dropMapping();
+    }
     searchFailure = "dictionary changed";
+    current_ = 0;
+    searching_ = false;
 }
 
 /*
@@ -89,26 +191,27 @@ int32_t SearchContext::searchText(const char *input, int area) {
     clearHits();
 
     int32_t count = 0;
-    // Prepared outside the guarded scan: nothing of it may be lost to a jump.
+    // Made for each encoding met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
-    const bool scanned = scanDictionary([&] {
-        const char *end = dictEnd();
-        if (!needle || needle->encoding() != dictionary.encoding())
-            needle.reset(new TextNeedle(key, length, dictionary.encoding()));
-        const char *position = dictText();
-        while (position < end) {
-            const char *occurrence = needle->find(position, end, end);
-            if (occurrence == nullptr) break;
+    const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
+        const char *end = d.end();
+        if (!needle || needle->encoding() != d.encoding()) needle.reset(new TextNeedle(key, length, d.encoding()));
+        // Occurrences that begin in the chunk; the rest of the text is there to compare.
+        const char *position = from;
+        while (position < chunkEnd) {
+            const char *occurrence = needle->find(position, chunkEnd, end);
+            if (occurrence == nullptr) return chunkEnd;
             const char *lineEnd = static_cast<const char *>(
                 std::memchr(occurrence, '\n', static_cast<size_t>(end - occurrence)));
             if (lineEnd == nullptr) lineEnd = end;
             // 32-bit count with wrap-around (a file below 4 GB holds fewer than 2^32
             // lines), added without signed overflow.
-            if (offerHit(occurrence, lineEnd, area, count) != 0) {
+            if (offerHit(occurrence, lineEnd, area, *needle) != 0) {
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
             }
             position = lineEnd + 1;
         }
+        return position;
     });
     if (!scanned) count = 0;
     rewindHits();
@@ -160,21 +263,31 @@ char *SearchContext::copyTrimmed(const char *start, size_t length, size_t *outLe
 }
 
 /*
- * offerHit --
- *	The line test shared by all three searches: area, require filters, exclude filters,
- *	hit limit; records the line when it passes below the limit. Filters are compared by
- *	the rule of the dictionary's encoding.
+ * offerLine --
+ *	The line test shared by all three searches: area, require filters, exclude filters;
+ *	then the hit collector decides, by the hit limit and the order, whether the line is
+ *	recorded. Filters are compared by the rule of the dictionary's encoding.
  * Results:
  *	1 when the line counts as a hit (recorded or not), 0 when it is rejected.
  * Side effects:
- *	May append a header and a definition node and move both cursors to them.
+ *	May hand a copy of the line's header and definition to the collector, which may
+ *	drop a worse hit for it.
  */
-int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
-                            int32_t hitsSoFar) {
+int SearchContext::offerHit(const char *position, const char *lineEnd, int area, HitRank rank) {
+    return offerLine(position, lineEnd, area, rank, nullptr);
+}
+
+int SearchContext::offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey) {
+    return offerLine(position, lineEnd, area, kRankOther, &headerKey);
+}
+
+int SearchContext::offerLine(const char *position, const char *lineEnd, int area, HitRank rank,
+                             const TextNeedle *headerKey) {
     const char *textEnd = dictEnd();
     const char *lf = lastLineFeedBefore(dictText(), position);
     const char *lineStart = lf ? lf + 1 : dictText();
-    prepareFilters(dictionary.encoding());
+    const TextEncoding encoding = dictEncoding();
+    prepareFilters(encoding);
 
     const char *dash = static_cast<const char *>(
         std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
@@ -240,7 +353,19 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
         if (rejects) return 0;
     }
 
-    if (hitsSoFar >= hitLimit) return 1;
+    if (headerKey != nullptr && hitOrder == HitOrder::kBest) {
+        // How the trimmed header matches the key: whole, at its start, or not at all.
+        rank = kRankOther;
+        size_t first;
+        const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
+        if (n > 0) {
+            const char *headerStart = lineStart + first;
+            const char *headerEnd = headerStart + n;
+            const char *matchEnd = headerKey->matchEnd(headerStart, headerEnd);
+            if (matchEnd != nullptr) rank = matchEnd == headerEnd ? kRankWhole : kRankStart;
+        }
+    }
+    if (!collector_.wants(rank)) return 1;
 
     // Both copies are made before either is linked in, so a fault while reading the
     // mapping leaves the two lists as long as each other.
@@ -249,9 +374,8 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
     char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
                                    &definitionLength, 1);
-    const TextEncoding encoding = dictionary.encoding();
-    headerCursor = hitHeaders.appendAfter(headerCursor, header, headerLength, encoding);
-    definitionCursor = hitDefinitions.appendAfter(definitionCursor, definition, definitionLength, encoding);
+    collector_.add(rank, header, headerLength, definition, definitionLength, encoding,
+                   static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }

@@ -1,27 +1,32 @@
-// SearchContext: the one object that holds all state of the search engine — the mapped
-// dictionary, the key of the last search, the two rule tables, the refine filters and the
-// hit list with its limit. `zolfen` creates it on its first call and keeps it for the life
-// of the process; every search view shares it.
+// SearchContext: the one object that holds all state of the search engine — the list of
+// mapped dictionaries, the key of the last search, the two rule tables, the refine filters
+// and the hit list with its limit. `zolfen` creates it on its first call and keeps it for
+// the life of the process; every search view shares it.
 //
 // The members are public fields on purpose: the plain search (search_context.cpp), the
 // approximate and phonetic searches (approx_search.cpp, phonetic_search.cpp) and the
 // display (result_display.cpp) all work on the same state. Invariants:
-//   - dictionary holds the one dictionary (loaded_dictionary.h); every search first
-//     refreshes it and scans its mapping under a SIGBUS guard (scan_guard.h).
+//   - dictionaries is the ordered list of dictionaries (loaded_dictionary.h), each set;
+//     every search first refreshes them all and then scans their mappings in list order,
+//     each under a SIGBUS guard (scan_guard.h), matching each by its own encoding.
 //   - key is null or an owned new[] string of keyLength bytes plus a NUL; change it only
 //     through replaceKey.
 //   - hitHeaders and hitDefinitions have the same number of nodes; node n of each belongs
-//     to hit n, in file order.
+//     to hit n, in display order; a node's `source` is the position of its dictionary in
+//     the list as it was searched, and hitSourceNames holds those dictionaries' names.
 //   - While a search appends, the cursors point at the last node of each list (null while
 //     empty); afterwards, and after rewindHits, at the next hit to read.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/hit_collector.h"
 #include "engine/loaded_dictionary.h"
 #include "engine/search_area.h"
 #include "engine/text_list.h"
@@ -38,17 +43,28 @@ public:
     SearchContext(const SearchContext &) = delete;
     SearchContext &operator=(const SearchContext &) = delete;
 
-    // ---- Dictionary and reset --------------------------------------------------------
+    // ---- Dictionaries and reset -------------------------------------------------------
 
-    // Releases the mapped dictionary, then (path not null) maps the file at path.
-    // Returns null on success or the mapping's message ("no access", "bad size",
+    // Releases every dictionary, then (path not null) maps the file at path as the only
+    // one. Returns null on success or the mapping's message ("no access", "bad size",
     // "cannot create mapping", "cannot map", "dictionary changed"); after a failure no
     // dictionary is set. Recorded hits are copies and survive.
     const char *loadDictionary(const char *path);
 
+    // Makes paths (at least one) the dictionary list, in that order, all or nothing:
+    // every file is mapped before the list is replaced; when one fails, the list stays as
+    // it was, the message of its mapping is returned and *failed is its position in paths.
+    // A dictionary already in the list under the same path is kept as it is (its mapping
+    // and what was built for it), unless its file changed. Titles are cleared.
+    const char *loadDictionaries(const std::vector<std::string> &paths, size_t *failed);
+
+    // Gives the dictionaries titles, in list order (an empty title, or a missing one at the
+    // end, means the file name). Returns null, or "too many titles" (nothing changes).
+    const char *setTitles(const std::vector<std::string> &titles);
+
     // Empties the hit list and both filter lists; returns whether a dictionary is set
     // (loaded, even if a change on disk has left it unmapped until the next search).
-    // key, keyKind, hitLimit, the tables and the mapping stay.
+    // key, keyKind, hitLimit, the tables and the mappings stay.
     bool reset();
 
     // Frees both hit lists, sets both cursors to null and counts up hitListVersion.
@@ -56,21 +72,27 @@ public:
 
     // ---- Plain search, filters and hit list -----------------------------------------
 
-    // Case-insensitive search for input (UTF-8, as typed) in area (SearchArea), by the
-    // rule of the dictionary's encoding (text_search.h). Returns the number of accepted
-    // lines (not bounded by hitLimit), or -1 for an empty input (nothing changes then).
-    // Empties hits left from an earlier search first. When the dictionary changed and
-    // cannot be mapped again, or shrank during the scan, returns 0 with no hits and sets
-    // searchFailure to "dictionary changed".
+    // Case-insensitive search for input (UTF-8, as typed) in area (SearchArea) in every
+    // dictionary, each by the rule of its encoding (text_search.h). Returns the number of
+    // accepted lines of all of them (not bounded by hitLimit), or -1 for an empty input
+    // (nothing changes then). Empties hits left from an earlier search first. When a
+    // dictionary changed and cannot be mapped again, or shrank during the scan, returns 0
+    // with no hits and sets searchFailure to "dictionary changed" (and
+    // searchFailurePath).
     int32_t searchText(const char *input, int area);
 
     // The line test and hit recorder shared by all three searches. `position` is the
     // occurrence of the key (plain search) or the line start (approximate and phonetic
     // searches); lineEnd is the line's LF or the end of the text. Applies the area test,
-    // the require and exclude filters and the hit limit; records the line's trimmed header
-    // and definition when hitsSoFar < hitLimit. Returns 1 when the line counts as a hit
-    // (recorded or not), 0 when rejected. Needs a mapped dictionary.
-    int offerHit(const char *position, const char *lineEnd, int area, int32_t hitsSoFar);
+    // the require and exclude filters; hands the line, with its rank, to the hit collector
+    // (hit_collector.h), which copies its trimmed header and definition when the hit
+    // limit and the order keep it. Returns 1 when the line counts as a hit (recorded or
+    // not), 0 when rejected. Works on the dictionary being scanned, which must be mapped;
+    // called by the scan functions of scanDictionaries.
+    // The rank is given by the caller (approximate and phonetic searches, which know the
+    // converted header), or found by matching headerKey against the line's trimmed header.
+    int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
+    int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
 
     // Refine filters: an empty text adds nothing; otherwise the node "<letter><text>" is
     // pushed at the front of requireFilters / excludeFilters.
@@ -78,6 +100,9 @@ public:
     void addExclude(const char *text, int area);
 
     void setHitLimit(int32_t n) { hitLimit = n; }
+
+    // The order of the hits of the next searches (hit_collector.h); file order at start.
+    void setHitOrder(HitOrder order) { hitOrder = order; }
 
     // Cursors back to the first hit.
     void rewindHits();
@@ -106,16 +131,19 @@ public:
     // Hit count, or -999 (table not loaded), -1 (no key), -1 - p (phonetic input not
     // convertible from byte p on). Like searchText they empty earlier hits before
     // scanning, rewind the cursors at the end and report a changed dictionary through
-    // searchFailure.
+    // searchFailure. They build and use the converted-header caches of the dictionaries
+    // (converted_headers.h) unless useConvertedHeaders is false.
     int32_t approxSearch(const char *input, int area);
     int32_t phoneticSearch(const char *input, int area);
 
     // ---- Fields -----------------------------------------------------------------------
 
-    LoadedDictionary dictionary;    // the mapped dictionary, its encoding and identity
+    // The dictionaries, in the order their hits are shown.
+    std::vector<std::unique_ptr<LoadedDictionary>> dictionaries;
     // Null, or why the last search could not scan ("dictionary changed"); set by every
-    // search that got past its input check.
+    // search that got past its input check. searchFailurePath names the dictionary.
     const char *searchFailure;
+    std::string searchFailurePath;
     char *key;                      // key of the last search, or null
     int32_t keyLength;              // bytes of key
     char keyKind;                   // 'W', 'A' or 'P' (0 before the first search)
@@ -123,9 +151,10 @@ public:
     ApproxTable *approxTable;       // owned, or null
     TextList requireFilters;        // "<area letter><text>" nodes
     TextList excludeFilters;
-    TextList hitHeaders;            // trimmed headers of recorded hits, file order
+    TextList hitHeaders;            // trimmed headers of recorded hits, display order
     TextList hitDefinitions;        // trimmed definitions, parallel to hitHeaders
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
+    HitOrder hitOrder;              // file order, or best matches first
     TextNode *headerCursor;
     TextNode *definitionCursor;
     // The syllables of the input that took part in the last approximate search, as
@@ -135,30 +164,111 @@ public:
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
+    // Whether the approximate and phonetic searches keep each dictionary's converted
+    // headers for later searches (true), or convert every header of every search (false;
+    // for comparisons).
+    bool useConvertedHeaders;
+    // The size of the pieces a search scans a dictionary in (scanDictionaries): between
+    // them the search lets go of the mapping and may report its progress. 1 MB at start.
+    uint32_t scanChunkBytes;
 
-    // Start and end of the mapped text, or null when none is mapped.
-    const char *dictText() const { return dictionary.text(); }
-    const char *dictEnd() const { return dictionary.end(); }
+    // ---- Progress and stop --------------------------------------------------------------
+
+    // Called between two chunks of a search once it has run for progressIntervalMs, and
+    // then about every progressIntervalMs, with the share of the dictionaries' bytes done
+    // (0 to 1). It runs outside any guarded scan, while the search holds no pointer into a
+    // mapping; it may call requestStop(). Nothing is called while it is empty.
+    std::function<void(double fraction)> progressCallback;
+    uint32_t progressIntervalMs;
+    // Makes the running search end at its next chunk, with no hits and searchFailure
+    // "search stopped". Does nothing when no search runs.
+    void requestStop() {
+        if (searching_) stopRequested_ = true;
+    }
+    // True while a search scans (so also while its progress callback runs).
+    bool searching() const { return searching_; }
+    // The names (title or file name) of the dictionaries the hits came from, by the hits'
+    // `source`: the list as it was when the hits were searched (empty before any search).
+    // The display heads each dictionary's hits with its name when there is more than one.
+    std::vector<std::string> hitSourceNames;
+
+    // The dictionary being scanned (outside scans the first one), or null when the list is
+    // empty.
+    LoadedDictionary *currentDictionary() const {
+        return current_ < dictionaries.size() ? dictionaries[current_].get() : nullptr;
+    }
+    // Start and end of the mapped text of the dictionary being scanned, or null when it is
+    // not mapped.
+    const char *dictText() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->text() : nullptr;
+    }
+    const char *dictEnd() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->end() : nullptr;
+    }
+    TextEncoding dictEncoding() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->encoding() : TextEncoding::kLatin1;
+    }
+
+    // Counts up with every table loaded into the slot (LoadedDictionary::kApproxSlot or
+    // kPhoneticSlot), so that a cache built for an earlier table is never taken for the
+    // table in use.
+    uint64_t tableGeneration(int slot) const { return tableGenerations_[slot]; }
 
     // ---- Scanning the mapping (used by the three searches) ---------------------------
 
     /*
-     * scanDictionary --
-     *   Refreshes the dictionary (mapping it again when the file changed), prepares the
-     *   refine filters for its encoding and runs scan() over the mapping under the SIGBUS
-     *   guard. scan() may call offerHit.
+     * scanDictionaries --
+     *   Refreshes every dictionary (mapping it again when its file changed), then scans
+     *   them in list order: for each, prepares the refine filters for its encoding and
+     *   calls scanChunk(dictionary, from, chunkEnd) under the SIGBUS guard, first with
+     *   from at the start of its text. scanChunk examines the lines that begin in
+     *   [from, chunkEnd) (the last of them may run on past chunkEnd, to the end of the
+     *   text) and returns where the next line to examine begins, which may lie past
+     *   chunkEnd; it is called again from there until the text is done. scanChunk may call
+     *   offerHit; it must keep nothing that points into the mapping between calls.
+     *   The names of the dictionaries are noted in hitSourceNames.
+     *   Between chunks the progress callback may run, and a stop be asked for.
      * Results:
-     *   True when scan() ran to its end, or when no dictionary is mapped (nothing to
-     *   scan). False when the file changed and cannot be mapped, or shrank during the
-     *   scan: the hit list is then empty and searchFailure says "dictionary changed".
+     *   True when every dictionary was scanned to its end (also when there is none).
+     *   False when a file changed and cannot be mapped, or shrank during the scan, or when
+     *   the search was stopped: the hit list is then empty and searchFailure says
+     *   "dictionary changed" or "search stopped".
      */
-    template <typename Scan>
-    bool scanDictionary(Scan &&scan) {
+    template <typename ScanChunk>
+    bool scanDictionaries(ScanChunk &&scanChunk) {
         if (!beginScan()) return false;
-        if (dictionary.text() == nullptr) return true;
-        if (runGuardedScan(dictionary.text(), dictionary.size(), std::forward<Scan>(scan))) return true;
-        abandonScan();
-        return false;
+        uint64_t bytesBefore = 0;  // of the dictionaries scanned before the current one
+        for (current_ = 0; current_ < dictionaries.size(); ++current_) {
+            LoadedDictionary &d = *dictionaries[current_];
+            if (d.text() == nullptr) continue;
+            prepareFilters(d.encoding());
+            uint32_t offset = 0;
+            while (offset < d.size()) {
+                const char *resume = nullptr;
+                const uint32_t from = offset;
+                const uint32_t chunkEnd = chunkEndOffset(d.size(), from);
+                const bool scanned = runGuardedScan(d.text(), d.size(), [&] {
+                    resume = scanChunk(d, d.text() + from, d.text() + chunkEnd);
+                });
+                if (!scanned) {
+                    abandonScan();
+                    return false;
+                }
+                // The next chunk begins where the scan left off, never before the chunk's end.
+                offset = resume >= d.end() ? d.size() : static_cast<uint32_t>(resume - d.text());
+                if (offset < chunkEnd) offset = chunkEnd;
+                if (!afterChunk(bytesBefore + offset)) {
+                    stopScan();
+                    return false;
+                }
+            }
+            bytesBefore += d.size();
+        }
+        finishScan();
+        return true;
     }
 
 private:
@@ -171,11 +281,24 @@ private:
         std::string exactBytes; // the text in the dictionary's encoding, for a required S
     };
 
-    // Refreshes the dictionary; false (with searchFailure set) when it changed and cannot
-    // be mapped again.
+    // Refreshes every dictionary, notes their names and starts the hit collector; false
+    // (with searchFailure set) when one changed and cannot be mapped again.
     bool beginScan();
+    // Where the chunk that starts at `from` of a text of `size` bytes ends.
+    uint32_t chunkEndOffset(uint32_t size, uint32_t from) const;
+    // After every dictionary was scanned: the kept hits into the hit lists, the scan's
+    // state back to outside scans.
+    void finishScan();
+    // After a chunk, done bytes into the scan: reports progress when it is time; false when
+    // a stop was asked for.
+    bool afterChunk(uint64_t done);
+    // Ends a stopped scan: no hits, no half-built cache, searchFailure "search stopped".
+    void stopScan();
+    // offerHit: the rank is `rank`, or (headerKey not null, best order) found from the
+    // header.
+    int offerLine(const char *position, const char *lineEnd, int area, HitRank rank, const TextNeedle *headerKey);
     // After a scan cut short: releases what the scan held, empties the hit list, drops the
-    // stale mapping and sets searchFailure.
+    // stale mapping of the dictionary being scanned and sets searchFailure.
     void abandonScan();
     // Builds the prepared filters for encoding unless they are current.
     void prepareFilters(TextEncoding encoding);
@@ -189,6 +312,20 @@ private:
     TextEncoding filtersEncoding_ = TextEncoding::kLatin1;
     // Copies being filled from the mapping by offerHit: released by abandonScan.
     char *scanScratch_[2] = {nullptr, nullptr};
+    // The hits a scan keeps, until finishScan puts them into the hit lists.
+    HitCollector collector_;
+    uint64_t tableGenerations_[2] = {0, 0};
+    // After a table of the slot was loaded: a new generation, every cache of the slot gone.
+    void tableChanged(int slot);
+    // The position in `dictionaries` of the one being scanned; 0 outside scans.
+    size_t current_ = 0;
+    // The running search: its start, its last progress report, the bytes of all its
+    // dictionaries, whether a stop was asked for.
+    bool searching_ = false;
+    bool stopRequested_ = false;
+    std::chrono::steady_clock::time_point scanStarted_;
+    std::chrono::steady_clock::time_point lastProgress_;
+    uint64_t scanBytes_ = 0;
 
     // The highlight span of a stored header for the current key: converts the header with
     // the table chosen by keyKind and maps the key's match back to whole syllables.

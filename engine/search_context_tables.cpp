@@ -37,9 +37,22 @@ const char *loadTable(Table **held, const char *path) {
 
 }  // namespace
 
-const char *SearchContext::loadApproxTable(const char *path) { return loadTable(&approxTable, path); }
+const char *SearchContext::loadApproxTable(const char *path) {
+    const char *message = loadTable(&approxTable, path);
+    if (message == nullptr) tableChanged(LoadedDictionary::kApproxSlot);
+    return message;
+}
 
-const char *SearchContext::loadPhoneticTable(const char *path) { return loadTable(&phoneticTable, path); }
+const char *SearchContext::loadPhoneticTable(const char *path) {
+    const char *message = loadTable(&phoneticTable, path);
+    if (message == nullptr) tableChanged(LoadedDictionary::kPhoneticSlot);
+    return message;
+}
+
+void SearchContext::tableChanged(int slot) {
+    ++tableGenerations_[slot];
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) d->converted(slot).clear();
+}
 
 /*
  * computeHeaderSpan --

@@ -2,13 +2,14 @@
 #include "engine/text_list.h"
 
 TextNode *TextList::pushFront(char *text, size_t length) {
-    TextNode *node = new TextNode{text, length, head_, TextEncoding::kUtf8};
+    TextNode *node = new TextNode{text, length, head_, TextEncoding::kUtf8, 0};
     head_ = node;
     return node;
 }
 
-TextNode *TextList::appendAfter(TextNode *after, char *text, size_t length, TextEncoding encoding) {
-    TextNode *node = new TextNode{text, length, nullptr, encoding};
+TextNode *TextList::appendAfter(TextNode *after, char *text, size_t length, TextEncoding encoding,
+                                uint32_t source) {
+    TextNode *node = new TextNode{text, length, nullptr, encoding, source};
     if (after == nullptr) {
         // Only an empty list has no append cursor; anything else would drop nodes.
         node->next = head_;

@@ -3,18 +3,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/text_encoding.h"
 
 // One list element. `text` is an owned heap string of `length` bytes followed by a NUL;
 // the length is kept so that a dictionary line holding a NUL byte is never cut short.
 // `encoding` is how the text is read: for a hit, that of the dictionary it was copied
-// from; filters hold the text as typed (UTF-8).
+// from; filters hold the text as typed (UTF-8). `source` is, for a hit, the position in
+// the dictionary list of the dictionary it was copied from (0 for filters).
 struct TextNode {
     char *text;
     size_t length;
     TextNode *next;
     TextEncoding encoding;
+    uint32_t source;
 };
 
 // Owns its nodes and their strings. Invariant: `first` is null exactly when the list is
@@ -37,7 +40,7 @@ public:
     // node when `after` is null (the list must then be empty). Returns the new node, which
     // the caller keeps as its append cursor.
     TextNode *appendAfter(TextNode *after, char *text, size_t length,
-                          TextEncoding encoding = TextEncoding::kUtf8);
+                          TextEncoding encoding = TextEncoding::kUtf8, uint32_t source = 0);
 
     // Frees every node and its string, first to last, and leaves the list empty.
     void freeTextList();

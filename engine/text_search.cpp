@@ -10,6 +10,7 @@
 // variants differs.
 #include "engine/text_search.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,27 @@ Anchor foldTableAnchor(ptrdiff_t offset, uint8_t byte) {
 const char *earlier(const char *a, const char *b) { return a < b ? a : b; }
 
 }  // namespace
+
+// ---- ExactNeedle ------------------------------------------------------------------------
+
+ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t counts[256])
+    : bytes_(needle, length), anchors_() {
+    AnchorChoice choice;
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t b = static_cast<uint8_t>(needle[i]);
+        // Scores are compared as ints: counts of a sample never come near INT_MAX.
+        choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));
+    }
+    choice.take(anchors_);
+}
+
+const char *ExactNeedle::find(const char *start, const char *end, const char *limit) const {
+    const ptrdiff_t n = static_cast<ptrdiff_t>(bytes_.size());
+    if (n == 0 || start >= end || limit - start < n) return nullptr;
+    const char *startsEnd = earlier(limit - n + 1, end);
+    return findCandidate(start, startsEnd, limit, anchors_[0], anchors_[1],
+                         [&](const char *s) { return std::memcmp(s, bytes_.data(), static_cast<size_t>(n)) == 0; });
+}
 
 // ---- Latin1Needle ----------------------------------------------------------------------
 

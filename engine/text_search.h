@@ -27,6 +27,21 @@
 // or null. An empty needle never matches.
 const char *findExact(const char *start, const char *end, const char *needle, size_t length);
 
+// A needle compared byte for byte (no folding), for text whose byte frequencies are known
+// (counts[b] is how often byte b occurs): its anchors are its two rarest bytes there.
+// find(start, end, limit): the first occurrence that begins in [start, end) and lies wholly
+// before limit, or null; an empty needle never matches.
+class ExactNeedle {
+public:
+    ExactNeedle(const char *needle, size_t length, const uint32_t counts[256]);
+
+    const char *find(const char *start, const char *end, const char *limit) const;
+
+private:
+    std::string bytes_;
+    Anchor anchors_[2];
+};
+
 // A needle folded through FoldTable, prepared once and searched many times. Short needles
 // live inside the object, so preparing one allocates nothing.
 //

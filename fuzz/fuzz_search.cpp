@@ -1,7 +1,8 @@
-// A whole search over dictionary bytes: random kind, area, hit limit, key and refine
-// filters, then every hit read back with its span, as the display does. Plain searches are
-// checked against the reference model (reference_search.h): the same count and the same
-// recorded hits. The dictionary is made of pieces that favour matches and case pairs:
+// A whole search over dictionary bytes: random kind, area, hit limit, order, key and refine
+// filters, then every hit read back with its span, as the display does. Plain searches in
+// file order are checked against the reference model (reference_search.h): the same count
+// and the same recorded hits. Approximate and phonetic searches are run three times - every
+// header converted, building the converted-header cache, reading it - and must agree. The dictionary is made of pieces that favour matches and case pairs:
 // ASCII words and blanks, Latin-1 letters, UTF-8 letters with their other case, Tibetan
 // letters, combining marks, and now and then raw bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Mode mode = static_cast<Mode>(in.ConsumeIntegralInRange(0, 3));
     const int32_t limit = in.ConsumeIntegralInRange(-1, 50);
     context->setHitLimit(limit);
+    const bool best = in.ConsumeBool();
+    context->setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
+    context->scanChunkBytes = in.ConsumeIntegralInRange<uint32_t>(1, 5000);
     const std::string key = makeTyped(in, mode, in.ConsumeIntegralInRange(1, 4));
     const int filterCount = in.ConsumeIntegralInRange(0, 3);
     context->reset();
@@ -75,6 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gCase += "\ndictionary \"" + escaped(bytes) + "\"";
     if (context->loadDictionary(dictionary.write(bytes)) != nullptr) return 0;  // e.g. empty
 
+    // The count and every hit of the last search, with the dictionary it came from.
+    auto outcome = [&](int32_t count) {
+        std::string all = std::to_string(count);
+        const TextNode *h, *d;
+        context->rewindHits();
+        while (context->nextHit(&h, &d))
+            all += "|" + std::to_string(h->source) + std::string(h->text, h->length) + "\t" +
+                   std::string(d->text, d->length);
+        context->rewindHits();
+        return all;
+    };
     int32_t count;
     switch (kind) {
     case 0: count = context->searchText(key.c_str(), area); break;
@@ -82,9 +97,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     default: count = context->phoneticSearch(key.c_str(), area); break;
     }
     if (context->searchFailure != nullptr) fail("search failure", context->searchFailure);
+    if (kind != 0) {
+        // The same search converting every header, then reading the cache just built; a
+        // reset empties the filters, so they are given again.
+        auto again = [&](bool cached) {
+            context->reset();
+            for (const reference::Filter &f : filters) {
+                const char letter[2] = {f.area, '\0'};
+                if (f.require)
+                    context->addRequire(f.text.c_str(), areaFromLetter(letter));
+                else
+                    context->addExclude(f.text.c_str(), areaFromLetter(letter));
+            }
+            context->useConvertedHeaders = cached;
+            const int32_t n =
+                kind == 1 ? context->approxSearch(key.c_str(), area) : context->phoneticSearch(key.c_str(), area);
+            context->useConvertedHeaders = true;
+            return outcome(n);
+        };
+        const std::string built = outcome(count);
+        if (again(false) != built) fail("converted headers", "building the cache");
+        if (again(true) != built) fail("converted headers", "reading the cache");
+    }
 
     std::vector<reference::Hit> expected;
-    if (kind == 0 && !key.empty()) {
+    if (kind == 0 && !key.empty() && !best) {
         const int32_t expectedCount = reference::search(bytes, key, area, filters, limit, &expected);
         if (count != expectedCount)
             fail("count", std::to_string(count) + " instead of " + std::to_string(expectedCount));
@@ -96,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (context->nextHitWithSpan(&header, &start, &length, &definition)) {
         if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > header->length)
             std::abort();
-        if (kind == 0) {
+        if (kind == 0 && !best) {
             if (n >= expected.size()) fail("hits", "more than the reference");
             if (std::string(header->text, header->length) != expected[n].header ||
                 std::string(definition->text, definition->length) != expected[n].definition)
@@ -104,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         ++n;
     }
-    if (kind == 0 && n != expected.size()) fail("hits", "fewer than the reference");
+    if (kind == 0 && !best && n != expected.size()) fail("hits", "fewer than the reference");
     context->loadDictionary(nullptr);
     return 0;
 }

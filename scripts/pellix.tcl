@@ -95,6 +95,8 @@ set OptionCat {
     {LastGeometry {}}
     {SearchAsYouType 1}
     {SearchHistory {}}
+    {DictList {}}
+    {HitOrder best}
 }
 # Tibetan script beside the headers: on at first when a Tibetan font is
 # installed, in the default Tibetan font, at a size in points.
@@ -404,6 +406,12 @@ proc optionIsValid {name value} {
 	SearchHistory {
 	    return [historyIsValid $value]
 	}
+	DictList {
+	    return [dictionaryListIsValid $value]
+	}
+	HitOrder {
+	    return [expr {$value in {best file}}]
+	}
     }
     return 1
 }
@@ -496,6 +504,236 @@ proc commandLineDictionary {} {
     return $path
 }
 
+# ---------------------------------------------------------------------------
+# The dictionary list
+# ---------------------------------------------------------------------------
+
+# The list is kept in the option DictList as a Tcl list of entries
+# {path use title}: the file, 1 to search it (0 to keep it in the list
+# unused), and the name that heads its hits (empty for the file name).  The
+# option DictPath, which older settings files hold alone, is the path of the
+# first entry; a settings file without DictList reads it as a list of one.
+
+# dictionaryListIsValid --
+#	Whether value is a dictionary list as DictList holds it.
+
+proc dictionaryListIsValid {value} {
+    if {[catch {llength $value}]} {
+	return 0
+    }
+    foreach entry $value {
+	if {[catch {llength $entry} n] || $n != 3 || [lindex $entry 1] ni {0 1}
+		|| [lindex $entry 0] eq ""} {
+	    return 0
+	}
+    }
+    return 1
+}
+
+# dictionaryList --
+#	The dictionary list of the options: DictList, or DictPath as a list of
+#	one entry when DictList is empty (a settings file of an older Pellix).
+
+proc dictionaryList {} {
+    set list [getOpt DictList]
+    if {[llength $list] == 0 && [getOpt DictPath] ne ""} {
+	set list [list [list [getOpt DictPath] 1 ""]]
+    }
+    return $list
+}
+
+# setDictionaryList --
+#	Makes list the dictionary list of the options; DictPath follows its
+#	first entry, so that an older Pellix reading the settings file finds a
+#	dictionary.
+
+proc setDictionaryList {list} {
+    setOpt DictList $list
+    setOpt DictPath [lindex $list 0 0]
+}
+
+# loadDictionaryList --
+#
+#	Loads the dictionaries of list that are in use, in list order, with
+#	their titles.  The engine loads a list all or nothing; a file that
+#	cannot be used is left out and the others are loaded again.
+#
+# Results:
+#	A list of {path message} for the files left out.
+#
+# Side effects:
+#	Replaces the engine's dictionaries; with no usable file, none is
+#	loaded.
+
+proc loadDictionaryList {list} {
+    set paths {}
+    set titles {}
+    foreach entry $list {
+	lassign $entry path use title
+	if {$use} {
+	    lappend paths $path
+	    lappend titles $title
+	}
+    }
+    set problems {}
+    while {[llength $paths]} {
+	if {![catch {zolfen dictionaries {*}$paths} msg opts]} {
+	    zolfen titles {*}$titles
+	    return $problems
+	}
+	lassign [dict get $opts -errorcode] - - failed reason
+	set i [lsearch -exact $paths $failed]
+	if {$i < 0} {
+	    # Not a file of the list (cannot happen): give up rather than loop.
+	    lappend problems [list [lindex $paths 0] $msg]
+	    break
+	}
+	lappend problems [list $failed $reason]
+	set paths [lreplace $paths $i $i]
+	set titles [lreplace $titles $i $i]
+    }
+    zolfen dictionary
+    return $problems
+}
+
+# tellDictionaryProblems --
+#	Reports the files of the dictionary list that could not be loaded.
+
+proc tellDictionaryProblems {problems} {
+    if {[llength $problems] == 0} {
+	return
+    }
+    if {[llength $problems] == 1} {
+	lassign [lindex $problems 0] path msg
+	tellError "error loading dictionary '$path' : $msg"
+	return
+    }
+    set lines {}
+    foreach problem $problems {
+	lassign $problem path msg
+	lappend lines "'$path' : $msg"
+    }
+    tellError "cannot load these dictionaries, they are left out:\n[join $lines \n]"
+}
+
+# ---------------------------------------------------------------------------
+# Long searches
+# ---------------------------------------------------------------------------
+
+# While a search runs, the engine calls searchProgress about every 100 ms;
+# it shows how far the search got and lets Tk handle events, so that the
+# window redraws and Escape can stop the search.  Meanwhile the engine
+# refuses anything that would change its state ("search in progress"): a
+# search asked for in the meantime waits for the running one (and stops it,
+# when it is for the same view), and other work on the engine waits too
+# (whenEngineFree).  SearchRunning is the view whose search runs, or empty;
+# EngineQueue the scripts waiting for the engine.
+
+set SearchRunning ""
+set EngineQueue {}
+
+# searchProgress --
+#	The engine's progress script: fraction of the dictionaries done.
+
+proc searchProgress {fraction} {
+    global SearchRunning
+    set view $SearchRunning
+    if {$view ne "" && [winfo exists $view.results.label]} {
+	$view.results.label configure \
+	    -text [format "Searching... %d%%  (Escape stops)" [expr {int($fraction * 100)}]]
+    }
+    update
+}
+
+# runSearch --
+#	Runs zolfen searchType what mode for view, noting that the view's
+#	search runs; afterwards the work that waited for it goes on.
+#
+# Results:
+#	The search's count; its error is passed on.
+
+proc runSearch {view searchType what mode} {
+    global SearchRunning
+    set SearchRunning $view
+    try {
+	return [zolfen $searchType $what $mode]
+    } finally {
+	set SearchRunning ""
+	after idle runEngineQueue
+    }
+}
+
+# searchWaits --
+#
+#	Called by doSearch before it touches the engine: while another search
+#	runs, this one waits for it (the running search is stopped when it is
+#	the same view's, whose input changed since).
+#
+# Results:
+#	1 when the search was put off, 0 when it may run now.
+
+proc searchWaits {searchType view mode what args} {
+    global SearchRunning EngineQueue
+    if {$SearchRunning eq ""} {
+	return 0
+    }
+    if {$SearchRunning eq $view} {
+	zolfen stop
+    }
+    # A later search of the same view replaces one still waiting.
+    set queue {}
+    foreach item $EngineQueue {
+	if {[lindex $item 0] ne "search" || [lindex $item 1] ne $view} {
+	    lappend queue $item
+	}
+    }
+    lappend queue [list search $view [list doSearch $searchType $view $mode $what {*}$args]]
+    set EngineQueue $queue
+    return 1
+}
+
+# whenEngineFree --
+#	Evaluates script at the global level now, or once the running search
+#	is over.
+
+proc whenEngineFree {script} {
+    global SearchRunning EngineQueue
+    if {$SearchRunning eq ""} {
+	uplevel #0 $script
+    } else {
+	lappend EngineQueue [list work "" $script]
+    }
+}
+
+# runEngineQueue --
+#	Runs what waited for the engine, in order, as long as no search runs.
+
+proc runEngineQueue {} {
+    global SearchRunning EngineQueue
+    while {$SearchRunning eq "" && [llength $EngineQueue]} {
+	set item [lindex $EngineQueue 0]
+	set EngineQueue [lrange $EngineQueue 1 end]
+	lassign $item kind view script
+	if {$kind eq "search" && ![winfo exists $view]} {
+	    continue
+	}
+	if {[catch {uplevel #0 $script} msg opts]} {
+	    # Reported as an error of an event handler would be.
+	    after idle [list return -options $opts $msg]
+	}
+    }
+}
+
+# cmdStopSearch --
+#	Escape in a view: stops the view's search while it runs.
+
+proc cmdStopSearch {view} {
+    global SearchRunning
+    if {$SearchRunning eq $view} {
+	zolfen stop
+    }
+}
+
 # appliInit --
 #
 #	Start-up: sets the option defaults, reads the settings file, and loads
@@ -523,25 +761,35 @@ proc appliInit {} {
 	checkOptions
     }
 
-    # A dictionary named on the command line serves this run only: DictPath,
-    # and so the settings file, keep the saved one, which is also used when
-    # the named file cannot be loaded.
-    set dict [getOpt DictPath]
+    # A dictionary named on the command line serves this run only: the
+    # dictionary list (DictList, DictPath), and so the settings file, keep the
+    # saved one, which is also used when the named file cannot be loaded.
     set runDict [commandLineDictionary]
+    set loaded 0
     if {$runDict ne ""} {
 	if {![file isfile $runDict]} {
 	    tellError "cannot open dictionary '$runDict' : not a file"
 	} elseif {[catch {zolfen dictionary $runDict} msg]} {
 	    tellError "error loading dictionary '$runDict' : $msg"
 	} else {
-	    set dict ""
+	    set loaded 1
+	    set ::RunDictionary $runDict
 	}
     }
-    if {$dict ne "" && [file isfile $dict]} {
-	if {[catch {zolfen dictionary $dict} msg]} {
-	    tellError "error loading dictionary '$dict' : $msg"
+    if {!$loaded} {
+	set problems [loadDictionaryList [dictionaryList]]
+	# With none loaded, the first view says why a file that is missing (or
+	# no file) is not used, and asks for one.
+	if {[llength [zolfen dictionaries]] == 0} {
+	    set problems [lmap problem $problems {
+		if {![file isfile [lindex $problem 0]]} continue
+		set problem
+	    }]
 	}
+	tellDictionaryProblems $problems
     }
+    zolfen order [getOpt HitOrder]
+    zolfen progress searchProgress
 
     set approx $ResourcePath/wylieapp.tbl
     if {[file isfile $approx]} {
@@ -603,7 +851,9 @@ proc PellixView {view} {
     raise $view
     update idletasks
     update
-    if {[catch {zolfen reset}]} {
+    # While a search runs (this view was opened from its progress) the
+    # engine holds dictionaries.
+    if {[catch {zolfen reset} msg] && $msg ne "search in progress"} {
 	askForDictionary $view
     }
     set ::EngineSearch {}
@@ -815,6 +1065,7 @@ proc bindViewKeys {view} {
     foreach key {q Q} {
 	bind $view <Control-Key-$key> [list fileCmdExit $view]
     }
+    bind $view <Key-Escape> [list cmdStopSearch $view]
 }
 
 # viewFocusOrder --
@@ -951,6 +1202,7 @@ proc createMenuBar {view} {
 
     set m [menu $bar.view.menu]
     $m add command -label "Setup Dictionary" -command [list fileCmdOpen $view]
+    $m add command -label "Dictionaries..." -command [list cmdDictionaries $view]
     $m add command -label Display -command [list cmdSettings $view]
     $m add command -label Phonetics -command [list cmdPhonSettings $view]
 
@@ -992,16 +1244,18 @@ proc setStyles {text} {
 
 # resultTags --
 #
-#	Configures the four results tags of the text widget text: headers in
-#	the font wylie, definitions in the font defin with the left margin
-#	margin, highlighted text in the colour high (none when high is empty).
-#	The wrapped lines of a long header or definition are indented by four
+#	Configures the results tags of the text widget text: headers in the
+#	font wylie, definitions in the font defin with the left margin margin,
+#	highlighted text in the colour high (none when high is empty).  The
+#	wrapped lines of a long header or definition are indented by four
 #	characters of its font (a hanging indent), so that they do not look
-#	like the start of another entry.
+#	like the start of another entry.  With several dictionaries the line
+#	that names each one before its hits is a bar across the pane in the
+#	definitions' family, bold.
 #
 # Side effects:
-#	Creates or reconfigures the tags WylieEntry, WylieHigh, Definition
-#	and DefHigh.
+#	Creates or reconfigures the tags WylieEntry, WylieHigh, Definition,
+#	DefHigh and DictHeading.
 
 proc resultTags {text wylie defin margin high} {
     set wylieHang [font measure $wylie 0000]
@@ -1013,6 +1267,17 @@ proc resultTags {text wylie defin margin high} {
 	-lmargin2 $definHang
     $text tag configure DefHigh -font $defin -lmargin1 $margin \
 	-lmargin2 $definHang -foreground $high
+    dictionaryHeadingTag $text $defin
+}
+
+# dictionaryHeadingTag --
+#	Configures the tag DictHeading of text from the definitions' font.
+
+proc dictionaryHeadingTag {text defin} {
+    lassign $defin family size
+    $text tag configure DictHeading -font [list $family [expr {$size + 1}] bold] \
+	-foreground gray20 -background gray88 -spacing1 6 -spacing3 3 \
+	-lmargin1 4 -lmargin2 4
 }
 
 # redisplayHits --
@@ -1079,6 +1344,9 @@ proc doSearch {searchType view mode what args} {
     if {$what eq ""} {
 	return
     }
+    if {[searchWaits $searchType $view $mode $what {*}$args]} {
+	return
+    }
     set how [lindex $args 1]
     set ticket [searchTicket $view]
     # The watch cursor is shown before the engine is set up: the events
@@ -1126,11 +1394,15 @@ proc doSearch {searchType view mode what args} {
 	foreach filter $filters {
 	    zolfen {*}$filter
 	}
-	zolfen $searchType $what $mode
+	runSearch $view $searchType $what $mode
     } n]} {
 	set EngineSearch {}
 	searchFailed $view $n
-	$view configure -cursor $cursor
+	catch {$view configure -cursor $cursor}
+	return
+    }
+    # The view may have been closed while the search ran.
+    if {![winfo exists $view]} {
 	return
     }
     if {$n < 0 && $how eq "typed"} {
@@ -1198,15 +1470,28 @@ proc refineFilters {view} {
 }
 
 # searchFailed --
-#	Reports a search that the engine could not run (the dictionary
-#	changed on disk under the search, or can no longer be read), naming
-#	the dictionary.  The view's pane and label are emptied: the engine
-#	holds no hits after a failed search.
+#	Reports a search that the engine could not run (a dictionary changed
+#	on disk under the search, or can no longer be read), naming the
+#	dictionary, or that was stopped.  The view's pane and label are
+#	emptied: the engine holds no hits after a failed search.
 
 proc searchFailed {view msg} {
+    global errorCode
+    set code $errorCode
+    if {![winfo exists $view]} {
+	return
+    }
     [resultsForm $view] delete 1.0 end
+    if {$msg eq "search stopped"} {
+	$view.results.label configure -text "search stopped"
+	return
+    }
     $view.results.label configure -text "Results:"
-    tellError "error searching dictionary '[getOpt DictPath]' : $msg"
+    set path [getOpt DictPath]
+    if {[lrange $code 0 1] eq {PELLIX DICTIONARY}} {
+	set path [lindex $code 2]
+    }
+    tellError "error searching dictionary '$path' : $msg"
 }
 
 # tellTableMissing --
@@ -1932,12 +2217,8 @@ proc viewDestroy {view} {
 
 # fileCmdOpen --
 #
-#	Lets the user choose the dictionary file and loads it.
-#
-# Side effects:
-#	On success DictPath names the new dictionary.  A file that fails to
-#	load is reported; DictPath keeps the previous dictionary, which is
-#	loaded again (the failed load released it).
+#	Lets the user choose the dictionary file and makes it the first of the
+#	dictionary list (setupDictionary).
 
 proc fileCmdOpen {view {dir ""}} {
     set cur [getOpt DictPath]
@@ -1950,14 +2231,38 @@ proc fileCmdOpen {view {dir ""}} {
     if {$path eq ""} {
 	return
     }
-    if {[catch {zolfen dictionary $path} msg]} {
-	tellError "error loading dictionary '$path' : $msg"
-	if {[file isfile $cur]} {
-	    catch {zolfen dictionary $cur}
+    whenEngineFree [list setupDictionary $path]
+}
+
+# setupDictionary --
+#
+#	Puts path in the place of the first dictionary of the list (the one
+#	DictPath names), in use, under its file name; an entry of the same
+#	file further down goes.  With a list of one dictionary this is simply
+#	choosing the dictionary.
+#
+# Side effects:
+#	On success the options hold the new list and the engine searches it.
+#	A file that fails to load is reported and everything stays as it was.
+
+proc setupDictionary {path} {
+    set old [dictionaryList]
+    set list [list [list $path 1 ""]]
+    foreach entry [lrange $old 1 end] {
+	if {[lindex $entry 0] ne $path} {
+	    lappend list $entry
 	}
+    }
+    set problems [loadDictionaryList $list]
+    set i [lsearch -exact -index 0 $problems $path]
+    if {$i >= 0} {
+	tellError "error loading dictionary '$path' : [lindex $problems $i 1]"
+	loadDictionaryList $old
 	return
     }
-    setOpt DictPath $path
+    setDictionaryList $list
+    unset -nocomplain ::RunDictionary
+    tellDictionaryProblems $problems
 }
 
 # askForDictionary --
@@ -2035,6 +2340,13 @@ proc fileCmdExport {mode view} {
     if {$path eq ""} {
 	return
     }
+    whenEngineFree [list exportHitsTo $mode $path]
+}
+
+# exportHitsTo --
+#	Writes the engine's hit list to path, reporting a failure.
+
+proc exportHitsTo {mode path} {
     if {[catch {zolfen export $mode $path} msg]} {
 	tellError "cannot export the hits to '$path' : $msg"
     }
@@ -2326,6 +2638,7 @@ proc cmdSettings {{view .}} {
 	pack $work.hits $work.high $work.wyliefont $work.tibetan $work.deffont \
 	    $work.margin $work.preview -side top -padx 6 -pady 2 -fill both
 	typingSettingsBuild $work
+	hitOrderSettingBuild $work.order
     }
 
     set fontChooser($work.wyliefont.family) [getOpt WylieFont]
@@ -2340,6 +2653,7 @@ proc cmdSettings {{view .}} {
     set DefinMargin [getOpt DefinMargin]
     set HitMax [getOpt HitMax]
     set ::SearchAsYouType [getOpt SearchAsYouType]
+    set ::HitOrderBest [expr {[getOpt HitOrder] eq "best"}]
     set FontFamilyKnown($work.wyliefont.family) [getOpt WylieFont]
     set FontFamilyKnown($work.deffont.family) [getOpt DefinFont]
     tibetanChooserLoad $work.tibetan
@@ -2359,6 +2673,17 @@ proc typingSettingsBuild {work} {
 	-variable SearchAsYouType -onvalue 1 -offvalue 0
     pack $work.typing.select -side left
     pack $work.typing -before $work.preview -side top -padx 6 -pady 2 -fill both
+}
+
+# hitOrderSettingBuild --
+#	The display dialog's choice of order: best matches first (entries
+#	whose header is the input, then those it begins, then the rest), or
+#	the order of the dictionary file; packed after the rows before it.
+
+proc hitOrderSettingBuild {path} {
+    checkbutton $path -text "Best matches first (else in the order of the file)" \
+	-variable HitOrderBest -onvalue 1 -offvalue 0 -anchor w
+    pack $path -side top -padx 6 -pady 2 -fill both -before [winfo parent $path].preview
 }
 
 # settingsPreviewBuild --
@@ -2443,6 +2768,8 @@ proc applySettings {dialog} {
     setOpt HitMax $HitMax
     setOpt SearchAsYouType $::SearchAsYouType
     tibetanChooserApply $work.tibetan
+    setOpt HitOrder [expr {$::HitOrderBest ? "best" : "file"}]
+    whenEngineFree [list zolfen order [getOpt HitOrder]]
 
     foreach view [winfo children .] {
 	if {[string match .view* $view]} {
@@ -2456,6 +2783,253 @@ proc finishSettings {dialog} {
     applySettings $dialog
     wm withdraw $dialog
     saveSettings
+}
+
+# ---------------------------------------------------------------------------
+# The dictionaries dialog
+# ---------------------------------------------------------------------------
+
+# The dialog works on a copy of the dictionary list, DictRows (entries
+# {path use title}), shown in a table; DictUse and DictTitle edit the entry
+# selected (DictFilling is set while they are filled from it).  OK makes the
+# copy the list, Cancel forgets it.
+
+set DictFilling 0
+
+# cmdDictionaries --
+#	Opens the dictionaries dialog over view, filled with the dictionary
+#	list of the options.
+
+proc cmdDictionaries {{view .}} {
+    global Appli DictRows RunDictionary
+    set w .dictionaries
+    set work $w.work
+    if {![winfo exists $w]} {
+	GeneralDialog $w "$Appli Dictionaries" finishDictionaries
+	label $work.intro -justify left -anchor w -wraplength 560 -text "Pellix\
+	    searches the dictionaries in use, in this order, and shows the hits\
+	    of each under its title (its file name when it has none)."
+	set f [frame $work.list]
+	set t $f.tree
+	ttk::treeview $t -columns {use title file} -show headings \
+	    -selectmode browse -height 8 -yscrollcommand [list $f.yscroll set]
+	$t heading use -text "Use"
+	$t heading title -text "Title"
+	$t heading file -text "File"
+	$t column use -width 50 -stretch 0 -anchor center
+	$t column title -width 170 -stretch 0
+	$t column file -width 330
+	scrollbar $f.yscroll -command [list $t yview] -takefocus 0
+	pack $f.yscroll -side right -fill y
+	pack $t -side left -fill both -expand 1
+	bind $t <<TreeviewSelect>> dictionariesSelected
+	bind $t <Key-space> {dictionariesToggle; break}
+	bind $t <Double-Button-1> dictionariesToggle
+
+	set b [frame $work.buttons]
+	button $b.add -text "Add..." -command [list dictionariesAdd $w]
+	button $b.remove -text "Remove" -command dictionariesRemove
+	button $b.up -text "Up" -command [list dictionariesMove -1]
+	button $b.down -text "Down" -command [list dictionariesMove 1]
+	pack $b.add $b.remove $b.up $b.down -side top -fill x -padx 6 -pady 2
+
+	set e [frame $work.entry]
+	checkbutton $e.use -text "Search this dictionary" -variable DictUse \
+	    -command dictionariesUseChanged
+	label $e.label -text "Title:"
+	entry $e.title -textvariable DictTitle -width 28
+	pack $e.use -side left
+	pack $e.label -side left -padx {16 2}
+	pack $e.title -side left -fill x -expand 1
+	label $work.note -justify left -anchor w -wraplength 560
+
+	grid $work.intro - -sticky we -padx 6 -pady {6 2}
+	grid $work.list $work.buttons -sticky nswe -padx 6 -pady 2
+	grid $work.entry - -sticky we -padx 6 -pady 4
+	grid $work.note - -sticky we -padx 6 -pady {0 4}
+	grid columnconfigure $work 0 -weight 1
+	grid rowconfigure $work 1 -weight 1
+	trace add variable ::DictTitle write dictionariesTitleChanged
+    }
+    if {[info exists RunDictionary]} {
+	$work.note configure -text "For this run Pellix searches '$RunDictionary',\
+	    named on the command line; OK puts this list in its place."
+    }
+    set DictRows [dictionaryList]
+    dictionariesFill 0
+    dialogPlace $w $view
+    dialogFocus $w
+}
+
+# dictionariesFill --
+#	Shows DictRows in the dialog's table and selects entry index (none
+#	when the list is empty).
+
+proc dictionariesFill {index} {
+    global DictRows
+    set t .dictionaries.work.list.tree
+    $t delete [$t children {}]
+    set i 0
+    foreach entry $DictRows {
+	lassign $entry path use title
+	set shown [expr {$title ne "" ? $title : "([file tail $path])"}]
+	$t insert {} end -id row$i -values [list [expr {$use ? "yes" : "no"}] $shown $path]
+	incr i
+    }
+    if {[llength $DictRows]} {
+	set index [expr {max(0, min($index, [llength $DictRows] - 1))}]
+	$t selection set row$index
+	$t focus row$index
+	$t see row$index
+    }
+    dictionariesSelected
+}
+
+# dictionariesSelection --
+#	The index in DictRows of the entry selected, or -1.
+
+proc dictionariesSelection {} {
+    set item [lindex [.dictionaries.work.list.tree selection] 0]
+    if {$item eq ""} {
+	return -1
+    }
+    return [string range $item 3 end]
+}
+
+# dictionariesSelected --
+#	The table's selection changed: the fields below it show the entry.
+
+proc dictionariesSelected {} {
+    global DictRows DictUse DictTitle DictFilling
+    set i [dictionariesSelection]
+    set e .dictionaries.work.entry
+    set state [expr {$i < 0 ? "disabled" : "normal"}]
+    foreach w [list $e.use $e.title .dictionaries.work.buttons.remove \
+	    .dictionaries.work.buttons.up .dictionaries.work.buttons.down] {
+	$w configure -state $state
+    }
+    set DictFilling 1
+    set DictUse [expr {$i < 0 ? 0 : [lindex $DictRows $i 1]}]
+    set DictTitle [expr {$i < 0 ? "" : [lindex $DictRows $i 2]}]
+    set DictFilling 0
+}
+
+# dictionariesTitleChanged --
+#	Variable trace: the title typed goes to the entry selected.
+
+proc dictionariesTitleChanged {args} {
+    global DictRows DictTitle DictFilling
+    set i [dictionariesSelection]
+    if {$DictFilling || $i < 0} {
+	return
+    }
+    lset DictRows $i 2 $DictTitle
+    set entry [lindex $DictRows $i]
+    .dictionaries.work.list.tree set row$i title \
+	[expr {$DictTitle ne "" ? $DictTitle : "([file tail [lindex $entry 0]])"}]
+}
+
+# dictionariesUseChanged --
+#	The check button "Search this dictionary" was pressed.
+
+proc dictionariesUseChanged {} {
+    global DictRows DictUse
+    set i [dictionariesSelection]
+    if {$i >= 0} {
+	lset DictRows $i 1 $DictUse
+	.dictionaries.work.list.tree set row$i use [expr {$DictUse ? "yes" : "no"}]
+    }
+}
+
+# dictionariesToggle --
+#	Space or a double click in the table: the entry selected is used or
+#	not.
+
+proc dictionariesToggle {} {
+    global DictUse
+    if {[dictionariesSelection] >= 0} {
+	set DictUse [expr {!$DictUse}]
+	dictionariesUseChanged
+    }
+}
+
+# dictionariesAdd --
+#	Adds dictionary files chosen by the user after the entry selected (at
+#	the end when none is), in use; a file already in the list is only
+#	selected.
+
+proc dictionariesAdd {w} {
+    global DictRows ResourcePath
+    set i [dictionariesSelection]
+    set dir [expr {$i >= 0 ? [file dirname [lindex $DictRows $i 0]] : $ResourcePath}]
+    set paths [tk_getOpenFile -title "Add Dictionaries" -parent $w -multiple 1 \
+	-initialdir [fileDialogDir $dir]]
+    set at [expr {$i >= 0 ? $i + 1 : [llength $DictRows]}]
+    set select -1
+    foreach path $paths {
+	set known [lsearch -exact -index 0 $DictRows $path]
+	if {$known >= 0} {
+	    set select $known
+	    continue
+	}
+	set DictRows [linsert $DictRows $at [list $path 1 ""]]
+	set select $at
+	incr at
+    }
+    if {$select >= 0} {
+	dictionariesFill $select
+    }
+    focus .dictionaries.work.list.tree
+}
+
+# dictionariesRemove --
+#	Takes the entry selected out of the list.
+
+proc dictionariesRemove {} {
+    global DictRows
+    set i [dictionariesSelection]
+    if {$i >= 0} {
+	set DictRows [lreplace $DictRows $i $i]
+	dictionariesFill $i
+    }
+}
+
+# dictionariesMove --
+#	Moves the entry selected one place up (step -1) or down (step 1).
+
+proc dictionariesMove {step} {
+    global DictRows
+    set i [dictionariesSelection]
+    set j [expr {$i + $step}]
+    if {$i < 0 || $j < 0 || $j >= [llength $DictRows]} {
+	return
+    }
+    set entry [lindex $DictRows $i]
+    lset DictRows $i [lindex $DictRows $j]
+    lset DictRows $j $entry
+    dictionariesFill $j
+}
+
+# finishDictionaries --
+#	OK of the dictionaries dialog: the copy becomes the dictionary list.
+
+proc finishDictionaries {dialog} {
+    global DictRows
+    wm withdraw $dialog
+    whenEngineFree [list applyDictionaryList $DictRows]
+}
+
+# applyDictionaryList --
+#	Makes list the dictionary list: in the options and the settings file,
+#	in the engine, and in every view, whose last search runs again.
+
+proc applyDictionaryList {list} {
+    global RunDictionary
+    setDictionaryList $list
+    unset -nocomplain RunDictionary
+    tellDictionaryProblems [loadDictionaryList $list]
+    saveSettings
+    redrawSearches
 }
 
 # phonHeader --
@@ -2547,6 +3121,14 @@ proc finishPhonSettings {dialog} {
 	    return
 	}
     }
+    whenEngineFree [list loadPhoneticTable $path]
+}
+
+# loadPhoneticTable --
+#	Loads the phonetic table at path; on success it is the PhonTable
+#	option, else the failure is reported and the table in use stays.
+
+proc loadPhoneticTable {path} {
     if {[catch {zolfen phonetics $path} msg]} {
 	tellError "error loading phonetic table '$path' : $msg"
 	return

@@ -2,8 +2,8 @@
 # Regenerates the README's screenshots (docs/screenshots/*.png) from the program itself: builds
 # pellix, runs it under a private virtual X display with a fresh home directory, and lets
 # tools/screenshots.tcl drive it (a phonetic search, a search with refine lines, the History
-# menu, Tibetan script, the manual) and capture its windows.  Run it after changing what the
-# program shows.
+# menu, Tibetan script, the manual, a search of two dictionaries, the dictionaries dialog) and
+# capture its windows.  Run it after changing what the program shows.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh --test

@@ -153,6 +153,36 @@ try {
 	.help.text.text yview $Anchors(view)
     }
     capture .help manual
+
+    # Two dictionaries: the starter dictionary and a short list of notes of
+    # one's own, each under its title.
+    set notes [file join $home my-notes.txt]
+    set f [open $notes w]
+    puts $f "bla ma - my note: the root teacher; ask about the lineage"
+    puts $f "bla ma'i rnal 'byor - guru yoga, practised every morning"
+    puts $f "bla ma mchod pa - offering to the teacher, on the tenth day"
+    close $f
+    app [list applyDictionaryList [list \
+	[list [file join [app {set ResourcePath}] dictiona.txt] 1 "Starter dictionary"] \
+	[list $notes 1 "My notes"]]]
+    app {
+	catch {destroy .help}
+	set InputKind(.view1) "simple text:"
+	set SearchMode(.view1) "in entry header"
+	foreach line [refineLines .view1] { cmdDerefine .view1 $line }
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 "bla ma"
+	cmdSearch .view1
+    }
+    capture .view1 several-dictionaries
+
+    # The dictionaries dialog, the second dictionary selected.
+    app {
+	cmdDictionaries .view1
+	wm geometry .dictionaries +0+0
+	.dictionaries.work.list.tree selection set row1
+    }
+    capture .dictionaries dictionaries-dialog
 } finally {
     catch {app {exit 0}}
     catch {exec kill $pid}

@@ -22,7 +22,8 @@ TEST(SearchOptions, Defaults) {
     EXPECT_TRUE(o.excluded.empty());
     EXPECT_EQ(o.maxHits, -1);
     EXPECT_FALSE(o.countOnly);
-    EXPECT_EQ(o.dictionary, "");
+    EXPECT_TRUE(o.dictionaries.empty());
+    EXPECT_FALSE(o.bestOrder);
     EXPECT_EQ(o.table, "");
     EXPECT_EQ(o.color, ColorChoice::kAuto);
     EXPECT_EQ(o.query, "ka");
@@ -31,7 +32,7 @@ TEST(SearchOptions, Defaults) {
 TEST(SearchOptions, EveryOptionInBothSpellings) {
     const SearchOptions o = Parse({"-k", "phonetic", "-adefinition", "-r", "one", "-rtwo", "-x",
                                    "three", "-n", "7", "-c", "-d", "/d.txt", "--table", "/t.pho",
-                                   "--color=always", "tashi delek"});
+                                   "--color=always", "-d/e.txt", "--order", "best", "tashi delek"});
     EXPECT_EQ(o.action, SearchOptions::kSearch) << o.error;
     EXPECT_EQ(o.kind, SearchKind::kPhonetic);
     EXPECT_EQ(o.area, kAreaDefinition);
@@ -39,7 +40,8 @@ TEST(SearchOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.excluded, (std::vector<std::string>{"three"}));
     EXPECT_EQ(o.maxHits, 7);
     EXPECT_TRUE(o.countOnly);
-    EXPECT_EQ(o.dictionary, "/d.txt");
+    EXPECT_EQ(o.dictionaries, (std::vector<std::string>{"/d.txt", "/e.txt"}));
+    EXPECT_TRUE(o.bestOrder);
     EXPECT_EQ(o.table, "/t.pho");
     EXPECT_EQ(o.color, ColorChoice::kAlways);
     EXPECT_EQ(o.query, "tashi delek");
@@ -49,6 +51,8 @@ TEST(SearchOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(p.kind, SearchKind::kApprox);
     EXPECT_EQ(p.area, kAreaAnywhere);
     EXPECT_EQ(p.color, ColorChoice::kNever);
+    EXPECT_FALSE(Parse({"--order=file", "q"}).bestOrder);
+    EXPECT_TRUE(Parse({"--order=file", "--order=best", "q"}).bestOrder);
 }
 
 TEST(SearchOptions, AreasAndGroupedFlags) {
@@ -92,6 +96,9 @@ TEST(SearchOptions, Mistakes) {
         {{"q", "--table"}, "option --table needs a value"},
         {{"--table=", "q"}, "option --table needs a value"},
         {{"--color=sometimes", "q"}, "unknown colour choice 'sometimes'"},
+        {{"--order=random", "q"}, "unknown order 'random'"},
+        {{"q", "--order"}, "option --order needs a value"},
+        {{"--order=", "q"}, "option --order needs a value"},
         {{"-z", "q"}, "unknown option '-z'"},
         {{"--zap", "q"}, "unknown option '--zap'"},
         {{"--help", "-z"}, "unknown option '-z'"},  // a mistake wins over --help

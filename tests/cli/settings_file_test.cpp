@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,33 @@ TEST(SettingsFile, SetOptLines) {
             EXPECT_EQ(value, line.value) << line.text;
         } else if (!plain) {
             EXPECT_EQ(name, "unchanged") << line.text;
+        }
+    }
+}
+
+// The dictionary list as the program writes it (a Tcl list of {path use title}), and
+// values that are no list.
+TEST(SettingsFile, TclLists) {
+    const struct {
+        const char *list;
+        bool ok;
+        std::vector<std::string> elements;
+    } cases[] = {
+        {"", true, {}},
+        {"  a  b\tc\n", true, {"a", "b", "c"}},
+        {"{/d/a b.txt 1 {My title}} {/e.txt 0 {}}", true, {"/d/a b.txt 1 {My title}", "/e.txt 0 {}"}},
+        {R"(/d/a\ b.txt 1 {})", true, {"/d/a b.txt", "1", ""}},
+        {R"({a {b c} d} "q w" x\\y {\{})", true, {"a {b c} d", "q w", R"(x\y)", R"(\{)"}},
+        {"{$x [y]}", true, {"$x [y]"}},
+        {"{a", false, {}},
+        {"\"a", false, {}},
+        {"{a}b", false, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> elements{"left"};
+        EXPECT_EQ(SplitTclList(c.list, &elements), c.ok) << c.list;
+        if (c.ok) {
+            EXPECT_EQ(elements, c.elements) << c.list;
         }
     }
 }

@@ -126,16 +126,17 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
         SearchContext context;
         if (context.loadDictionary(path.c_str()) != nullptr) return false;
         const char *text = context.dictText();
-        const size_t size = context.dictionary.size();
+        const size_t size = context.dictionaries[0]->size();
         volatile char sink = 0;
-        const bool completed = context.scanDictionary([&] {
+        const bool completed = context.scanDictionaries([&](LoadedDictionary &, const char *, const char *) {
             // Record two hits, as a search would, then lose the file under the mapping.
             const char *first = static_cast<const char *>(std::memchr(text, '\n', size));
-            context.offerHit(text, first, kAreaAnywhere, 0);
+            context.offerHit(text, first, kAreaAnywhere);
             context.offerHit(first + 1, static_cast<const char *>(std::memchr(first + 1, '\n', size)),
-                             kAreaAnywhere, 1);
-            if (truncate(path.c_str(), 10) != 0) return;
+                             kAreaAnywhere);
+            if (truncate(path.c_str(), 10) != 0) return text + size;
             for (size_t i = 0; i < size; i += 4096) sink = sink + text[i];  // faults past page 1
+            return text + size;
         });
         if (completed || context.searchFailure == nullptr ||
             std::string(context.searchFailure) != "dictionary changed")
@@ -195,7 +196,10 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
     outcome = inChild([&] {
         SearchContext context;
         if (context.loadDictionary(path.c_str()) != nullptr) return false;
-        context.scanDictionary([] { raise(SIGBUS); });
+        context.scanDictionaries([](LoadedDictionary &d, const char *, const char *) {
+            raise(SIGBUS);
+            return d.end();
+        });
         return true;
     });
     EXPECT_EQ(outcome, "signal " + std::to_string(SIGBUS));

@@ -42,8 +42,9 @@ public:
     int32_t scanText(const std::string &s) { return scanSyllable(s.c_str(), s.c_str() + s.size()); }
     int32_t left() const { return leftLength; }
     int32_t right() const { return rightLength; }
-    int32_t leftHashValue() const { return leftHash; }
-    int32_t rightHashValue() const { return rightHash; }
+    // The hashes the rule maps are probed with for the scanned parts.
+    int32_t leftHashValue() const { return leftKeyHash(); }
+    int32_t rightHashValue() const { return rightKeyHash(); }
     const char *leftValue(const std::string &key) const { return leftAssoc.lookup(key.c_str(), -1); }
     const char *rightValue(const std::string &key) const { return rightAssoc.lookup(key.c_str(), -1); }
 };

@@ -1,0 +1,114 @@
+// ConvertedHeaders: the converted headers of one dictionary under one rule table, kept so
+// that later approximate or phonetic searches scan converted text instead of converting
+// every header again.
+//
+// The first table search over a dictionary builds it while it searches (each line's
+// converted header, as the search converts it anyway); later searches with the same table
+// look for their key in `text` with a vector finder and map each occurrence back to its
+// line. The lines are those the search examines, in order: a header token without a vowel
+// can carry the conversion past line ends, and the lines it passes are not examined by
+// themselves (header_line_scan.h), so they have no entry here either.
+//
+// Layout: `text` holds the converted header of every examined line followed by a NUL (a
+// byte that no converted form holds, so a key never matches across two lines);
+// `lineStarts[k]` is where examined line k starts in the dictionary; line k ends where line
+// k + 1 starts, less one (the LF), and the last one at `lastLineEnd`. `blocks[b]` is where
+// the form of line b * kBlockLines starts in `text`, so that an occurrence finds its line
+// without counting from the start.
+//
+// Memory: a cache holds at most its budget (half the dictionary's size, less what the
+// dictionary's other cache holds); a build that would pass it is refused, and the searches
+// then convert as they go.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ConvertedHeaders {
+public:
+    enum class State : uint8_t {
+        kEmpty,     // nothing built
+        kBuilding,  // a search is adding lines
+        kComplete,  // every examined line is in
+        kRefused,   // a build passed its budget: the searches convert as they go
+    };
+    static constexpr size_t kBlockLines = 16;
+
+    State state() const { return state_; }
+    // Which table the cache belongs to (SearchContext's count of table loads).
+    uint64_t generation() const { return generation_; }
+
+    // Frees everything; kEmpty.
+    void clear();
+    // Starts a build for the table of `generation` within `budget` bytes; kBuilding.
+    void begin(uint64_t generation, size_t budget, size_t dictionarySize);
+    // Allows a build more room (after another cache was dropped to make it).
+    void raiseBudget(size_t budget) { budget_ = budget; }
+    /*
+     * add --
+     *   Appends the next examined line: its start in the dictionary and its converted
+     *   header (form[0, length), no NUL in it).
+     * Results:
+     *   False when that would pass the budget; nothing is added then.
+     */
+    bool add(uint32_t lineStart, const char *form, int32_t length);
+    // The same in two steps, so that a header can be converted where it is kept:
+    // formSpace() gives room for kFormRoom bytes at the end of the text (the form and its
+    // NUL), commitForm() appends the form written there (its NUL written too).
+    static constexpr size_t kFormRoom = 1024;
+    char *formSpace();
+    bool commitForm(uint32_t lineStart, int32_t length);
+    // The build reached the end of the dictionary; the last line ends at lastLineEnd.
+    // kComplete.
+    void finish(uint32_t lastLineEnd);
+    // Gives up a build: frees everything; kRefused for this generation.
+    void refuse();
+
+    // Bytes held (allocated, used or not). A complete cache holds at most its budget; one
+    // being built may hold more for a while, as its arrays grow.
+    size_t bytes() const;
+
+    // ---- Reading a complete cache --------------------------------------------------------
+
+    size_t lineCount() const { return lineStarts_.size(); }
+    const char *text() const { return text_.get(); }
+    const char *textEnd() const { return text_.get() + textUsed_; }
+    uint32_t lineStart(size_t k) const { return lineStarts_[k]; }
+    // Where line k ends in the dictionary: its LF, or the end of the text.
+    uint32_t lineEnd(size_t k) const { return k + 1 < lineStarts_.size() ? lineStarts_[k + 1] - 1 : lastLineEnd_; }
+    // The first examined line that starts at or after offset (lineCount() when none).
+    size_t firstLineFrom(uint32_t offset) const;
+    // Where the form of line k starts in text (textEnd() for k == lineCount()).
+    const char *form(size_t k) const;
+    /*
+     * locate --
+     *   The line whose form holds p (a byte of text): *line and *formStart are a line at or
+     *   before it and its form's start on entry, the line and its form's start on return.
+     *   Counts forms from the hint when p lies in the hint's block, else starts at p's
+     *   block.
+     */
+    void locate(const char *p, size_t *line, const char **formStart) const;
+    // How often each byte value occurs in text (sampled), for choosing anchors.
+    const uint32_t *byteCounts() const { return byteCounts_; }
+
+private:
+    // Bytes of the contents, which the budget bounds.
+    size_t usedBytes() const;
+    void countBytes();
+
+    State state_ = State::kEmpty;
+    uint64_t generation_ = 0;
+    size_t budget_ = 0;
+    // textSize_ bytes, left uninitialised (so that its pages are touched only as the forms
+    // fill them): the first textUsed_ are the forms, the rest room.
+    void resizeText(size_t size);
+    std::unique_ptr<char[]> text_;
+    size_t textSize_ = 0;
+    size_t textUsed_ = 0;
+    std::vector<uint32_t> lineStarts_;
+    std::vector<uint32_t> blocks_;
+    uint32_t lastLineEnd_ = 0;
+    uint32_t byteCounts_[256] = {};
+};

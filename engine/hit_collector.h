@@ -1,0 +1,84 @@
+// HitCollector: which of a search's accepted lines are recorded, and in what order they are
+// shown.
+//
+// Two orders (`zolfen order`):
+//   file  the hits in the order of the dictionary list and, within a dictionary, of its
+//         lines; the hit limit keeps the first ones.
+//   best  within each dictionary, first the entries whose whole header is the key, then
+//         those whose header begins with it, then the rest, each group in file order. The
+//         hit limit keeps the best hits over all dictionaries: every whole-header hit of
+//         every dictionary before any begins-with hit, those before the rest; among hits of
+//         one group, those of dictionaries earlier in the list and earlier lines win.
+// Either way each dictionary's hits stay together, dictionaries in list order, so that the
+// display can head them with the dictionary's name.
+//
+// During a scan the collector holds the kept hits as owned strings; publish() links them
+// into the context's two hit lists. Nothing here reads a dictionary mapping, so it may run
+// inside a guarded scan (scan_guard.h): every method leaves the heap consistent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/text_encoding.h"
+#include "engine/text_list.h"
+
+enum class HitOrder : uint8_t { kFile, kBest };
+
+// How well a hit's header matches the key, best first.
+enum HitRank : uint8_t {
+    kRankWhole = 0,  // the whole header is the key
+    kRankStart = 1,  // the header begins with the key
+    kRankOther = 2,  // the key lies elsewhere (or the line matched by its definition)
+};
+constexpr int kRankCount = 3;
+
+class HitCollector {
+public:
+    HitCollector() = default;
+    ~HitCollector() { clear(); }
+    HitCollector(const HitCollector &) = delete;
+    HitCollector &operator=(const HitCollector &) = delete;
+
+    // Frees what is held and starts collecting at most `limit` hits (none when limit <= 0).
+    void begin(HitOrder order, int32_t limit);
+
+    // True when a hit of this rank, offered now, would be kept: below the limit, or (best
+    // order) better than the worst hit kept. Lets the caller copy a line only when needed.
+    bool wants(HitRank rank) const;
+
+    // Keeps a hit (taking ownership of both new[] strings), dropping the worst kept hit when
+    // the limit is reached. Call only after wants(rank) said yes.
+    void add(HitRank rank, char *header, size_t headerLength, char *definition, size_t definitionLength,
+             TextEncoding encoding, uint32_t source);
+
+    // Moves the kept hits, in display order, to the end of the two (empty) lists; the
+    // collector is empty afterwards.
+    void publish(TextList *headers, TextList *definitions);
+
+    // Frees every hit held.
+    void clear();
+
+    size_t size() const { return kept_; }
+
+private:
+    struct Held {
+        char *header;
+        size_t headerLength;
+        char *definition;
+        size_t definitionLength;
+        uint32_t source;
+        TextEncoding encoding;
+    };
+    // The group a hit goes to: its rank in best order, one group in file order.
+    int groupOf(HitRank rank) const { return order_ == HitOrder::kBest ? rank : 0; }
+    // The last (worst) group that holds a hit, or -1.
+    int worstGroup() const;
+
+    HitOrder order_ = HitOrder::kFile;
+    int32_t limit_ = 0;
+    size_t kept_ = 0;
+    // Per group, in scan order (dictionary list order, then line order).
+    std::vector<Held> groups_[kRankCount];
+};

@@ -1,0 +1,324 @@
+// The converted-header caches against the specified conversion: the same converted header
+// for every examined line, and the same count and hits (in the same order) for the
+// searches that convert every header (useConvertedHeaders false), that build a cache, and
+// that read it. On generated text with the awkward cases, and on the real dictionaries
+// when they are there, with the shipped tables.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/approx_table.h"
+#include "engine/converted_header_search.h"
+#include "engine/header_line_scan.h"
+#include "engine/phonetic_table.h"
+#include "engine_test_support.h"
+
+namespace {
+
+const char *const kTables[] = {"wylieapp.tbl", "peloose.pho", "pelhasa.pho"};
+
+bool isApprox(const std::string &table) { return table.find(".tbl") != std::string::npos; }
+
+// Loads the shipped table into the context; returns the table and its slot.
+AssocTable *loadShippedTable(SearchContext &context, const std::string &name, int *slot) {
+    const std::string path = std::string(PELLIX_LIB_DIR) + "/" + name;
+    if (isApprox(name)) {
+        EXPECT_EQ(context.loadApproxTable(path.c_str()), nullptr) << path;
+        *slot = LoadedDictionary::kApproxSlot;
+        return context.approxTable;
+    }
+    EXPECT_EQ(context.loadPhoneticTable(path.c_str()), nullptr) << path;
+    *slot = LoadedDictionary::kPhoneticSlot;
+    return context.phoneticTable;
+}
+
+// A dictionary of `lines` lines with everything a header conversion can meet: Wylie
+// syllables, commas and doubled blanks, '}' and CR, apostrophes after open syllables,
+// consonant runs without a vowel that carry the conversion into the next line, runs
+// longer than the scanner's window, headers whose forms pass the 1000-byte buffer, NUL
+// bytes, UTF-8 letters, lines without a dash or beginning with one, and a last line cut
+// in the middle of a syllable.
+std::string awkwardDictionary(uint32_t seed, int lines) {
+    std::mt19937 random(seed);
+    const char *const syllables[] = {
+        "bsgrubs", "sangs",  "rgyas", "bla",  "ma",    "dam",   "pa",   "'od",  "gsal",    "de",  "'i",
+        "chos",    "kyi",    "dbang", "phyug", "rin",  "po",    "che",  "g.yu", "k+Sha",   "oM",  "A",
+        "zla",     "ba",     "bkra",  "shis", "bde",   "legs",  "skye", "mched", "'khor",  "lo",  "tshe",
+        "ring",    "bzhin",  "mkhan", "dpon", "sprul", "sku",   "Sa",   "RGYAL", "bsgrsgr", "ba'i"};
+    const char *const breaks[] = {" ", " ", " ", "  ", ", ", " } ", "\r", " ' ", "-"};
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const size_t kind = pick(40);
+        std::string header;
+        if (kind == 0) {
+            header = "bsgr";  // no vowel: the run goes on into the next line
+        } else if (kind == 1) {
+            header = "bsgrlmnpqrstvwxz ka";  // a run longer than the window
+        } else if (kind == 2) {
+            for (int k = 0; k < 450; ++k) header += "bsgrubs ";  // forms pass 1000 bytes
+        } else if (kind == 3) {
+            header = std::string("ka") + '\0' + "ba";
+        } else if (kind == 4) {
+            header = "\xe0\xbd\x80 ka";  // a Tibetan letter
+        } else {
+            const size_t n = 1 + pick(5);
+            for (size_t k = 0; k < n; ++k) {
+                if (k > 0) header += breaks[pick(sizeof breaks / sizeof breaks[0])];
+                header += syllables[pick(sizeof syllables / sizeof syllables[0])];
+            }
+        }
+        if (kind == 5) {
+            text += header + "\n";  // no dash
+            continue;
+        }
+        if (kind == 6) header.clear();  // the line begins with its dash
+        std::string definition = " - entry " + std::to_string(i);
+        for (size_t k = pick(20); k > 0; --k) definition += " some words of a definition";
+        text += header + definition + (pick(5) == 0 ? "\r\n" : "\n");
+    }
+    return text + "bla ma dam pa - the last line, without its LF; then a cut syllable bsgr";
+}
+
+// The real dictionaries, when the folder that holds them is there.
+std::vector<std::string> realDictionaries() {
+    std::vector<std::string> paths;
+    DIR *dir = opendir(PELLIX_SHARED_DATA);
+    if (dir == nullptr) return paths;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+            paths.push_back(std::string(PELLIX_SHARED_DATA) + "/" + name);
+    }
+    closedir(dir);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The examined lines and their converted headers by the specified conversion: what the
+// scan of scanHeaderLines walks through.
+struct Examined {
+    std::vector<uint32_t> starts;
+    std::vector<std::string> forms;
+};
+
+Examined examineAll(AssocTable &table, const LoadedDictionary &d) {
+    Examined e;
+    const char *text = d.text();
+    const char *end = d.end();
+    char form[kConvertBufferSize];
+    for (const char *p = text; p < end;) {
+        const char *stop;
+        const int32_t n = convertSyllables(table, p, end, form, kConvertBufferSize, &stop);
+        e.starts.push_back(static_cast<uint32_t>(p - text));
+        e.forms.emplace_back(form, static_cast<size_t>(n));
+        const char *lf = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
+        p = lf != nullptr ? lf + 1 : end + 1;
+    }
+    return e;
+}
+
+// The count and hits of a search, as "count | source header TAB definition | ...".
+std::string outcome(SearchContext &context, int32_t count) {
+    std::string all = std::to_string(count) + (context.searchFailure ? context.searchFailure : "");
+    const TextNode *h;
+    const TextNode *d;
+    context.rewindHits();
+    while (context.nextHit(&h, &d))
+        all += " | " + std::to_string(h->source) + " " + std::string(h->text, h->length) + "\t" +
+               std::string(d->text, d->length);
+    return all;
+}
+
+// Keys to search for: pieces of converted headers (whole forms, their beginnings, and
+// stretches from inside, across syllables), drawn from the examined lines.
+std::vector<std::string> keysFrom(const Examined &e, uint32_t seed, size_t count) {
+    std::mt19937 random(seed);
+    std::vector<std::string> keys;
+    for (size_t tries = 0; keys.size() < count && tries < count * 20; ++tries) {
+        const std::string &form = e.forms[random() % e.forms.size()];
+        if (form.empty()) continue;
+        const size_t from = random() % 3 == 0 ? 0 : random() % form.size();
+        const size_t length = 1 + random() % std::min<size_t>(12, form.size() - from);
+        std::string key = form.substr(from, length);
+        if (random() % 4 == 0) key = form;  // a whole form
+        if (!key.empty() && key.size() < 200) keys.push_back(key);
+    }
+    return keys;
+}
+
+/*
+ * checkDictionaries --
+ *   For each shipped table: the cache of every dictionary holds exactly the examined lines
+ *   and their forms, and every search (keys drawn from the forms, every area, both orders,
+ *   a small hit limit too) gives the same outcome converting every header, building the
+ *   caches and reading them, scanned in small chunks as well as whole.
+ */
+void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTable, uint32_t smallChunk) {
+    for (const char *tableName : kTables) {
+        SearchContext context;
+        int slot = 0;
+        AssocTable *table = loadShippedTable(context, tableName, &slot);
+        ASSERT_NE(table, nullptr);
+        size_t failed = 0;
+        ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr) << paths[failed];
+        const char kind = isApprox(tableName) ? 'A' : 'P';
+
+        // Build the caches with a search for something rare, then compare them line by line.
+        context.replaceKey("\x01\x02\x03", 3, kind);
+        searchConvertedHeaders(context, *table, slot, kAreaAnywhere);
+        std::vector<Examined> examined;
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+            examined.push_back(examineAll(*table, *d));
+            const ConvertedHeaders &cache = d->converted(slot);
+            if (cache.state() == ConvertedHeaders::State::kRefused) continue;
+            ASSERT_EQ(cache.state(), ConvertedHeaders::State::kComplete) << d->path() << " " << tableName;
+            const Examined &e = examined.back();
+            ASSERT_EQ(cache.lineCount(), e.starts.size()) << d->path() << " " << tableName;
+            const char *form = cache.text();
+            for (size_t k = 0; k < e.starts.size(); ++k) {
+                ASSERT_EQ(cache.lineStart(k), e.starts[k]) << d->path() << " line " << k;
+                ASSERT_EQ(std::string(form), e.forms[k]) << d->path() << " line " << k << " " << tableName;
+                ASSERT_EQ(cache.form(k), form);
+                form += e.forms[k].size() + 1;
+            }
+            EXPECT_LE(cache.bytes(), d->size() / 2) << d->path();
+        }
+
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < examined.size(); ++i) {
+            const std::vector<std::string> more = keysFrom(examined[i], static_cast<uint32_t>(i + 7), keysPerTable);
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int area = static_cast<int>(k % 4);
+            context.setHitOrder(k % 2 ? HitOrder::kBest : HitOrder::kFile);
+            context.setHitLimit(k % 3 == 0 ? 3 : 2000);
+            context.replaceKey(keys[k].data(), static_cast<int32_t>(keys[k].size()), kind);
+            context.scanChunkBytes = 1u << 20;
+            context.reset();
+            const std::string specified = outcome(context, scanHeaderLines(context, *table, area));
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), specified)
+                << tableName << " key " << k << " area " << area;
+            // Small chunks: lines cut at chunk ends, conversions that run on past them.
+            context.scanChunkBytes = smallChunk;
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), specified)
+                << tableName << " key " << k << " area " << area << " in small chunks";
+        }
+
+        // A new table drops the caches; the next search builds them again, with the same
+        // outcome as the specified conversion.
+        context.scanChunkBytes = 1u << 20;
+        table = loadShippedTable(context, tableName, &slot);
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries)
+            EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+        context.replaceKey(keys[0].data(), static_cast<int32_t>(keys[0].size()), kind);
+        context.reset();
+        const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+        context.scanChunkBytes = smallChunk / 2 + 1;
+        context.reset();
+        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
+            << tableName << " while building in small chunks";
+    }
+}
+
+TEST(ConvertedHeaders, SameResultsAsTheSpecifiedConversionOnGeneratedText) {
+    ScratchDir dir;
+    const std::vector<std::string> paths = {dir.write("one.txt", awkwardDictionary(1, 3000)),
+                                            dir.write("two.txt", awkwardDictionary(2, 2000))};
+    checkDictionaries(paths, 150, 97);
+}
+
+TEST(ConvertedHeaders, SameResultsAsTheSpecifiedConversionOnTheRealDictionaries) {
+    const std::vector<std::string> paths = realDictionaries();
+    if (paths.empty()) GTEST_SKIP() << "no real dictionaries in " << PELLIX_SHARED_DATA;
+    checkDictionaries(paths, 20, 65521);
+}
+
+// A dictionary of headers only cannot keep its converted headers within half its size:
+// the cache is refused, the searches still give the specified results; a cache that does
+// fit is dropped for the other table's when both do not fit together.
+TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
+    ScratchDir dir;
+    std::string headersOnly;
+    for (int i = 0; i < 2000; ++i) headersOnly += "bsgrubs pa sangs rgyas bla ma -\n";
+    std::string half;  // headers of about a third of each line
+    for (int i = 0; i < 2000; ++i) half += "bsgrubs pa sangs rgyas - a definition as long as\n";
+    for (int which = 0; which < 2; ++which) {
+        const std::string &text = which == 0 ? headersOnly : half;
+        SearchContext context;
+        int approxSlot = 0, phoneticSlot = 0;
+        AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
+        AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
+        ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
+        const LoadedDictionary &d = *context.dictionaries[0];
+        for (int round = 0; round < 2; ++round) {
+            context.replaceKey("grub pa", 7, 'A');
+            context.reset();
+            const std::string specified = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), specified);
+            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
+            const char codes[] = {kCodeA, 0};
+            context.replaceKey(codes, 1, 'P');
+            context.reset();
+            const std::string phonetics = outcome(context, scanHeaderLines(context, *phonetic, kAreaAnywhere));
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *phonetic, phoneticSlot, kAreaAnywhere)),
+                      phonetics);
+            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
+        }
+        if (which == 0) {
+            EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kRefused);
+        } else {
+            // Each fits alone, not both: the phonetic search made room by dropping the
+            // approximate cache.
+            EXPECT_EQ(d.converted(phoneticSlot).state(), ConvertedHeaders::State::kComplete);
+            EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kEmpty);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A search stopped from its progress callback while it builds a cache leaves no cache half
+// built; the next search builds it whole, with the specified results.
+TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
+    ScratchDir dir;
+    SearchContext context;
+    int slot = 0;
+    AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+    ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
+    context.scanChunkBytes = 4096;
+    context.progressIntervalMs = 0;
+    int calls = 0;
+    context.progressCallback = [&](double) {
+        if (++calls == 3) context.requestStop();
+    };
+    context.replaceKey("grub", 4, 'A');
+    EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
+    EXPECT_STREQ(context.searchFailure, "search stopped");
+    EXPECT_TRUE(context.hitHeaders.empty());
+    EXPECT_FALSE(context.searching());
+    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+    EXPECT_EQ(calls, 3);
+
+    context.progressCallback = nullptr;
+    context.reset();
+    const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+    context.reset();
+    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
+    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The hit collector against a model: the hits kept under a limit and the order they are
+// shown in, for both orders, many random sequences of offered hits.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/hit_collector.h"
+
+namespace {
+
+struct Offer {
+    HitRank rank;
+    uint32_t source;
+    int sequence;  // scan order
+};
+
+char *copy(const std::string &s) {
+    char *c = new char[s.size() + 1];
+    std::memcpy(c, s.c_str(), s.size() + 1);
+    return c;
+}
+
+// What the collector shows for the offers (in scan order): the headers it publishes.
+std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vector<Offer> &offers) {
+    HitCollector collector;
+    collector.begin(order, limit);
+    for (const Offer &o : offers) {
+        if (!collector.wants(o.rank)) continue;
+        const std::string name = std::to_string(o.sequence);
+        collector.add(o.rank, copy(name), name.size(), copy("d"), 1, TextEncoding::kUtf8, o.source);
+    }
+    TextList headers, definitions;
+    collector.publish(&headers, &definitions);
+    std::vector<std::string> out;
+    const TextNode *d = definitions.first();
+    for (const TextNode *h = headers.first(); h != nullptr; h = h->next, d = d->next) {
+        EXPECT_NE(d, nullptr);
+        EXPECT_EQ(h->source, d->source);
+        out.push_back(h->text);
+    }
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(collector.size(), 0u);
+    return out;
+}
+
+// The model: the best `limit` hits by (group, source, scan order), shown by (source,
+// group, scan order); in file order there is one group.
+std::vector<std::string> expected(HitOrder order, int32_t limit, std::vector<Offer> offers) {
+    auto group = [&](const Offer &o) { return order == HitOrder::kBest ? static_cast<int>(o.rank) : 0; };
+    std::stable_sort(offers.begin(), offers.end(), [&](const Offer &a, const Offer &b) {
+        return std::make_tuple(group(a), a.source, a.sequence) < std::make_tuple(group(b), b.source, b.sequence);
+    });
+    if (limit < 0) limit = 0;
+    if (offers.size() > static_cast<size_t>(limit)) offers.resize(static_cast<size_t>(limit));
+    std::stable_sort(offers.begin(), offers.end(), [&](const Offer &a, const Offer &b) {
+        return std::make_tuple(a.source, group(a), a.sequence) < std::make_tuple(b.source, group(b), b.sequence);
+    });
+    std::vector<std::string> out;
+    for (const Offer &o : offers) out.push_back(std::to_string(o.sequence));
+    return out;
+}
+
+TEST(HitCollector, KeepsTheBestHitsAndShowsThemByDictionaryThenRank) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<Offer> offers;
+        const int n = static_cast<int>(random() % 30);
+        uint32_t source = 0;
+        for (int i = 0; i < n; ++i) {
+            if (random() % 4 == 0) source += 1 + random() % 2;  // dictionaries in list order, some without hits
+            offers.push_back(Offer{static_cast<HitRank>(random() % kRankCount), source, i});
+        }
+        const int32_t limit = static_cast<int32_t>(random() % 12) - 1;
+        for (HitOrder order : {HitOrder::kFile, HitOrder::kBest}) {
+            ASSERT_EQ(collected(order, limit, offers), expected(order, limit, offers))
+                << "round " << round << " limit " << limit << (order == HitOrder::kBest ? " best" : " file");
+        }
+    }
+}
+
+TEST(HitCollector, ClearAndBeginFreeWhatIsHeld) {
+    HitCollector collector;
+    collector.begin(HitOrder::kBest, 2);
+    ASSERT_TRUE(collector.wants(kRankOther));
+    collector.add(kRankOther, copy("a"), 1, copy("x"), 1, TextEncoding::kLatin1, 0);
+    collector.add(kRankOther, copy("b"), 1, copy("x"), 1, TextEncoding::kLatin1, 0);
+    EXPECT_FALSE(collector.wants(kRankOther));  // full of equals: a later one is worse
+    EXPECT_TRUE(collector.wants(kRankStart));
+    collector.add(kRankStart, copy("c"), 1, copy("x"), 1, TextEncoding::kLatin1, 1);
+    EXPECT_EQ(collector.size(), 2u);
+    collector.begin(HitOrder::kFile, 1);  // the sanitizer build sees any string left behind
+    EXPECT_EQ(collector.size(), 0u);
+    EXPECT_TRUE(collector.wants(kRankOther));
+}
+
+}  // namespace
