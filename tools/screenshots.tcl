@@ -168,11 +168,14 @@ try {
     app {
 	catch {destroy .help}
 	set InputKind(.view1) "simple text:"
-	set SearchMode(.view1) "in entry header"
+	set SearchMode(.view1) "at start of entry"
 	foreach line [refineLines .view1] { cmdDerefine .view1 $line }
 	.view1.commands.input delete 0 end
 	.view1.commands.input insert 0 "bla ma"
 	cmdSearch .view1
+	# Tall enough for both dictionaries' hits under their titles.
+	wm geometry .view1 720x700
+	update
     }
     capture .view1 several-dictionaries
 
