@@ -154,13 +154,14 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
             shownSource = header->source;
             heading = header->source < names.size() ? names[header->source].c_str() : "";
         }
-        PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {}};
+        // Header and definition come from the same line of the same dictionary.
+        PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {},
+                         header->encoding};
         if (plain) {
-            hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needleFor(header->encoding));
-            hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength,
-                                                 needleFor(definition->encoding));
+            hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needleFor(hit.encoding));
+            hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength, needleFor(hit.encoding));
         } else {
-            hit.headerMarks = SpanHighlight(hit.header, hit.headerLength, spanStart, spanLength);
+            hit.headerMarks = SpanHighlight(hit.header, hit.headerLength, spanStart, spanLength, hit.encoding);
         }
         if (!emit(hit)) break;
     }

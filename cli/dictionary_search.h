@@ -28,8 +28,9 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
                               const std::map<std::string, std::string> &settings,
                               const std::string &dataDirectory);
 
-// One hit as recorded by the engine, with its highlights, and the name of its dictionary
-// when it is the first hit of a dictionary among several (else null).
+// One hit as recorded by the engine, with its highlights and the encoding of its
+// dictionary, and the name of that dictionary when it is the first hit of a dictionary
+// among several (else null).
 struct PrintableHit {
     const char *heading;
     const char *header;
@@ -38,10 +39,14 @@ struct PrintableHit {
     const char *definition;
     size_t definitionLength;
     std::vector<Highlight> definitionMarks;
+    TextEncoding encoding;
 };
 
 class DictionarySearch {
 public:
+    // The engine's trace lines are off: standard output carries the hits only.
+    DictionarySearch() { context_.writeTraceLines = false; }
+
     // Maps the dictionaries and loads the table the search kind needs. False, with a
     // message naming the file, when one cannot be used.
     bool prepare(const SearchOptions &options, const SearchFiles &files, std::string *error);

@@ -17,43 +17,6 @@ void widen(const char *text, size_t length, size_t *from, size_t *to) {
 
 }  // namespace
 
-bool IsUtf8(const char *text, size_t length) {
-    const uint8_t *b = reinterpret_cast<const uint8_t *>(text);
-    size_t i = 0;
-    while (i < length) {
-        const uint8_t c = b[i];
-        if (c < 0x80) {
-            i++;
-            continue;
-        }
-        size_t need;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (length - i - 1 < need) return false;
-        for (size_t k = 1; k <= need; k++) {
-            if ((b[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b[i + k] & 0x3F);
-        }
-        if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += need + 1;
-    }
-    return true;
-}
-
 std::vector<Highlight> FindHighlights(const char *text, size_t length, const TextNeedle &needle) {
     std::vector<Highlight> found;
     const char *end = text + length;
@@ -71,13 +34,14 @@ std::vector<Highlight> FindHighlights(const char *text, size_t length, const Tex
     return found;
 }
 
-std::vector<Highlight> SpanHighlight(const char *text, size_t length, long start, long spanLength) {
+std::vector<Highlight> SpanHighlight(const char *text, size_t length, long start, long spanLength,
+                                     TextEncoding encoding) {
     size_t from = start > 0 ? static_cast<size_t>(start) : 0;
     if (from > length) from = length;
     size_t n = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
     if (n > length - from) n = length - from;
     if (n == 0) return {};
     size_t to = from + n;
-    if (IsUtf8(text, length)) widen(text, length, &from, &to);
+    if (encoding == TextEncoding::kUtf8) widen(text, length, &from, &to);
     return {Highlight{from, to - from}};
 }

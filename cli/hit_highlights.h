@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/text_encoding.h"
+
 class TextNeedle;
 
 // A highlighted range [start, start + length) of a text.
@@ -22,9 +24,8 @@ struct Highlight {
 // The occurrences of needle in text[0, length).
 std::vector<Highlight> FindHighlights(const char *text, size_t length, const TextNeedle &needle);
 
-// The span [start, start + spanLength) kept inside text[0, length) and widened to whole
-// characters; none when it is empty.
-std::vector<Highlight> SpanHighlight(const char *text, size_t length, long start, long spanLength);
-
-// True when text[0, length) is well-formed UTF-8 (NUL bytes allowed).
-bool IsUtf8(const char *text, size_t length);
+// The span [start, start + spanLength) kept inside text[0, length) and, in UTF-8 text
+// (by the encoding of the text's dictionary), widened to whole characters; none when it
+// is empty.
+std::vector<Highlight> SpanHighlight(const char *text, size_t length, long start, long spanLength,
+                                     TextEncoding encoding);

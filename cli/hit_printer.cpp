@@ -24,8 +24,7 @@ void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
     }
 }
 
-void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highlight> &marks) {
-    const bool latin1 = !IsUtf8(bytes, length);
+void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highlight> &marks, bool latin1) {
     size_t position = 0;
     if (colour_) {
         for (const Highlight &mark : marks) {
@@ -41,10 +40,12 @@ void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highli
 
 void HitPrinter::print(const char *header, size_t headerLength,
                        const std::vector<Highlight> &headerMarks, const char *definition,
-                       size_t definitionLength, const std::vector<Highlight> &definitionMarks) {
-    text(header, headerLength, headerMarks);
+                       size_t definitionLength, const std::vector<Highlight> &definitionMarks,
+                       TextEncoding encoding) {
+    const bool latin1 = encoding == TextEncoding::kLatin1;
+    text(header, headerLength, headerMarks, latin1);
     std::fputs(" - ", out_);
-    text(definition, definitionLength, definitionMarks);
+    text(definition, definitionLength, definitionMarks, latin1);
     std::fputc('\n', out_);
 }
 

@@ -37,26 +37,11 @@ bool wantColour(ColorChoice choice, int fd) {
     return isatty(fd) && !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
 }
 
-// The engine writes a trace line to standard output for each approximate or phonetic search
-// (a diagnostic of the program). Here standard output carries the hits only: they go out
-// through a stream of their own on the original descriptor, and C's stdout goes to
-// /dev/null. Null when that cannot be arranged.
-std::FILE *takeStandardOutput() {
-    std::fflush(stdout);
-    const int fd = dup(STDOUT_FILENO);
-    if (fd < 0) return nullptr;
-    std::FILE *out = fdopen(fd, "w");
-    if (out == nullptr) {
-        close(fd);
-        return nullptr;
-    }
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-        std::fclose(out);
-        return nullptr;
-    }
+// Standard output carries the hits only (the engine's trace lines are off), in large
+// pieces.
+void bufferStandardOutput() {
     static char buffer[1 << 16];
-    setvbuf(out, buffer, _IOFBF, sizeof buffer);
-    return out;
+    setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
 int finish(std::FILE *out, int status) {
@@ -90,10 +75,14 @@ int main(int argc, char *argv[]) {
                                                : ReadSettingsFile(settingsPath);
     const SearchFiles files = ChooseSearchFiles(options, settings, dataDirectory);
 
-    std::FILE *out = takeStandardOutput();
-    if (out == nullptr) return fail("cannot write to standard output");
+    bufferStandardOutput();
+    std::FILE *out = stdout;
 
-    DictionarySearch search;
+    // Never destroyed (kept where a leak checker sees it): the process ends right after the
+    // search, and the kernel takes the mapping and the memory back faster than unmapping and
+    // freeing them one by one would.
+    static DictionarySearch *const kept = new DictionarySearch;
+    DictionarySearch &search = *kept;
     std::string error;
     if (!search.prepare(options, files, &error)) return fail(error);
     int32_t count = 0;
@@ -106,7 +95,7 @@ int main(int argc, char *argv[]) {
         search.forEachHit([&](const PrintableHit &hit) {
             if (hit.heading != nullptr) printer.heading(hit.heading);
             printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition,
-                          hit.definitionLength, hit.definitionMarks);
+                          hit.definitionLength, hit.definitionMarks, hit.encoding);
             return !std::ferror(out);
         });
     }

@@ -72,8 +72,8 @@ namespace {
  * setApproxKey --
  *   Makes the approximate form of the input (read by readApproxInput) the search key
  *   (without its final space) and writes the trace line "approxWylie |key|" to standard
- *   output. Notes in context.approxSearched the input syllables that gave a form, as
- *   typed, separated by single spaces.
+ *   output (unless context.writeTraceLines is off). Notes in context.approxSearched the
+ *   input syllables that gave a form, as typed, separated by single spaces.
  * Results:
  *   0, or -1 when the input is empty or no syllable of it converts (key unchanged).
  */
@@ -104,7 +104,7 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
         return -1;
     }
     context.replaceKey(form, n - 1, 'A');
-    std::printf("approxWylie |%s|\n", context.key);
+    if (context.writeTraceLines) std::printf("approxWylie |%s|\n", context.key);
     return 0;
 }
 

@@ -30,8 +30,8 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
     size_t length = static_cast<size_t>(st.st_size);
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    // MAP_POPULATE: the encoding detection reads every page right after this anyway, and
-    // the kernel maps them in one pass faster than one page fault at a time.
+    // MAP_POPULATE: every search reads every page, and the kernel maps them in one pass
+    // faster than a page fault for every few pages.
     void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     int mapError = errno;
     close(fd);  // the mapping keeps the file

@@ -22,7 +22,7 @@ bool HitCollector::wants(HitRank rank) const {
 }
 
 void HitCollector::add(HitRank rank, char *header, size_t headerLength, char *definition,
-                       size_t definitionLength, TextEncoding encoding, uint32_t source) {
+                       size_t definitionLength, uint32_t source) {
     std::vector<Held> &group = groups_[groupOf(rank)];
     // Room first, so that a failing allocation leaves the strings with no owner but the
     // caller's scratch slots (search_context.cpp), never half in.
@@ -35,7 +35,7 @@ void HitCollector::add(HitRank rank, char *header, size_t headerLength, char *de
         worst.pop_back();
         --kept_;
     }
-    group.push_back(Held{header, headerLength, definition, definitionLength, source, encoding});
+    group.push_back(Held{header, headerLength, definition, definitionLength, source});
     ++kept_;
 }
 
@@ -45,7 +45,14 @@ void HitCollector::add(HitRank rank, char *header, size_t headerLength, char *de
  *	hits in scan order, so one dictionary's hits are a run in every group), and within a
  *	dictionary group by group.
  */
-void HitCollector::publish(TextList *headers, TextList *definitions) {
+bool HitCollector::holdsSource(uint32_t source) const {
+    for (const std::vector<Held> &group : groups_)
+        for (const Held &h : group)
+            if (h.source == source) return true;
+    return false;
+}
+
+void HitCollector::publish(TextList *headers, TextList *definitions, const std::vector<TextEncoding> &encodings) {
     TextNode *lastHeader = nullptr;
     TextNode *lastDefinition = nullptr;
     size_t next[kRankCount] = {0, 0, 0};
@@ -63,9 +70,10 @@ void HitCollector::publish(TextList *headers, TextList *definitions) {
         for (int g = 0; g < kRankCount; ++g) {
             for (; next[g] < groups_[g].size() && groups_[g][next[g]].source == source; ++next[g]) {
                 Held &h = groups_[g][next[g]];
-                lastHeader = headers->appendAfter(lastHeader, h.header, h.headerLength, h.encoding, h.source);
+                const TextEncoding encoding = encodings[h.source];
+                lastHeader = headers->appendAfter(lastHeader, h.header, h.headerLength, encoding, h.source);
                 lastDefinition =
-                    definitions->appendAfter(lastDefinition, h.definition, h.definitionLength, h.encoding, h.source);
+                    definitions->appendAfter(lastDefinition, h.definition, h.definitionLength, encoding, h.source);
                 h.header = h.definition = nullptr;
             }
         }

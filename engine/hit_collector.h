@@ -13,7 +13,8 @@
 // display can head them with the dictionary's name.
 //
 // During a scan the collector holds the kept hits as owned strings; publish() links them
-// into the context's two hit lists. Nothing here reads a dictionary mapping, so it may run
+// into the context's two hit lists, each marked with the encoding of its dictionary (which
+// need not be decided before the scan ends: loaded_dictionary.h). Nothing here reads a dictionary mapping, so it may run
 // inside a guarded scan (scan_guard.h): every method leaves the heap consistent.
 #pragma once
 
@@ -50,12 +51,17 @@ public:
 
     // Keeps a hit (taking ownership of both new[] strings), dropping the worst kept hit when
     // the limit is reached. Call only after wants(rank) said yes.
+    // `source` is the position of the hit's dictionary in the list.
     void add(HitRank rank, char *header, size_t headerLength, char *definition, size_t definitionLength,
-             TextEncoding encoding, uint32_t source);
+             uint32_t source);
 
-    // Moves the kept hits, in display order, to the end of the two (empty) lists; the
+    // True when a hit of dictionary `source` is kept.
+    bool holdsSource(uint32_t source) const;
+
+    // Moves the kept hits, in display order, to the end of the two (empty) lists, each
+    // node marked with encodings[its source] (every source held must be in range); the
     // collector is empty afterwards.
-    void publish(TextList *headers, TextList *definitions);
+    void publish(TextList *headers, TextList *definitions, const std::vector<TextEncoding> &encodings);
 
     // Frees every hit held.
     void clear();
@@ -69,7 +75,6 @@ private:
         char *definition;
         size_t definitionLength;
         uint32_t source;
-        TextEncoding encoding;
     };
     // The group a hit goes to: its rank in best order, one group in file order.
     int groupOf(HitRank rank) const { return order_ == HitOrder::kBest ? rank : 0; }

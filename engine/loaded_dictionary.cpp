@@ -25,6 +25,7 @@ void LoadedDictionary::dropMapping() {
     text_ = nullptr;
     size_ = 0;
     encoding_ = TextEncoding::kLatin1;
+    encodingDecided_ = false;
 }
 
 const char *LoadedDictionary::mapPath(MmapFunction mmapFn) {
@@ -34,17 +35,19 @@ const char *LoadedDictionary::mapPath(MmapFunction mmapFn) {
     FileIdentity identity;
     const char *message = mapDictionaryFile(path_.c_str(), &text, &size, &mapping_, mmapFn, &identity);
     if (message != nullptr) return message;
-    TextEncoding encoding = TextEncoding::kLatin1;
-    // Detection reads every byte: the file may shrink under it like under a search.
-    if (!runGuardedScan(text, size, [&] { encoding = detectTextEncoding(text, size); })) {
-        unmapDictionaryFile(&mapping_);
-        return "dictionary changed";
-    }
     text_ = text;
     size_ = size;
-    encoding_ = encoding;
     identity_ = identity;
     return nullptr;
+}
+
+bool LoadedDictionary::decideEncoding() {
+    if (encodingDecided_ || text_ == nullptr) return true;
+    TextEncoding encoding = TextEncoding::kLatin1;
+    // Detection reads every byte: the file may shrink under it like under a search.
+    if (!runGuardedScan(text_, size_, [&] { encoding = detectTextEncoding(text_, size_); })) return false;
+    noteEncoding(encoding);
+    return true;
 }
 
 const char *LoadedDictionary::refresh() {

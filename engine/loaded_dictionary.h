@@ -6,10 +6,17 @@
 // at the file again and maps it anew when it changed (identity differs). The mapping
 // itself may still shrink under a scan; the scans guard against that (scan_guard.h).
 //
-// Invariants: text() is null exactly when nothing is mapped, and then size() is 0;
-// otherwise [text(), end()) is the whole file as mapped and encoding() was detected from
-// it. isSet() is true from a successful load to unload(), also while a change left it
-// unmapped (the next refresh() tries to map the path again).
+// The encoding (text_encoding.h) is decided once per mapping, but only when something
+// depends on it: a key or refine text whose comparison differs between the two rules, or
+// hits copied from the text (they carry it to the display). Deciding reads every byte; a
+// count of an ASCII key over a large file never needs it, since for such a key the two
+// rules agree byte for byte (encodingNeutral).
+//
+// Invariants: text() is null exactly when nothing is mapped, and then size() is 0 and the
+// encoding is undecided; otherwise [text(), end()) is the whole file as mapped, and a
+// decided encoding() was found from exactly those bytes. isSet() is true from a successful
+// load to unload(), also while a change left it unmapped (the next refresh() tries to map
+// the path again).
 #pragma once
 
 #include <cstdint>
@@ -26,9 +33,8 @@ public:
     LoadedDictionary(const LoadedDictionary &) = delete;
     LoadedDictionary &operator=(const LoadedDictionary &) = delete;
 
-    // Releases what is loaded, then maps the file at path and detects its encoding.
-    // Returns null, or the message of mapDictionaryFile, or "dictionary changed" when the
-    // file shrank while its encoding was being detected. After a failure nothing is set.
+    // Releases what is loaded, then maps the file at path (its encoding undecided).
+    // Returns null, or the message of mapDictionaryFile. After a failure nothing is set.
     const char *load(const char *path, MmapFunction mmapFn = nullptr);
 
     // Releases the mapping and forgets the path.
@@ -50,7 +56,30 @@ public:
     const char *text() const { return text_; }
     uint32_t size() const { return size_; }
     const char *end() const { return text_ ? text_ + size_ : nullptr; }
+    // Whether the encoding of the mapped text has been decided.
+    bool encodingDecided() const { return encodingDecided_; }
+    // The decided encoding; only meaningful when encodingDecided().
     TextEncoding encoding() const { return encoding_; }
+    // The rule to compare by: the decided encoding, else Latin-1, which gives the same
+    // results as UTF-8 for every comparison that is made before the encoding is decided
+    // (encodingNeutral keys and texts only).
+    TextEncoding matchingEncoding() const { return encodingDecided_ ? encoding_ : TextEncoding::kLatin1; }
+    /*
+     * decideEncoding --
+     *   Decides the encoding of the mapped text unless that was done: reads every byte,
+     *   under its own SIGBUS guard (it may also run inside a guarded scan of the mapping).
+     * Results:
+     *   True when the encoding is decided (also when nothing is mapped: then nothing is
+     *   read); false when the file shrank under the reading (the mapping is stale: the
+     *   caller fails its search with "dictionary changed").
+     */
+    bool decideEncoding();
+    // Records the encoding found by a scan that validated every byte of the mapped text as
+    // detectTextEncoding does (a converted-header build does it on the way).
+    void noteEncoding(TextEncoding encoding) {
+        encoding_ = encoding;
+        encodingDecided_ = true;
+    }
     // The identity of the file as mapped (meaningful while mapped).
     const FileIdentity &identity() const { return identity_; }
 
@@ -76,6 +105,7 @@ private:
     const char *text_ = nullptr;
     uint32_t size_ = 0;
     TextEncoding encoding_ = TextEncoding::kLatin1;
+    bool encodingDecided_ = false;
     FileIdentity identity_;
     ConvertedHeaders converted_[2];
 };

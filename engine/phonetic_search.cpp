@@ -80,7 +80,8 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, char *output,
 /*
  * setPhoneticKey --
  *   Makes the codes of the input the search key and writes the trace line "-> names"
- *   to standard output. Input of white space only gives a key of length 0.
+ *   to standard output (unless context.writeTraceLines is off). Input of white space
+ *   only gives a key of length 0.
  * Results:
  *   0; -1 for an empty input; -1 - p when no input entry starts at position p (the key
  *   is then unchanged).
@@ -93,9 +94,11 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
                           : convertPhoneticInput(*context.phoneticTable, input, codes, kConvertBufferSize);
     if (n < 0) return n;
     context.replaceKey(codes, n, 'P');
-    char names[kConvertBufferSize];
-    decodeSymbols(context.key, names, kConvertBufferSize);
-    std::printf("-> %s\n", names);
+    if (context.writeTraceLines) {
+        char names[kConvertBufferSize];
+        decodeSymbols(context.key, names, kConvertBufferSize);
+        std::printf("-> %s\n", names);
+    }
     return 0;
 }
 

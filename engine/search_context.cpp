@@ -11,7 +11,8 @@ SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
       approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
       definitionCursor(nullptr),
-      hitListVersion(0), useConvertedHeaders(true), scanChunkBytes(1u << 20), progressIntervalMs(100) {}
+      hitListVersion(0), useConvertedHeaders(true), writeTraceLines(true), scanChunkBytes(1u << 20),
+      progressIntervalMs(100) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -148,11 +149,32 @@ uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
     return size - from > chunk ? from + chunk : size;
 }
 
-void SearchContext::finishScan() {
+bool SearchContext::finishScan() {
+    // The hits carry the encoding of their dictionary to the display: decided now for the
+    // dictionaries that kept some, if nothing needed it before.
+    std::vector<TextEncoding> encodings(dictionaries.size(), TextEncoding::kLatin1);
+    for (current_ = 0; current_ < dictionaries.size(); ++current_) {
+        LoadedDictionary &d = *dictionaries[current_];
+        if (!d.encodingDecided() && collector_.holdsSource(static_cast<uint32_t>(current_)) &&
+            !d.decideEncoding()) {
+            abandonScan();
+            return false;
+        }
+        encodings[current_] = d.matchingEncoding();
+    }
     // The searches emptied the lists before they scanned.
-    collector_.publish(&hitHeaders, &hitDefinitions);
+    collector_.publish(&hitHeaders, &hitDefinitions, encodings);
     current_ = 0;
     searching_ = false;
+    return true;
+}
+
+bool SearchContext::filtersReadEncoding() const {
+    for (const TextList *list : {&requireFilters, &excludeFilters}) {
+        for (const TextNode *f = list->first(); f != nullptr; f = f->next)
+            if (!encodingNeutral(f->text + 1, f->length - 1)) return true;
+    }
+    return false;
 }
 
 void SearchContext::abandonScan() {
@@ -191,13 +213,28 @@ int32_t SearchContext::searchText(const char *input, int area) {
     clearHits();
 
     int32_t count = 0;
-    // Made for each encoding met; owned out here, so that nothing of it is lost to a jump.
+    // When nothing can reject a line and nothing is recorded, a line with an occurrence
+    // is simply counted: the line test (which looks back for the line start and for the
+    // dash) would accept it anyway.
+    const bool countOnly = area == kAreaAnywhere && requireFilters.empty() && excludeFilters.empty() &&
+                           hitLimit <= 0;
+    // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
+    const bool keyReadsEncoding = !encodingNeutral(key, length);
     const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *end = d.end();
-        if (!needle || needle->encoding() != d.encoding()) needle.reset(new TextNeedle(key, length, d.encoding()));
+        const TextEncoding encoding = d.matchingEncoding();
+        if (!needle || needle->encoding() != encoding) needle.reset(new TextNeedle(key, length, encoding));
         // Occurrences that begin in the chunk; the rest of the text is there to compare.
         const char *position = from;
+        if (countOnly) {
+            const char *last;
+            count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(from, chunkEnd, end, &last));
+            if (last == nullptr) return chunkEnd;
+            // The next chunk begins after the line of the last occurrence counted.
+            const char *lineEnd = static_cast<const char *>(std::memchr(last, '\n', static_cast<size_t>(end - last)));
+            return lineEnd == nullptr ? end : lineEnd + 1 > chunkEnd ? lineEnd + 1 : chunkEnd;
+        }
         while (position < chunkEnd) {
             const char *occurrence = needle->find(position, chunkEnd, end);
             if (occurrence == nullptr) return chunkEnd;
@@ -212,7 +249,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
             position = lineEnd + 1;
         }
         return position;
-    });
+    }, keyReadsEncoding);
     if (!scanned) count = 0;
     rewindHits();
     return count;
@@ -374,8 +411,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
     char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
                                    &definitionLength, 1);
-    collector_.add(rank, header, headerLength, definition, definitionLength, encoding,
-                   static_cast<uint32_t>(current_));
+    collector_.add(rank, header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }

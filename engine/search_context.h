@@ -168,6 +168,11 @@ public:
     // headers for later searches (true), or convert every header of every search (false;
     // for comparisons).
     bool useConvertedHeaders;
+    // Whether each approximate or phonetic search writes its trace line ("approxWylie |key|",
+    // "-> names") to standard output: true at start, as the program does. A caller whose
+    // standard output carries something else (pellix-search prints its hits there) turns it
+    // off.
+    bool writeTraceLines;
     // The size of the pieces a search scans a dictionary in (scanDictionaries): between
     // them the search lets go of the mapping and may report its progress. 1 MB at start.
     uint32_t scanChunkBytes;
@@ -207,9 +212,10 @@ public:
         const LoadedDictionary *d = currentDictionary();
         return d ? d->end() : nullptr;
     }
+    // The rule by which the dictionary being scanned is compared (its matchingEncoding).
     TextEncoding dictEncoding() const {
         const LoadedDictionary *d = currentDictionary();
-        return d ? d->encoding() : TextEncoding::kLatin1;
+        return d ? d->matchingEncoding() : TextEncoding::kLatin1;
     }
 
     // Counts up with every table loaded into the slot (LoadedDictionary::kApproxSlot or
@@ -222,14 +228,17 @@ public:
     /*
      * scanDictionaries --
      *   Refreshes every dictionary (mapping it again when its file changed), then scans
-     *   them in list order: for each, prepares the refine filters for its encoding and
-     *   calls scanChunk(dictionary, from, chunkEnd) under the SIGBUS guard, first with
+     *   them in list order: for each, decides its encoding when the key (keyReadsEncoding)
+     *   or a refine filter is compared differently by the two rules (encodingNeutral),
+     *   prepares the refine filters for its matchingEncoding() and calls
+     *   scanChunk(dictionary, from, chunkEnd) under the SIGBUS guard, first with
      *   from at the start of its text. scanChunk examines the lines that begin in
      *   [from, chunkEnd) (the last of them may run on past chunkEnd, to the end of the
      *   text) and returns where the next line to examine begins, which may lie past
      *   chunkEnd; it is called again from there until the text is done. scanChunk may call
      *   offerHit; it must keep nothing that points into the mapping between calls.
-     *   The names of the dictionaries are noted in hitSourceNames.
+     *   The names of the dictionaries are noted in hitSourceNames. At the end, the
+     *   encoding of every dictionary that kept hits is decided (the hits carry it).
      *   Between chunks the progress callback may run, and a stop be asked for.
      * Results:
      *   True when every dictionary was scanned to its end (also when there is none).
@@ -238,13 +247,18 @@ public:
      *   "dictionary changed" or "search stopped".
      */
     template <typename ScanChunk>
-    bool scanDictionaries(ScanChunk &&scanChunk) {
+    bool scanDictionaries(ScanChunk &&scanChunk, bool keyReadsEncoding = false) {
         if (!beginScan()) return false;
+        const bool readsEncoding = keyReadsEncoding || filtersReadEncoding();
         uint64_t bytesBefore = 0;  // of the dictionaries scanned before the current one
         for (current_ = 0; current_ < dictionaries.size(); ++current_) {
             LoadedDictionary &d = *dictionaries[current_];
             if (d.text() == nullptr) continue;
-            prepareFilters(d.encoding());
+            if (readsEncoding && !d.decideEncoding()) {
+                abandonScan();
+                return false;
+            }
+            prepareFilters(d.matchingEncoding());
             uint32_t offset = 0;
             while (offset < d.size()) {
                 const char *resume = nullptr;
@@ -267,8 +281,7 @@ public:
             }
             bytesBefore += d.size();
         }
-        finishScan();
-        return true;
+        return finishScan();
     }
 
 private:
@@ -286,9 +299,12 @@ private:
     bool beginScan();
     // Where the chunk that starts at `from` of a text of `size` bytes ends.
     uint32_t chunkEndOffset(uint32_t size, uint32_t from) const;
-    // After every dictionary was scanned: the kept hits into the hit lists, the scan's
-    // state back to outside scans.
-    void finishScan();
+    // After every dictionary was scanned: decides the encoding of each dictionary that kept
+    // hits, puts the kept hits into the hit lists and the scan's state back to outside
+    // scans. False (after abandonScan) when a file shrank while its encoding was decided.
+    bool finishScan();
+    // True when a refine filter's text is compared differently by the two encodings' rules.
+    bool filtersReadEncoding() const;
     // After a chunk, done bytes into the scan: reports progress when it is time; false when
     // a stop was asked for.
     bool afterChunk(uint64_t done);

@@ -46,6 +46,14 @@ bool isWellFormedUtf8(const char *text, size_t size) {
     return true;
 }
 
+bool encodingNeutral(const char *text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c < 0x21 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 int encodeUtf8(uint32_t c, uint8_t out[4]) {
     if (c < 0x80) {
         out[0] = static_cast<uint8_t>(c);

@@ -1,7 +1,8 @@
 // TextEncoding: how the bytes of a dictionary are read when they are compared ignoring
-// case. Decided once per dictionary when it is mapped (detectTextEncoding) and kept with
-// every hit copied from it, so that the searches, the refine filters and the display's
-// highlighting all apply the same rule to the same text.
+// case. Decided once per mapped dictionary (detectTextEncoding), when something first
+// depends on it (loaded_dictionary.h), and kept with every hit copied from it, so that the
+// searches, the refine filters and the display's highlighting all apply the same rule to
+// the same text.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,14 @@ enum class TextEncoding : uint8_t {
 // included). With AVX2 the text is validated 32 bytes at a time; otherwise runs of ASCII
 // are skipped 16 bytes at a time and the rest is decoded a character at a time.
 TextEncoding detectTextEncoding(const char *text, size_t size);
+
+// True when every byte of text[0, length) is a printable ASCII character other than the
+// space (0x21 to 0x7E). Such a key or refine text is compared the same by both rules: each
+// of its bytes matches exactly the ASCII bytes that fold to it (no other byte folds to it
+// in FoldTable, and under the UTF-8 rule an ASCII character never matches part of a
+// multi-byte one); only blanks (which fold together with control bytes, and in Latin-1
+// text with bytes 0x80-0x9F and 0xFF) and non-ASCII characters tell the rules apart.
+bool encodingNeutral(const char *text, size_t length);
 
 // The same answer found a character at a time (after skipping ASCII runs): the reference
 // for the vector version, and its fallback.

@@ -1,9 +1,9 @@
 // findExact, the three case-insensitive needles (Latin1Needle, Utf8Needle, TextNeedle),
 // findFolded and the trimming copy.
 //
-// The needles do not walk the text a byte at a time: each picks two anchor bytes (its
+// The needles do not walk the text a byte at a time: each picks three anchor bytes (its
 // rarest, by a fixed estimate of how common each byte is in dictionary text) and lets the
-// candidate filter of candidate_scan.h test 16 or 32 start positions at once; only
+// candidate filter of candidate_scan.h test 16, 32 or 64 start positions at once; only
 // candidates are compared in full. In Latin-1 text every case pair of FoldTable differs in
 // bit 0x20 alone, so a letter's anchor is (x | 0x20) == (c | 0x20). In UTF-8 text a byte
 // of a non-ASCII character is anchored with the bits in which the same byte of its case
@@ -32,32 +32,34 @@ const char *findExact(const char *start, const char *end, const char *needle, si
 
 namespace {
 
-// Keeps the two anchors of lowest score offered to it, the best first.
+// Keeps the kAnchorCount anchors of lowest score offered to it, the best first.
 class AnchorChoice {
 public:
     void offer(const Anchor &anchor, int score) {
-        if (count_ == 0 || score < scores_[0]) {
-            anchors_[1] = anchors_[0];
-            scores_[1] = scores_[0];
-            anchors_[0] = anchor;
-            scores_[0] = score;
-        } else if (count_ == 1 || score < scores_[1]) {
-            anchors_[1] = anchor;
-            scores_[1] = score;
+        int k = count_ < kAnchorCount ? count_++ : kAnchorCount;
+        // Insert in order of score; an anchor no better than the kept ones drops out.
+        while (k > 0 && score < scores_[k - 1]) {
+            if (k < kAnchorCount) {
+                anchors_[k] = anchors_[k - 1];
+                scores_[k] = scores_[k - 1];
+            }
+            --k;
         }
-        if (count_ < 2) ++count_;
+        if (k < kAnchorCount) {
+            anchors_[k] = anchor;
+            scores_[k] = score;
+        }
     }
-    // False when nothing was offered; with one anchor it serves as both.
-    bool take(Anchor out[2]) const {
+    // False when nothing was offered; with fewer anchors the best one fills the set.
+    bool take(AnchorSet *out) const {
         if (count_ == 0) return false;
-        out[0] = anchors_[0];
-        out[1] = count_ > 1 ? anchors_[1] : anchors_[0];
+        for (int k = 0; k < kAnchorCount; ++k) out->at[k] = anchors_[k < count_ ? k : 0];
         return true;
     }
 
 private:
-    Anchor anchors_[2] = {};
-    int scores_[2] = {0, 0};
+    Anchor anchors_[kAnchorCount] = {};
+    int scores_[kAnchorCount] = {};
     int count_ = 0;
 };
 
@@ -69,6 +71,9 @@ Anchor foldTableAnchor(ptrdiff_t offset, uint8_t byte) {
 }
 
 const char *earlier(const char *a, const char *b) { return a < b ? a : b; }
+
+// An anchor that holds at every start, for needles without a usable byte.
+constexpr AnchorSet kEveryStart{{{0, 0xFF, 0xFF}, {0, 0xFF, 0xFF}, {0, 0xFF, 0xFF}}};
 
 }  // namespace
 
@@ -82,29 +87,45 @@ ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t count
         // Scores are compared as ints: counts of a sample never come near INT_MAX.
         choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));
     }
-    choice.take(anchors_);
+    choice.take(&anchors_);
 }
 
 const char *ExactNeedle::find(const char *start, const char *end, const char *limit) const {
     const ptrdiff_t n = static_cast<ptrdiff_t>(bytes_.size());
     if (n == 0 || start >= end || limit - start < n) return nullptr;
     const char *startsEnd = earlier(limit - n + 1, end);
-    return findCandidate(start, startsEnd, limit, anchors_[0], anchors_[1],
+    return findCandidate(start, startsEnd, limit, anchors_,
                          [&](const char *s) { return std::memcmp(s, bytes_.data(), static_cast<size_t>(n)) == 0; });
 }
 
 // ---- Latin1Needle ----------------------------------------------------------------------
 
 Latin1Needle::Latin1Needle(const char *needle, size_t length)
-    : folded_(length <= kInline ? inline_ : new uint8_t[length]), length_(length), hasAnchors_(false) {
+    : folded_(length <= kInline ? inline_ : new uint8_t[length]), length_(length), hasAnchors_(false),
+      prefixLength_(0) {
     AnchorChoice choice;
+    uint8_t masks[16] = {}, values[16] = {};
+    bool inPrefix = true;
     for (size_t i = 0; i < length; ++i) {
         uint8_t f = FoldTable::fold(needle[i]);
         folded_[i] = f;
-        if (f == 32) continue;  // 67 raw bytes fold to a space: useless as an anchor
-        choice.offer(foldTableAnchor(static_cast<ptrdiff_t>(i), f), byteCommonness(f));
+        if (f == 32) {
+            inPrefix = false;
+            continue;  // 67 raw bytes fold to a space: useless as an anchor
+        }
+        const Anchor anchor = foldTableAnchor(static_cast<ptrdiff_t>(i), f);
+        choice.offer(anchor, byteCommonness(f));
+        if (inPrefix && i < 16) {
+            masks[i] = anchor.mask;
+            values[i] = anchor.value;
+            prefixLength_ = i + 1;
+        }
     }
-    hasAnchors_ = choice.take(anchors_);
+    hasAnchors_ = choice.take(&anchors_);
+#if defined(__x86_64__)
+    prefixMask_ = _mm_loadu_si128(reinterpret_cast<const __m128i *>(masks));
+    prefixValue_ = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values));
+#endif
 }
 
 Latin1Needle::~Latin1Needle() {
@@ -128,8 +149,7 @@ const char *Latin1Needle::find(const char *start, const char *end, const char *l
     const char *startsEnd = earlier(limit - n + 1, end);
     const char *found = nullptr;
     if (hasAnchors_) {
-        found = findCandidate(start, startsEnd, limit, anchors_[0], anchors_[1],
-                              [&](const char *s) { return matchesAt(s, limit); });
+        found = findCandidate(start, startsEnd, limit, anchors_, [&](const char *s) { return matchesAt(s, limit); });
     } else {
         // A needle of blanks only: every start is a candidate.
         for (const char *s = start; s < startsEnd && found == nullptr; ++s)
@@ -137,6 +157,17 @@ const char *Latin1Needle::find(const char *start, const char *end, const char *l
     }
     if (found != nullptr && matchEnd != nullptr) *matchEnd = found + n;
     return found;
+}
+
+uint32_t Latin1Needle::countLines(const char *start, const char *end, const char *limit,
+                                  const char **lastCounted) const {
+    *lastCounted = nullptr;
+    const ptrdiff_t n = static_cast<ptrdiff_t>(length_);
+    if (n == 0 || start >= end || limit - start < n) return 0;
+    const char *startsEnd = earlier(limit - n + 1, end);
+    // A needle of blanks only has no anchors: every start is a candidate.
+    return countCandidateLines(start, startsEnd, limit, hasAnchors_ ? anchors_ : kEveryStart,
+                               [&](const char *s) { return matchesAt(s, limit); }, lastCounted);
 }
 
 // ---- Utf8Needle ------------------------------------------------------------------------
@@ -194,7 +225,7 @@ Utf8Needle::Utf8Needle(const char *needle, size_t length)
         minLength_ = 0;
         return;
     }
-    hasAnchors_ = choice.take(anchors_);
+    hasAnchors_ = choice.take(&anchors_);
 }
 
 const char *Utf8Needle::matchEnd(const char *p, const char *limit) const {
@@ -233,13 +264,23 @@ const char *Utf8Needle::find(const char *start, const char *end, const char *lim
         return after != nullptr;
     };
     if (hasAnchors_) {
-        found = findCandidate(start, startsEnd, limit, anchors_[0], anchors_[1], verify);
+        found = findCandidate(start, startsEnd, limit, anchors_, verify);
     } else {
         for (const char *s = start; s < startsEnd && found == nullptr; ++s)
             if (verify(s)) found = s;
     }
     if (found != nullptr && matchEnd != nullptr) *matchEnd = after;
     return found;
+}
+
+uint32_t Utf8Needle::countLines(const char *start, const char *end, const char *limit,
+                                const char **lastCounted) const {
+    *lastCounted = nullptr;
+    const ptrdiff_t n = static_cast<ptrdiff_t>(minLength_);
+    if (units_.empty() || start >= end || limit - start < n) return 0;
+    const char *startsEnd = earlier(limit - n + 1, end);
+    return countCandidateLines(start, startsEnd, limit, hasAnchors_ ? anchors_ : kEveryStart,
+                               [&](const char *s) { return this->matchEnd(s, limit) != nullptr; }, lastCounted);
 }
 
 // ---- TextNeedle ------------------------------------------------------------------------
@@ -288,6 +329,14 @@ const char *TextNeedle::find(const char *start, const char *end, const char *lim
     if (utf8_) return utf8_->find(start, end, limit, matchEnd);
     if (latin1_) return latin1_->find(start, end, limit, matchEnd);
     return nullptr;
+}
+
+uint32_t TextNeedle::countLines(const char *start, const char *end, const char *limit,
+                                const char **lastCounted) const {
+    if (utf8_) return utf8_->countLines(start, end, limit, lastCounted);
+    if (latin1_) return latin1_->countLines(start, end, limit, lastCounted);
+    *lastCounted = nullptr;
+    return 0;
 }
 
 const char *TextNeedle::matchEnd(const char *p, const char *limit) const {

@@ -6,12 +6,17 @@
 //   Utf8Needle    whole UTF-8 characters: ASCII through FoldTable, others by case key;
 //   TextNeedle    a key as typed (UTF-8, from Tcl) prepared for a text of a given
 //                 encoding: the one the searches, the refine filters and the display use.
-// All three offer the same two operations:
+// All three offer the same operations:
 //   find(start, end, limit, &matchEnd)  the first match that begins in [start, end); the
 //       rest of the match is compared with the bytes after it up to `limit` (the end of
 //       the readable text, limit >= end), and bytes at or beyond limit never match. An
 //       empty needle never matches. *matchEnd (when asked for) receives the match's end.
 //   matchEnd(p, limit)  the end of a match that begins at p, or null.
+//   countLines(start, end, limit, &lastCounted)  the number of lines in which a match
+//       begins in [start, end), by the same rules, as if find were called again after the
+//       LF of each line found (a match that begins on an LF belongs to the line it ends);
+//       the line that holds `start` counts as not found yet. *lastCounted is the start of
+//       the match that counted the last line, or null.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +28,16 @@
 #include "engine/candidate_scan.h"
 #include "engine/text_encoding.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 // Returns the leftmost occurrence of needle[0, length) that lies wholly in [start, end),
 // or null. An empty needle never matches.
 const char *findExact(const char *start, const char *end, const char *needle, size_t length);
 
 // A needle compared byte for byte (no folding), for text whose byte frequencies are known
-// (counts[b] is how often byte b occurs): its anchors are its two rarest bytes there.
+// (counts[b] is how often byte b occurs): its anchors are its three rarest bytes there.
 // find(start, end, limit): the first occurrence that begins in [start, end) and lies wholly
 // before limit, or null; an empty needle never matches.
 class ExactNeedle {
@@ -39,15 +48,19 @@ public:
 
 private:
     std::string bytes_;
-    Anchor anchors_[2];
+    AnchorSet anchors_;
 };
 
 // A needle folded through FoldTable, prepared once and searched many times. Short needles
 // live inside the object, so preparing one allocates nothing.
 //
-// Invariant: folded_ holds length_ folded bytes. anchors_ are the needle's two rarest
-// bytes that do not fold to a space (the same one twice when there is only one);
-// hasAnchors_ is false when every byte of the needle folds to a space.
+// Invariant: folded_ holds length_ folded bytes. anchors_ are the needle's three rarest
+// bytes that do not fold to a space (the rarest repeated when there are fewer);
+// hasAnchors_ is false when every byte of the needle folds to a space. The first
+// prefixLength_ bytes (at most 16) fold to no space; byte i of them is matched exactly by
+// the text bytes x with (x | prefixMask_[i]) == prefixValue_[i] (a letter and its other
+// case differ in bit 0x20 alone; any other byte only matches itself), so that they are
+// compared 16 at a time.
 class Latin1Needle {
 public:
     Latin1Needle(const char *needle, size_t length);
@@ -59,7 +72,20 @@ public:
     const char *find(const char *start, const char *end, const char *limit,
                      const char **matchEnd = nullptr) const;
     const char *matchEnd(const char *p, const char *limit) const;
-    bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
+    uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
+    bool matchesAt(const char *p, const char *limit) const {
+#if defined(__x86_64__)
+        // The prefix in one comparison when 16 bytes are readable (nearly always).
+        if (prefixLength_ > 0 && limit - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(x, prefixMask_), prefixValue_);
+            const uint32_t want = (1u << prefixLength_) - 1;
+            if ((static_cast<uint32_t>(_mm_movemask_epi8(same)) & want) != want) return false;
+            return prefixLength_ == length_ || matchEnd(p, limit) != nullptr;
+        }
+#endif
+        return matchEnd(p, limit) != nullptr;
+    }
 
 private:
     static const size_t kInline = 128;
@@ -67,7 +93,12 @@ private:
     uint8_t *folded_;
     size_t length_;
     bool hasAnchors_;
-    Anchor anchors_[2];
+    AnchorSet anchors_;
+#if defined(__x86_64__)
+    __m128i prefixMask_;
+    __m128i prefixValue_;
+#endif
+    size_t prefixLength_;
 };
 
 // A needle of whole UTF-8 characters for UTF-8 text. A match begins and ends on character
@@ -89,6 +120,7 @@ public:
     const char *find(const char *start, const char *end, const char *limit,
                      const char **matchEnd = nullptr) const;
     const char *matchEnd(const char *p, const char *limit) const;
+    uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
     bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
 
 private:
@@ -101,7 +133,7 @@ private:
     std::vector<Unit> units_;
     bool valid_;
     bool hasAnchors_;
-    Anchor anchors_[2];
+    AnchorSet anchors_;
     size_t minLength_;
 };
 
@@ -118,6 +150,7 @@ public:
     const char *find(const char *start, const char *end, const char *limit,
                      const char **matchEnd = nullptr) const;
     const char *matchEnd(const char *p, const char *limit) const;
+    uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
     bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
 
 private:
@@ -140,8 +173,9 @@ bool utf8ToLatin1(const char *text, size_t length, std::string *out);
 const char *findFolded(const char *start, const char *end, const char *needle,
                        ptrdiff_t length, const char *limit);
 
-// Chooses how the finders scan for candidates: "best" (the default: AVX2 when the
-// processor has it, else SSE2), "avx2", "sse2" or "plain" (no vector instructions).
+// Chooses how the finders scan for candidates: "best" (the default: AVX-512 (BW) when the
+// processor has it, else AVX2, else SSE2), "avx512", "avx2", "sse2" or "plain" (no vector
+// instructions).
 // Returns false when this machine lacks the named scanner. Lets tests cover every path.
 bool selectCandidateScanner(const char *name);
 

@@ -41,10 +41,10 @@ TEST(HitHighlights, PlainOccurrencesLikeTheDisplay) {
     EXPECT_EQ(Occurrences("CAF\xc9 x", "caf\xc3\xa9", TextEncoding::kLatin1), "<CAF\xc9> x");
 }
 
-TEST(HitHighlights, SpanKeptInsideAndWidened) {
+TEST(HitHighlights, SpanKeptInsideAndWidenedInUtf8Text) {
     const std::string h = "sangs rgyas";
-    auto span = [&](const std::string &text, long s, long n) {
-        return Marked(text, SpanHighlight(text.data(), text.size(), s, n));
+    auto span = [&](const std::string &text, long s, long n, TextEncoding encoding = TextEncoding::kUtf8) {
+        return Marked(text, SpanHighlight(text.data(), text.size(), s, n, encoding));
     };
     EXPECT_EQ(span(h, 0, 5), "<sangs> rgyas");
     EXPECT_EQ(span(h, 6, 100), "sangs <rgyas>");
@@ -52,22 +52,17 @@ TEST(HitHighlights, SpanKeptInsideAndWidened) {
     EXPECT_EQ(span(h, 0, 0), h);
     EXPECT_EQ(span(h, -4, 2), "<sa>ngs rgyas");
     EXPECT_EQ(span("x\xc3\xa9y", 2, 1), "x<\xc3\xa9>y");
-}
-
-TEST(HitHighlights, Utf8Check) {
-    EXPECT_TRUE(IsUtf8("plain", 5));
-    EXPECT_TRUE(IsUtf8("\xe0\xbd\x80", 3));
-    EXPECT_FALSE(IsUtf8("\xe9t\xe9", 3));
-    EXPECT_FALSE(IsUtf8("\xc0\x80", 2));  // overlong
-    EXPECT_FALSE(IsUtf8("\xed\xa0\x80", 3));  // surrogate
-    EXPECT_FALSE(IsUtf8("\xe0\xbd", 2));  // cut short
+    // In Latin-1 text every byte is a character: nothing to widen.
+    EXPECT_EQ(span("x\xc3\xa9y", 2, 1, TextEncoding::kLatin1), "x\xc3<\xa9>y");
 }
 
 // Prints one hit into a string through a temporary file.
 std::string Printed(bool colour, const std::string &header, const std::vector<Highlight> &hm,
-                    const std::string &definition, const std::vector<Highlight> &dm) {
+                    const std::string &definition, const std::vector<Highlight> &dm,
+                    TextEncoding encoding = TextEncoding::kUtf8) {
     std::FILE *f = std::tmpfile();
-    HitPrinter(f, colour).print(header.data(), header.size(), hm, definition.data(), definition.size(), dm);
+    HitPrinter(f, colour).print(header.data(), header.size(), hm, definition.data(), definition.size(), dm,
+                                encoding);
     std::rewind(f);
     std::string out;
     for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
@@ -83,10 +78,15 @@ TEST(HitPrinter, LinesColoursAndLatin1) {
     EXPECT_EQ(Printed(true, "ka", none, "a b", {{0, 1}, {2, 1}}),
               std::string("ka - ") + kHighlightStart + "a" + kHighlightEnd + " " + kHighlightStart +
                   "b" + kHighlightEnd + "\n");
-    // A Latin-1 definition goes out as UTF-8; a UTF-8 one as it is.
-    EXPECT_EQ(Printed(true, "ka", none, "caf\xe9", {{3, 1}}),
+    // The text of a Latin-1 dictionary goes out as UTF-8, also where its bytes happen to be
+    // well-formed UTF-8 (C3 A9 are the two letters \u00c3 \u00a9 there); that of a UTF-8
+    // dictionary as it is.
+    EXPECT_EQ(Printed(true, "ka", none, "caf\xe9", {{3, 1}}, TextEncoding::kLatin1),
               std::string("ka - caf") + kHighlightStart + "\xc3\xa9" + kHighlightEnd + "\n");
-    EXPECT_EQ(Printed(false, "ka", none, "caf\xc3\xa9", none), "ka - caf\xc3\xa9\n");
+    EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9", none, TextEncoding::kLatin1),
+              "\xc3\x83\xc2\xa9 - caf\xc3\x83\xc2\xa9\n");
+    EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9", none, TextEncoding::kUtf8),
+              "\xc3\xa9 - caf\xc3\xa9\n");
 }
 
 }  // namespace

@@ -150,6 +150,32 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
     EXPECT_EQ(outcome, "exit 0");
 }
 
+// Hits are kept before the dictionary's encoding is decided (the key "ka" compares the same
+// under both rules); deciding it at the end of the scan reads the whole file. When the file
+// shrank by then, the search ends with "dictionary changed" and no hits instead of a SIGBUS.
+TEST(DictionaryChange, AFileShrinkingBeforeItsEncodingIsDecidedEndsTheSearchCleanly) {
+    ScratchDir dir;
+    const std::string path = dir.write("dict.txt", bigDictionary());
+    std::string outcome = inChild([&] {
+        SearchContext context;
+        if (context.loadDictionary(path.c_str()) != nullptr) return false;
+        const char *text = context.dictText();
+        const bool completed = context.scanDictionaries([&](LoadedDictionary &d, const char *, const char *) {
+            const char *first = static_cast<const char *>(std::memchr(text, '\n', d.size()));
+            context.offerHit(text, first, kAreaAnywhere);
+            if (truncate(path.c_str(), 10) != 0) std::abort();
+            return d.end();  // nothing read past the first page here
+        });
+        if (completed || context.searchFailure == nullptr ||
+            std::string(context.searchFailure) != "dictionary changed" || context.searchFailurePath != path)
+            return false;
+        if (!context.hitHeaders.empty() || context.dictText() != nullptr) return false;
+        return context.searchText("ka", kAreaAnywhere) == 1 && context.searchFailure == nullptr &&
+               context.dictionaries[0]->encodingDecided();
+    });
+    EXPECT_EQ(outcome, "exit 0");
+}
+
 // A phonetic table that shrinks the dictionary file when it converts its first syllable,
 // that is in the middle of a scan of the header lines.
 class ShrinkingTable : public PhoneticTable {

@@ -33,15 +33,24 @@ std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vec
     for (const Offer &o : offers) {
         if (!collector.wants(o.rank)) continue;
         const std::string name = std::to_string(o.sequence);
-        collector.add(o.rank, copy(name), name.size(), copy("d"), 1, TextEncoding::kUtf8, o.source);
+        collector.add(o.rank, copy(name), name.size(), copy("d"), 1, o.source);
+        EXPECT_TRUE(collector.holdsSource(o.source));
+    }
+    // Every hit is marked with the encoding of its dictionary: here the odd ones are UTF-8.
+    std::vector<TextEncoding> encodings;
+    for (const Offer &o : offers) {
+        while (encodings.size() <= o.source)
+            encodings.push_back(encodings.size() % 2 ? TextEncoding::kUtf8 : TextEncoding::kLatin1);
     }
     TextList headers, definitions;
-    collector.publish(&headers, &definitions);
+    collector.publish(&headers, &definitions, encodings);
     std::vector<std::string> out;
     const TextNode *d = definitions.first();
     for (const TextNode *h = headers.first(); h != nullptr; h = h->next, d = d->next) {
         EXPECT_NE(d, nullptr);
         EXPECT_EQ(h->source, d->source);
+        EXPECT_EQ(h->encoding, encodings[h->source]);
+        EXPECT_EQ(d->encoding, encodings[h->source]);
         out.push_back(h->text);
     }
     EXPECT_EQ(d, nullptr);
@@ -88,12 +97,15 @@ TEST(HitCollector, ClearAndBeginFreeWhatIsHeld) {
     HitCollector collector;
     collector.begin(HitOrder::kBest, 2);
     ASSERT_TRUE(collector.wants(kRankOther));
-    collector.add(kRankOther, copy("a"), 1, copy("x"), 1, TextEncoding::kLatin1, 0);
-    collector.add(kRankOther, copy("b"), 1, copy("x"), 1, TextEncoding::kLatin1, 0);
+    collector.add(kRankOther, copy("a"), 1, copy("x"), 1, 0);
+    collector.add(kRankOther, copy("b"), 1, copy("x"), 1, 0);
+    EXPECT_TRUE(collector.holdsSource(0));
+    EXPECT_FALSE(collector.holdsSource(1));
     EXPECT_FALSE(collector.wants(kRankOther));  // full of equals: a later one is worse
     EXPECT_TRUE(collector.wants(kRankStart));
-    collector.add(kRankStart, copy("c"), 1, copy("x"), 1, TextEncoding::kLatin1, 1);
+    collector.add(kRankStart, copy("c"), 1, copy("x"), 1, 1);
     EXPECT_EQ(collector.size(), 2u);
+    EXPECT_TRUE(collector.holdsSource(1));
     collector.begin(HitOrder::kFile, 1);  // the sanitizer build sees any string left behind
     EXPECT_EQ(collector.size(), 0u);
     EXPECT_TRUE(collector.wants(kRankOther));

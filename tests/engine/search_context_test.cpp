@@ -1,4 +1,5 @@
 // The plain search: lines, areas, refine filters, the hit limit and the hit list.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,91 @@ TEST(SearchText, KeyAndFiltersAreMatchedByTheDictionarysEncoding) {
             EXPECT_EQ(h->encoding, c.dict == &utf8 ? TextEncoding::kUtf8 : TextEncoding::kLatin1);
         }
         EXPECT_EQ(headers, c.headers) << "case " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// All hits as "header|definition|encoding" lines.
+std::string hitsWithEncodings(SearchContext &context) {
+    std::string all;
+    context.rewindHits();
+    const TextNode *h;
+    const TextNode *d;
+    while (context.nextHit(&h, &d)) {
+        all += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "|" +
+               (h->encoding == TextEncoding::kUtf8 ? "u" : "l") + (d->encoding == TextEncoding::kUtf8 ? "u" : "l") + "\n";
+    }
+    return all;
+}
+
+// A dictionary's encoding is decided only when something depends on it: a key or refine
+// text that the two rules compare differently, or hits kept from it. Whatever is decided
+// when, a search gives what it gives with the encoding decided at load: the same count, the
+// same hits, each marked with the dictionary's encoding. Random dictionaries (UTF-8,
+// Latin-1 and ASCII, with blanks, control bytes and the bytes that fold to a blank in
+// Latin-1 only), keys and filters, areas, limits and orders.
+TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResults) {
+    const char *ascii[] = {"ka", "Ka", "ba", "pa", "'i", " ", " ", "\t", "\x01", "-"};
+    const char *utf8[] = {"\xc3\xa9", "\xc3\x89", "\xc2\x85", "\xe1\xb9\x83", "\xe0\xbd\x80"};
+    const char *latin1[] = {"\xe9", "\xc9", "\x85", "\xff", "\xa0"};
+    const char *keys[] = {"ka", "KA", "a'i", "-", "a b", "k\xc3\xa9", "\xc3\x89", "a\tb", "ba"};
+    const char *filterTexts[] = {"pa", "Ba", "a p", "\xc3\xa9", "\xe1\xb9\x82", "'i"};
+    std::mt19937 random(90210);
+    ScratchDir dir;
+    for (int round = 0; round < 400; ++round) {
+        const int kind = static_cast<int>(random() % 3);  // 0 ASCII, 1 UTF-8, 2 Latin-1
+        auto piece = [&]() -> std::string {
+            if (kind != 0 && random() % 4 == 0)
+                return kind == 1 ? utf8[random() % (sizeof utf8 / sizeof utf8[0])]
+                                 : latin1[random() % (sizeof latin1 / sizeof latin1[0])];
+            return ascii[random() % (sizeof ascii / sizeof ascii[0])];
+        };
+        std::string dict;
+        const size_t lines = 1 + random() % 12;
+        for (size_t l = 0; l < lines; ++l) {
+            for (size_t i = random() % 4; i > 0; --i) dict += piece();
+            if (random() % 5 != 0) dict += " - ";
+            for (size_t i = random() % 6; i > 0; --i) dict += piece();
+            dict += "\n";
+        }
+        const std::string key = keys[random() % (sizeof keys / sizeof keys[0])];
+        const int area = static_cast<int>(random() % 4);
+        const int32_t limit = random() % 3 == 0 ? 0 : 1 + static_cast<int32_t>(random() % 4);
+        const HitOrder order = random() % 2 ? HitOrder::kBest : HitOrder::kFile;
+        struct Filter {
+            bool require;
+            int area;
+            std::string text;
+        };
+        std::vector<Filter> filters;
+        for (size_t i = random() % 3; i > 0; --i)
+            filters.push_back(Filter{random() % 2 == 0, static_cast<int>(random() % 4),
+                                     filterTexts[random() % (sizeof filterTexts / sizeof filterTexts[0])]});
+
+        const std::string path = dir.write("dict.txt", dict);
+        SearchContext lazy, eager;
+        ASSERT_EQ(lazy.loadDictionary(path.c_str()), nullptr);
+        ASSERT_EQ(eager.loadDictionary(path.c_str()), nullptr);
+        ASSERT_FALSE(lazy.dictionaries[0]->encodingDecided());
+        ASSERT_TRUE(eager.dictionaries[0]->decideEncoding());
+        bool dependsOnEncoding = !encodingNeutral(key.data(), key.size());
+        for (SearchContext *c : {&lazy, &eager}) {
+            c->setHitLimit(limit);
+            c->setHitOrder(order);
+            for (const Filter &f : filters) {
+                if (f.require) c->addRequire(f.text.c_str(), f.area);
+                else c->addExclude(f.text.c_str(), f.area);
+            }
+        }
+        for (const Filter &f : filters) dependsOnEncoding = dependsOnEncoding || !encodingNeutral(f.text.data(), f.text.size());
+        const int32_t count = eager.searchText(key.c_str(), area);
+        ASSERT_EQ(lazy.searchText(key.c_str(), area), count) << "round " << round;
+        ASSERT_EQ(hitsWithEncodings(lazy), hitsWithEncodings(eager)) << "round " << round;
+        EXPECT_EQ(lazy.dictionaries[0]->encodingDecided(), dependsOnEncoding || (limit > 0 && count > 0))
+            << "round " << round;
     }
 }
 

@@ -93,7 +93,7 @@ const char *referenceFind(const char *start, const char *end, const std::string 
 // cases and blanks, with needles up to 200 bytes (longer than the inline needle buffer)
 // and ranges that end at every alignment.
 TEST(FindFolded, EveryScannerAgreesWithAPlainReferenceSearch) {
-    for (const char *scanner : {"avx2", "sse2", "plain", "best"}) {
+    for (const char *scanner : {"avx512", "avx2", "sse2", "plain", "best"}) {
         if (!selectCandidateScanner(scanner)) continue;  // not on this processor
         SCOPED_TRACE(scanner);
         std::mt19937 random(12345);
@@ -117,6 +117,27 @@ TEST(FindFolded, EveryScannerAgreesWithAPlainReferenceSearch) {
         }
     }
     selectCandidateScanner("best");
+}
+
+// A Latin-1 needle compares up to 16 bytes at once through a mask per byte instead of the
+// fold table: for every needle byte and every text byte, with 16 bytes or fewer readable,
+// at the start of a match and after a longer prefix, it agrees with the table.
+TEST(Latin1Needle, EveryByteMatchesExactlyWhatFoldsLikeIt) {
+    for (int n = 0; n < 256; ++n) {
+        for (int x = 0; x < 256; ++x) {
+            const bool same = FoldTable::fold(static_cast<uint8_t>(n)) == FoldTable::fold(static_cast<uint8_t>(x));
+            for (size_t before : {size_t{0}, size_t{5}, size_t{15}, size_t{16}}) {
+                const std::string needle = std::string(before, 'q') + static_cast<char>(n) + "z";
+                const std::string text = std::string(before, 'Q') + static_cast<char>(x) + "Z" + std::string(20, '.');
+                const Latin1Needle prepared(needle.data(), needle.size());
+                for (size_t readable : {needle.size(), needle.size() + 3, text.size()}) {
+                    ASSERT_EQ(prepared.matchesAt(text.data(), text.data() + readable), same)
+                        << "needle byte " << n << ", text byte " << x << ", after " << before << ", readable "
+                        << readable;
+                }
+            }
+        }
+    }
 }
 
 TEST(TrimmedCopy, RemovesTheSixBlanksAtBothEndsOnly) {
@@ -301,7 +322,7 @@ TEST(Utf8Needle, EveryScannerAgreesWithAPlainReferenceSearch) {
                               "\xe1\xb9\x82", "\xe0\xbd\x80", "\xe0\xbd\x81", "\xc8\xba", "\xe2\xb1\xa5",
                               "\xe2\x84\xaa", "k", "\xcc\x81", "\xc4\x81"};
     const size_t letters = sizeof alphabet / sizeof alphabet[0];
-    for (const char *scanner : {"avx2", "sse2", "plain", "best"}) {
+    for (const char *scanner : {"avx512", "avx2", "sse2", "plain", "best"}) {
         if (!selectCandidateScanner(scanner)) continue;
         SCOPED_TRACE(scanner);
         std::mt19937 random(777);
@@ -330,6 +351,103 @@ TEST(Utf8Needle, EveryScannerAgreesWithAPlainReferenceSearch) {
             }
             ASSERT_EQ(found ? static_cast<size_t>(found - base) : to, expected)
                 << testing::PrintToString(needle) << " in range " << from << ".." << to;
+        }
+    }
+    selectCandidateScanner("best");
+}
+
+}  // namespace
+
+namespace {
+
+// Before a dictionary's encoding is decided, keys of printable ASCII without a space are
+// matched by the Latin-1 rule, whatever the text is: the two rules must then find the same
+// occurrences with the same ends, in any bytes (UTF-8 characters, bytes of 0x80-0x9F and
+// 0xFF that fold to a blank in Latin-1, stray continuation bytes, control bytes).
+TEST(EncodingNeutral, BothRulesFindTheSameOccurrencesOfANeutralKey) {
+    EXPECT_TRUE(encodingNeutral("Ka-ba'i", 7));
+    for (const char *text : {"a b", "a\tb", "\x7f", "caf\xc3\xa9", "\xe9", "a\xc0\x80"})
+        EXPECT_FALSE(encodingNeutral(text, std::strlen(text))) << testing::PrintToString(text);
+    const char *pieces[] = {"a", "A", "b", "K", "k", "-", "'", " ", "\t", "\n", "\x85", "\x9f", "\xff",
+                            "\xc3\xa9", "\xc3\x89", "\xc2\x85", "\xe0\xbd\x80", "\xe1\xb9\x83", "\xe9",
+                            "\xc1", "\x80", "\xe2\x84\xaa"};
+    const char *keyLetters = "aAbBkK-'";
+    std::mt19937 random(1215);
+    for (const char *scanner : {"avx512", "avx2", "sse2", "plain", "best"}) {
+        if (!selectCandidateScanner(scanner)) continue;
+        SCOPED_TRACE(scanner);
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            const size_t pieceCount = random() % 60;
+            for (size_t i = 0; i < pieceCount; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            std::string key;
+            const size_t keyLength = 1 + random() % 3;
+            for (size_t i = 0; i < keyLength; ++i) key += keyLetters[random() % std::strlen(keyLetters)];
+            ASSERT_TRUE(encodingNeutral(key.data(), key.size()));
+            const TextNeedle latin1(key.data(), key.size(), TextEncoding::kLatin1);
+            const TextNeedle utf8(key.data(), key.size(), TextEncoding::kUtf8);
+            const char *base = text.data();
+            const char *limit = base + text.size();
+            for (size_t from = 0; from <= text.size(); ++from) {
+                const char *latin1End = nullptr;
+                const char *utf8End = nullptr;
+                const char *a = latin1.find(base + from, limit, limit, &latin1End);
+                const char *b = utf8.find(base + from, limit, limit, &utf8End);
+                ASSERT_EQ(a, b) << testing::PrintToString(key) << " in " << testing::PrintToString(text);
+                if (a != nullptr) {
+                    ASSERT_EQ(latin1End, utf8End);
+                }
+                if (from < text.size()) {
+                    ASSERT_EQ(latin1.matchEnd(base + from, limit), utf8.matchEnd(base + from, limit));
+                }
+            }
+        }
+    }
+    selectCandidateScanner("best");
+}
+
+}  // namespace
+
+namespace {
+
+// countLines against find called again after the LF of each line found, for both kinds of
+// needle and every scanner: needles with blanks (which match LF, so that a match may begin
+// on one or run across it), needles of blanks only (no anchors), ranges that begin inside
+// a line and end anywhere.
+TEST(TextNeedle, CountLinesAgreesWithFindingLineByLine) {
+    const char *pieces[] = {"a", "A", "b", " ", "\n", "\n", "\t", "-", "\xc3\xa9", "\xc3\x89", "ab", "\n\n"};
+    const char *keys[] = {"a", "ab", "A B", " ", "b\n", "\xc3\xa9", "a \xc3\x89", "  ", "ba", "\xc3\xa9" "a"};
+    std::mt19937 random(31337);
+    for (const char *scanner : {"avx512", "avx2", "sse2", "plain", "best"}) {
+        if (!selectCandidateScanner(scanner)) continue;
+        SCOPED_TRACE(scanner);
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            const size_t pieceCount = random() % (round % 10 == 0 ? 400 : 60);
+            for (size_t i = 0; i < pieceCount; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            const std::string key = keys[random() % (sizeof keys / sizeof keys[0])];
+            const TextEncoding encoding = random() % 2 ? TextEncoding::kUtf8 : TextEncoding::kLatin1;
+            const TextNeedle needle(key.data(), key.size(), encoding);
+            const char *base = text.data();
+            const char *limit = base + text.size();
+            const char *start = base + random() % (text.size() + 1);
+            const char *end = start + random() % (limit - start + 1);
+            uint32_t expected = 0;
+            const char *expectedLast = nullptr;
+            for (const char *p = start; p < end;) {
+                const char *found = needle.find(p, end, limit);
+                if (found == nullptr) break;
+                ++expected;
+                expectedLast = found;
+                const char *lf = static_cast<const char *>(std::memchr(found, '\n', static_cast<size_t>(limit - found)));
+                if (lf == nullptr) break;
+                p = lf + 1;
+            }
+            const char *last = base;
+            ASSERT_EQ(needle.countLines(start, end, limit, &last), expected)
+                << testing::PrintToString(key) << " in " << testing::PrintToString(text) << " range "
+                << (start - base) << ".." << (end - base);
+            ASSERT_EQ(last, expectedLast);
         }
     }
     selectCandidateScanner("best");

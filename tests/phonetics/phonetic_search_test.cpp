@@ -154,6 +154,14 @@ TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "approxWylie |grub pa|\n");
     EXPECT_EQ(context.keyKind, 'A');
     EXPECT_EQ(hitsWithSpans(), "[bsgrub pa] | to accomplish\ndkar po [sgrub pa] | white practice\n");
+    // The trace line can be switched off; the search is the same.
+    context.writeTraceLines = false;
+    context.reset();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(context.approxSearch("sgrub pa", kAreaAnywhere), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_STREQ(context.key, "grub pa");
+    context.writeTraceLines = true;
 
     // The key is matched anywhere in the form, also inside a syllable; the last line
     // without a line feed is a line like the others.
@@ -257,6 +265,14 @@ TEST_F(SearchFixture, PhoneticSearchAreasSpansAndTrace) {
               "[bkra shis ]bde legs | greeting\n"  // up to where the next syllable starts
               "rgyal [bkra shis] | a name\n"
               " | bkra shis\n");
+    // The trace line can be switched off; the search is the same.
+    context.writeTraceLines = false;
+    context.reset();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(context.phoneticSearch("tashi", kAreaHeader), 4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(context.keyLength, 4);
+    context.writeTraceLines = true;
 }
 
 TEST_F(SearchFixture, PhoneticSearchFailures) {
