@@ -1,0 +1,127 @@
+# long_searches.tcl --
+#
+#	Long searches: the engine's progress script (searchProgress) shows how
+#	far a search got and lets Tk handle events meanwhile, Escape stops the
+#	view's search (cmdStopSearch), and work that needs the engine while a
+#	search runs waits in a queue until it is over (searchWaits for a
+#	search, whenEngineFree for anything else).
+#
+#	Sourced by pellix.tcl before the search views; sets the globals
+#	SearchRunning and EngineQueue.  appliInit hands searchProgress to the
+#	engine; doSearch (pellix.tcl) runs every search through searchWaits and
+#	runSearch, and the dialogs and the Files menu change the engine's state
+#	through whenEngineFree.
+
+# While a search runs, the engine calls searchProgress about every 100 ms;
+# it shows how far the search got and lets Tk handle events, so that the
+# window redraws and Escape can stop the search.  Meanwhile the engine
+# refuses anything that would change its state ("search in progress"): a
+# search asked for in the meantime waits for the running one (and stops it,
+# when it is for the same view), and other work on the engine waits too
+# (whenEngineFree).  SearchRunning is the view whose search runs, or empty;
+# EngineQueue the scripts waiting for the engine.
+
+set SearchRunning ""
+set EngineQueue {}
+
+# searchProgress --
+#	The engine's progress script: fraction of the dictionaries done.
+
+proc searchProgress {fraction} {
+    global SearchRunning
+    set view $SearchRunning
+    if {$view ne "" && [winfo exists $view.results.label]} {
+	$view.results.label configure \
+	    -text [format "Searching... %d%%  (Escape stops)" [expr {int($fraction * 100)}]]
+    }
+    update
+}
+
+# runSearch --
+#	Runs zolfen searchType what mode for view, noting that the view's
+#	search runs; afterwards the work that waited for it goes on.
+#
+# Results:
+#	The search's count; its error is passed on.
+
+proc runSearch {view searchType what mode} {
+    global SearchRunning
+    set SearchRunning $view
+    try {
+	return [zolfen $searchType $what $mode]
+    } finally {
+	set SearchRunning ""
+	after idle runEngineQueue
+    }
+}
+
+# searchWaits --
+#
+#	Called by doSearch before it touches the engine: while another search
+#	runs, this one waits for it (the running search is stopped when it is
+#	the same view's, whose input changed since).
+#
+# Results:
+#	1 when the search was put off, 0 when it may run now.
+
+proc searchWaits {searchType view mode what args} {
+    global SearchRunning EngineQueue
+    if {$SearchRunning eq ""} {
+	return 0
+    }
+    if {$SearchRunning eq $view} {
+	zolfen stop
+    }
+    # A later search of the same view replaces one still waiting.
+    set queue {}
+    foreach item $EngineQueue {
+	if {[lindex $item 0] ne "search" || [lindex $item 1] ne $view} {
+	    lappend queue $item
+	}
+    }
+    lappend queue [list search $view [list doSearch $searchType $view $mode $what {*}$args]]
+    set EngineQueue $queue
+    return 1
+}
+
+# whenEngineFree --
+#	Evaluates script at the global level now, or once the running search
+#	is over.
+
+proc whenEngineFree {script} {
+    global SearchRunning EngineQueue
+    if {$SearchRunning eq ""} {
+	uplevel #0 $script
+    } else {
+	lappend EngineQueue [list work "" $script]
+    }
+}
+
+# runEngineQueue --
+#	Runs what waited for the engine, in order, as long as no search runs.
+
+proc runEngineQueue {} {
+    global SearchRunning EngineQueue
+    while {$SearchRunning eq "" && [llength $EngineQueue]} {
+	set item [lindex $EngineQueue 0]
+	set EngineQueue [lrange $EngineQueue 1 end]
+	lassign $item kind view script
+	if {$kind eq "search" && ![winfo exists $view]} {
+	    continue
+	}
+	if {[catch {uplevel #0 $script} msg opts]} {
+	    # Reported as an error of an event handler would be.
+	    after idle [list return -options $opts $msg]
+	}
+    }
+}
+
+# cmdStopSearch --
+#	Escape in a view: stops the view's search while it runs.
+
+proc cmdStopSearch {view} {
+    global SearchRunning
+    if {$SearchRunning eq $view} {
+	zolfen stop
+    }
+}

@@ -1,0 +1,277 @@
+# tibetan_script.tcl --
+#
+#	Tibetan script: Tibetan typed or pasted into the input or a refine line
+#	is searched as Wylie (searchedTexts), and every header found is shown
+#	with its Tibetan script, drawn by the engine in the font and size of
+#	the options TibetanScript, TibetanFont and TibetanFontSize.
+#
+#	Sourced last by pellix.tcl; it runs nothing when sourced.  The Tibetan
+#	fonts installed (TibetanFamilies) are read by pellix.tcl before the
+#	option catalogue, whose defaults depend on them.  appliInit calls
+#	tibetanInit, setStyles calls tibetanStyle, doSearch calls searchedTexts
+#	and tibetanSearchedNote (all in pellix.tcl), and the display settings
+#	dialog (display_settings.tcl) has the row of tibetanChooser.
+
+# tibetanInit --
+#
+#	Start-up of Tibetan script, after the settings were read: a font
+#	family that is no longer installed gives way to the default Tibetan
+#	font.  Without any Tibetan font, Tibetan script is off; when the
+#	settings asked for it, a note says why (once: the option is then saved
+#	off).
+
+proc tibetanInit {} {
+    global TibetanFamilies
+    if {[llength $TibetanFamilies]} {
+	if {[getOpt TibetanFont] ni $TibetanFamilies} {
+	    setOpt TibetanFont [lindex $TibetanFamilies 0]
+	}
+	return
+    }
+    if {[getOpt TibetanScript]} {
+	setOpt TibetanScript 0
+	dialogEscapeKey .msg 0
+	tk_dialog .msg "" "No Tibetan font is installed: the headers are shown\
+	    in Wylie only. Install one (on Debian the package\
+	    fonts-tibetan-machine) and switch Tibetan Script on in Options /\
+	    Display." warning 0 OK
+    }
+}
+
+# tibetanPixels --
+#	The pixel size of the Tibetan images for a size in points.
+
+proc tibetanPixels {points} {
+    return [expr {max(4, min(400, round($points * [tk scaling])))}]
+}
+
+# tibetanStyle --
+#	Tells the engine whether the results show Tibetan script, and in
+#	which font and size; the images take the colour of the headers, that
+#	is the foreground of the results pane text.
+
+proc tibetanStyle {text} {
+    zolfen tibetan [expr {[getOpt TibetanScript] ? "on" : "off"}] \
+	-font [getOpt TibetanFont] \
+	-size [tibetanPixels [getOpt TibetanFontSize]] \
+	-color [$text cget -foreground]
+}
+
+# tibetanChooser --
+#	The row of the display settings for Tibetan script: a check button
+#	that shows it or not (the global TibetanScript), the family among the
+#	installed Tibetan fonts and the size in points (fontChooser(path.family)
+#	and fontChooser(path.size)).  Without a Tibetan font the button is
+#	disabled and a note says why.
+
+proc tibetanChooser {path} {
+    global TibetanFamilies
+    frame $path
+    checkbutton $path.show -text "Tibetan Script" \
+	-variable TibetanScript -onvalue 1 -offvalue 0
+    # Centred in the room of the font rows' labels (20 characters), so that
+    # the menus line up with theirs.
+    label $path.measure -width 20
+    set room [expr {max(0, [winfo reqwidth $path.measure] \
+	- [winfo reqwidth $path.show])}]
+    destroy $path.measure
+    pack $path.show -side left \
+	-padx [list [expr {$room / 2}] [expr {$room - $room / 2}]]
+    if {[llength $TibetanFamilies]} {
+	ttk::combobox $path.family -textvariable fontChooser($path.family) \
+	    -values $TibetanFamilies -state readonly -width 22
+	tk_optionMenu $path.size fontChooser($path.size) \
+	    10 12 14 16 18 20 24 28
+	$path.size configure -width 3 -takefocus 1
+	pack $path.family $path.size -side left
+    } else {
+	$path.show configure -state disabled
+	label $path.family -text "no Tibetan font installed"
+	pack $path.family -side left
+    }
+    trace remove variable ::TibetanScript write settingsPreviewSoon
+    trace add variable ::TibetanScript write settingsPreviewSoon
+}
+
+proc tibetanChooserLoad {path} {
+    global TibetanScript fontChooser
+    set TibetanScript [getOpt TibetanScript]
+    set fontChooser($path.family) [getOpt TibetanFont]
+    set fontChooser($path.size) [getOpt TibetanFontSize]
+}
+
+proc tibetanChooserApply {path} {
+    global TibetanScript fontChooser TibetanFamilies
+    setOpt TibetanScript $TibetanScript
+    if {[llength $TibetanFamilies]} {
+	setOpt TibetanFont $fontChooser($path.family)
+	setOpt TibetanFontSize $fontChooser($path.size)
+    }
+}
+
+# tibetanPreview --
+#	Shows the preview's header in Tibetan script after its Wylie, with the
+#	values of the chooser at path, or takes it away when they say no.
+
+proc tibetanPreview {t path} {
+    global TibetanScript TibetanFamilies fontChooser
+    $t configure -state normal
+    catch {$t delete tibetanPreview}
+    if {$TibetanScript && [llength $TibetanFamilies]} {
+	set pixels [tibetanPixels $fontChooser($path.size)]
+	set image [zolfen tibetanimage [zolfen totibetan "bkra shis bde legs"] \
+	    -font $fontChooser($path.family) -size $pixels \
+	    -color [$t cget -foreground]]
+	# The gap after the Wylie is the one the engine leaves.
+	$t image create "1.0 lineend" -image $image -align center \
+	    -padx [expr {max(2, $pixels / 4)}] -name tibetanPreview
+	# The image makes the first line taller than the four lines the
+	# preview was built with allow for: it grows by as much (and never
+	# shrinks, so that it does not jump while sizes are tried).
+	set line [font metrics [$t cget -font] -linespace]
+	set taller [expr {[image height $image] \
+	    - [font metrics [$t tag cget WylieEntry -font] -linespace]}]
+	set needed [expr {4 + max(0, ($taller + $line - 1) / $line)}]
+	if {$needed > [$t cget -height]} {
+	    $t configure -height $needed
+	}
+    }
+    $t configure -state disabled
+}
+
+# wylieOfTibetan --
+#
+#	Converts the Tibetan script in text to Wylie: each run of Tibetan
+#	characters (U+0F00 to U+0FFF) with zolfen towylie, which drops a
+#	closing tsheg or shad; the text around the runs stays as it is.  A
+#	run that ends with a tsheg or shad right before more text is followed
+#	by a blank: the syllable ends there.
+#
+# Results:
+#	{ok WYLIE}, or {error INDEX} when a Tibetan character has no Wylie
+#	letter (towylie writes it as a \u escape, which no header holds);
+#	INDEX is the character's position in text.
+
+proc wylieOfTibetan {text} {
+    set wylie ""
+    set from 0
+    foreach run [regexp -all -inline -indices {[\u0F00-\u0FFF]+} $text] {
+	lassign $run first last
+	append wylie [string range $text $from [expr {$first - 1}]]
+	set tibetan [string range $text $first $last]
+	if {[catch {zolfen towylie $tibetan} converted]} {
+	    return [list error $first]
+	}
+	if {[regexp {\\u([0-9A-Fa-f]{4})} $converted -> code]} {
+	    set at [string first [format %c 0x$code] $tibetan]
+	    return [list error [expr {$first + max($at, 0)}]]
+	}
+	append wylie $converted
+	set next [string index $text [expr {$last + 1}]]
+	if {[regexp {[\u0F0B-\u0F12\u0F14]$} $tibetan] && ![string is space $next]} {
+	    append wylie " "
+	}
+	set from [expr {$last + 1}]
+    }
+    return [list ok $wylie[string range $text $from end]]
+}
+
+# searchedTexts --
+#
+#	Turns what a view is about to search into what the engine searches:
+#	Tibetan script in the input and in the refine texts becomes Wylie.
+#	For phonetics the input keeps its Tibetan, which the engine reads by
+#	its spelling, as it reads a header (the Wylie of a word read as typed
+#	sounds would not sound like it); its Wylie is shown all the same.
+#
+# Results:
+#	1 to go on with the search; 0 when a Tibetan character has no Wylie
+#	letter: the view then shows "improper input !" with that character and
+#	the rest of its text selected, in the input or in the refine line,
+#	unless how is "typed" (a search started by typing shows no error).
+#
+# Side effects:
+#	Sets the caller's variables whatVar and filtersVar (the refine filters,
+#	{require|exclude text area} each); records the Wylie of the texts that
+#	held Tibetan in TibetanSearched(view), for tibetanSearchedNote.
+
+proc searchedTexts {view searchType whatVar filtersVar {how commit}} {
+    global TibetanSearched
+    upvar 1 $whatVar what $filtersVar filters
+    set TibetanSearched($view) {}
+    lassign [wylieOfTibetan $what] status wylie
+    if {$status eq "error"} {
+	if {$how ne "typed"} {
+	    tibetanInputError $view $view.commands.input $what $wylie
+	}
+	return 0
+    }
+    if {$wylie ne $what} {
+	lappend TibetanSearched($view) searched $wylie
+	if {$searchType ne "phonsearch"} {
+	    set what $wylie
+	}
+    }
+    set searched {}
+    foreach filter $filters {
+	lassign $filter kind text area
+	lassign [wylieOfTibetan $text] status wylie
+	if {$status eq "error"} {
+	    set entry ""
+	    foreach line [refineLines $view] {
+		if {[$line.text get] eq $text} {
+		    set entry $line.text
+		    break
+		}
+	    }
+	    if {$how ne "typed"} {
+		tibetanInputError $view $entry $text $wylie
+	    }
+	    return 0
+	}
+	if {$wylie ne $text} {
+	    lappend TibetanSearched($view) $kind $wylie
+	}
+	lappend searched [list $kind $wylie $area]
+    }
+    set filters $searched
+    return 1
+}
+
+# tibetanInputError --
+#	Shows Tibetan input without Wylie as improper input: empties the view's
+#	results and selects text in entry (when it still holds it) from the
+#	character at index on.
+
+proc tibetanInputError {view entry text index} {
+    [resultsForm $view] delete 1.0 end
+    $view.results.label configure -text "improper input !"
+    if {$entry ne "" && [winfo exists $entry] && [$entry get] eq $text} {
+	$entry selection range $index end
+    }
+}
+
+# tibetanSearchedNote --
+#	Adds to the results line of view the Wylie searched for the texts that
+#	held Tibetan script in its last search: "(searched: bkra shis)", and
+#	"require: bde legs" for a refine line.  The input's part is left out
+#	when the line already says what was searched (approximate syllables).
+
+proc tibetanSearchedNote {view} {
+    global TibetanSearched RqExDescriptor
+    if {![info exists TibetanSearched($view)]} {
+	return
+    }
+    set label $view.results.label
+    set parts {}
+    foreach {kind wylie} $TibetanSearched($view) {
+	if {$kind ne "searched"} {
+	    lappend parts "[comboByCode $RqExDescriptor $kind] $wylie"
+	} elseif {![string match "*(searched: *" [$label cget -text]]} {
+	    lappend parts "searched: $wylie"
+	}
+    }
+    if {[llength $parts]} {
+	$label configure -text "[$label cget -text] ([join $parts {, }])"
+    }
+}
