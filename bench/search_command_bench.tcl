@@ -1,14 +1,19 @@
 # pellix-search as a whole process against rg -ic and grep -ic: the same key, anywhere in
 # the line, case ignored, only the count printed. Every tool is timed around its whole
 # process (start-up, mapping or reading the file, the scan) by pellix_bench_process_time:
-# the median of several runs, in wall time and in CPU time (user + system, which other
-# programs on a shared machine do not inflate). The ratios are of CPU times.
+# the median of several runs, in wall time and in CPU time (user + system). Both tools read
+# the whole file from memory, so other programs on a shared machine that use the memory
+# bus slow them down in phases of seconds: the runs go in rounds, pellix-search then rg,
+# and the ratio is the median of the rounds' ratios of CPU times, so that each ratio
+# compares the two tools under the same conditions. The times shown are the medians of
+# all runs.
 #
 #   tclsh search_command_bench.tcl PROCESS-TIME PELLIX-SEARCH FILE...
 #
 # Target: pellix-search -c -a anywhere at least twice as fast as rg -ic (vs_rg >= 2).
 
-set Runs 15
+set Rounds 9
+set RunsPerRound 3
 set Keys {mendicant the ka {to be} Buddha}
 set KeyKinds {rare common two-letter with-space capitalised}
 
@@ -17,11 +22,20 @@ set files [lrange $argv 2 end]
 
 # {wall-ms cpu-ms count} of a command; grep and rg exit with 1 and print no count for 0
 # lines.
-proc measure {args} {
-    lassign [exec $::timer $::Runs {*}$args] wall cpu status count
+proc measure {runs args} {
+    lassign [exec $::timer $runs {*}$args] wall cpu status count
     if {$status == 1 && $count eq ""} { set count 0 }
     if {$status > 1} { set count "error($status)" }
     return [list $wall $cpu $count]
+}
+
+proc median {values} {
+    set sorted [lsort -real $values]
+    return [lindex $sorted [expr {[llength $sorted] / 2}]]
+}
+# The medians of the walls and of the CPU times of a list of {wall cpu} pairs.
+proc medianPair {pairs} {
+    return [list [median [lmap p $pairs {lindex $p 0}]] [median [lmap p $pairs {lindex $p 1}]]]
 }
 
 # No settings file may choose another dictionary or table: an empty HOME.
@@ -29,7 +43,7 @@ set env(HOME) [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp
 file mkdir $env(HOME)
 set haveRg [expr {[auto_execok rg] ne ""}]
 
-lassign [measure true] wall cpu
+lassign [measure 15 true] wall cpu
 puts [format "process start-up (true): %.2f ms wall, %.2f ms CPU" $wall $cpu]
 puts [format "%-24s %-12s %-10s %7s | %-15s | %-15s | %-15s | %6s %7s" \
     "" "" "" "" "pellix-search" "rg -ic" "grep -ic" "" ""]
@@ -38,11 +52,21 @@ puts [format "%-24s %-12s %-10s %7s | %7s %7s | %7s %7s | %7s %7s | %6s %7s" \
 set worst ""
 foreach file $files {
     foreach key $Keys kind $KeyKinds {
-        lassign [measure $search -c -a anywhere -d $file -- $key] ourWall ourCpu hits
-        lassign [measure grep -ic -- $key $file] grepWall grepCpu grepHits
+        set ours {}; set rgs {}; set ratios {}
+        for {set round 0} {$round < $::Rounds} {incr round} {
+            lassign [measure $::RunsPerRound $search -c -a anywhere -d $file -- $key] wall cpu hits
+            lappend ours [list $wall $cpu]
+            if {$haveRg} {
+                lassign [measure $::RunsPerRound rg -ic -- $key $file] wall rgCpu rgHits
+                lappend rgs [list $wall $rgCpu]
+                lappend ratios [expr {$rgCpu / $cpu}]
+            }
+        }
+        lassign [medianPair $ours] ourWall ourCpu
+        lassign [measure 15 grep -ic -- $key $file] grepWall grepCpu grepHits
         if {$haveRg} {
-            lassign [measure rg -ic -- $key $file] rgWall rgCpu rgHits
-            set ratio [expr {$rgCpu / $ourCpu}]
+            lassign [medianPair $rgs] rgWall rgCpu
+            set ratio [median $ratios]
             if {$worst eq "" || $ratio < $worst} { set worst $ratio }
             set vsRg [format %.1fx $ratio]
         } else {
@@ -57,6 +81,6 @@ foreach file $files {
     }
 }
 if {$worst ne ""} {
-    puts [format "smallest ratio rg/pellix-search (CPU time): %.1fx (target: 2x or more)" $worst]
+    puts [format "smallest ratio rg/pellix-search (median of paired rounds, CPU time): %.1fx (target: 2x or more)" $worst]
 }
 file delete -force $env(HOME)
