@@ -109,7 +109,8 @@ puts [format "%-24s %-10s %8s %9s %8s %9s %8s %9s %8s %9s %7s %7s" \
     file key hits zolfen_ms old_hits old_ms grep grep_ms rg rg_ms vs_rg old_vs_rg]
 
 foreach file $files {
-    # Mapping and encoding detection (the first touch of every page).
+    # Mapping (every page mapped in one pass). The encoding is decided later, by the
+    # first search whose key or hits depend on it (a search for ka does not; é does).
     set t0 [clock microseconds]
     zolfen dictionary $file
     set loadMs [expr {([clock microseconds] - $t0) / 1000.0}]
@@ -118,7 +119,7 @@ foreach file $files {
     zolfen search zzzzqx A
     set firstMs [expr {([clock microseconds] - $t0) / 1000.0}]
     set size [file size $file]
-    set line [format "%s: %.1f MB, load (map + encoding detection) %.1f ms, first search %.1f ms" \
+    set line [format "%s: %.1f MB, load (map) %.1f ms, first search %.1f ms" \
         [file tail $file] [expr {$size / 1048576.0}] $loadMs $firstMs]
     if {$before ne ""} {
         append line [format ", earlier build: load + first search %.1f ms" [ask [list dictionary $file]]]
