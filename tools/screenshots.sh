@@ -2,13 +2,15 @@
 # Regenerates the README's screenshots (docs/screenshots/*.png) from the program itself: builds
 # pellix, runs it under a private virtual X display with a fresh home directory, and lets
 # tools/screenshots.tcl drive it (a phonetic search, a search with refine lines, the History
-# menu, Tibetan script, the manual, a search of two dictionaries, the dictionaries dialog) and
-# capture its windows.  Run it after changing what the program shows.
+# menu, Tibetan script on a short and a long list, the display settings, About, the manual, a
+# search of two dictionaries, the dictionaries dialog) and capture its windows; the icon is
+# copied from its 128-pixel rendering.  Run it after changing what the program shows.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target pellix pellix_data
+cmake --build build -j2 --target pellix pellix_data pellix_desktop_files
+cp build/packaging/icons/128x128/pellix.png docs/screenshots/icon.png
 # xvfb-run sets up xauth, which Tk's send needs.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   wish8.6 tools/screenshots.tcl build/pellix docs/screenshots

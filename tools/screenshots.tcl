@@ -145,6 +145,30 @@ try {
     }
     capture .view1 tibetan-script
 
+    # Tibetan script over a long list: every header with an a in it.
+    app {
+	set InputKind(.view1) "simple text:"
+	set SearchMode(.view1) "in entry header"
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 a
+	cmdSearch .view1
+    }
+    capture .view1 tibetan-script-long-list
+
+    # The display settings, with their preview, and the About box.
+    app {
+	cmdSettings .view1
+	wm geometry .settings +0+0
+    }
+    capture .settings display-settings
+    app {destroy .settings}
+    app {
+	helpAbout .view1
+	wm geometry .about +0+0
+    }
+    capture .about about
+    app {destroy .about}
+
     # The manual, at the section on the search view (headings, bullets,
     # links).
     app {
