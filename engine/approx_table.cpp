@@ -44,6 +44,12 @@ RuleCache::Rule ApproxTable::vowelFinalRule() const {
     });
 }
 
+std::unique_ptr<AssocTable> ApproxTable::converterCopy() const {
+    std::unique_ptr<ApproxTable> copy(new ApproxTable);
+    copyRulesTo(*copy);
+    return copy;
+}
+
 void ApproxTable::addRightAssoc(const char *key, char *value) {
     AssocTable::addRightAssoc(key, value);
     vowelFinalCache.clear();

@@ -48,6 +48,8 @@ public:
      */
     const char *load(const char *fileName) override;
 
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
 private:
     // In front of the vowel-and-final lookups (the base's rightCache serves the final
     // part alone).

@@ -72,6 +72,22 @@ void AssocTable::addRightAssoc(const char *key, char *value) {
     ++ruleCount_;
 }
 
+void AssocTable::copyRulesTo(AssocTable &copy) const {
+    auto copyMap = [](const StringHashTable &from, StringHashTable &to) {
+        from.forEachEntry([&](const char *key, int32_t keyLength, const char *value) {
+            const size_t n = std::strlen(value) + 1;
+            char *own = new char[n];
+            std::memcpy(own, value, n);
+            to.insert(own, key, keyLength);
+        });
+    };
+    copyMap(leftAssoc, copy.leftAssoc);
+    copyMap(rightAssoc, copy.rightAssoc);
+    copy.leftCache.clear();
+    copy.rightCache.clear();
+    copy.ruleCount_ = ruleCount_;
+}
+
 namespace {
 
 // Bit i set when byte i of the 16 at p is a vowel letter (a e i o u, either case) or a

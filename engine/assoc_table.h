@@ -69,6 +69,15 @@ public:
     // a rule) or "no memory".
     virtual const char *load(const char *fileName) = 0;
 
+    /*
+     * converterCopy --
+     *   A table of the same kind with the same left and right rules, which converts
+     *   dictionary text exactly as this one does: a second thread converts with it
+     *   (the scanner's state and the rule caches belong to one caller at a time).
+     *   Whatever else a table holds (a phonetic table's input map) is not copied.
+     */
+    virtual std::unique_ptr<AssocTable> converterCopy() const = 0;
+
     // Rules added so far (left, right and, for a phonetic table, input entries).
     int32_t ruleCount() const { return ruleCount_; }
 
@@ -105,6 +114,9 @@ protected:
     // a longer line comes as a piece of its own). Returns false at the end of the file.
     static constexpr int kPieceLength = 198;
     static bool readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]);
+    // Copies the left and right rules (keys and values) into copy, whose maps are empty.
+    void copyRulesTo(AssocTable &copy) const;
+
     // Refuses (with a warning on standard error) a key longer than kMaxKeyLength.
     static bool keyAccepted(const char *key, size_t length);
 

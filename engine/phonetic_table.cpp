@@ -75,6 +75,12 @@ PhoneticTable::~PhoneticTable() {
     inputMap.forEachValue([](const char *value) { delete[] value; });
 }
 
+std::unique_ptr<AssocTable> PhoneticTable::converterCopy() const {
+    std::unique_ptr<PhoneticTable> copy(new PhoneticTable);
+    copyRulesTo(*copy);
+    return copy;
+}
+
 RuleCache::Rule PhoneticTable::rightRule() const {
     if (!hasVowel()) return RuleCache::Rule{nullptr, 0};
     // The answer depends on the vowel and the final part, which lie side by side.

@@ -70,6 +70,8 @@ public:
      */
     const char *load(const char *fileName) override;
 
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
     // The input map: pieces of typed phonetics (1 to 4 characters) -> code strings.
     const StringHashTable &inputMapping() const { return inputMap; }
 

@@ -215,18 +215,45 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
         }
 
         // A new table drops the caches; the next search builds them again, with the same
-        // outcome as the specified conversion.
-        context.scanChunkBytes = 1u << 20;
-        table = loadShippedTable(context, tableName, &slot);
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries)
-            EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
-        context.replaceKey(keys[0].data(), static_cast<int32_t>(keys[0].size()), kind);
-        context.reset();
-        const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
-        context.scanChunkBytes = smallChunk / 2 + 1;
-        context.reset();
-        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
-            << tableName << " while building in small chunks";
+        // outcome and the same cache as the specified conversion: in whole chunks (each
+        // split once between two threads when it is large enough) and in small chunks,
+        // each split at the line after its middle (the two threads' lines meet where a
+        // line ends, or the second thread's lines are dropped up to where they agree).
+        struct Build {
+            uint32_t chunk;
+            uint32_t split;
+            const char *what;
+        };
+        const Build builds[] = {{1u << 20, 1u << 16, "building in whole chunks"},
+                                {smallChunk / 2 + 1, 0, "building in small chunks on one thread"},
+                                {smallChunk / 2 + 1, 1, "building in small chunks on two threads"},
+                                {smallChunk * 4, 1, "building in larger chunks on two threads"}};
+        for (const Build &build : builds) {
+            table = loadShippedTable(context, tableName, &slot);
+            for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries)
+                EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+            const std::string &key = keys[build.split % keys.size()];
+            context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
+            context.scanChunkBytes = 1u << 20;
+            context.reset();
+            const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+            context.scanChunkBytes = build.chunk;
+            context.helperSplitBytes = build.split;
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
+                << tableName << " while " << build.what;
+            for (size_t i = 0; i < context.dictionaries.size(); ++i) {
+                const ConvertedHeaders &cache = context.dictionaries[i]->converted(slot);
+                if (cache.state() == ConvertedHeaders::State::kRefused) continue;
+                ASSERT_EQ(cache.state(), ConvertedHeaders::State::kComplete) << build.what;
+                ASSERT_EQ(cache.lineCount(), examined[i].starts.size()) << tableName << " " << build.what;
+                for (size_t k = 0; k < examined[i].starts.size(); ++k) {
+                    ASSERT_EQ(cache.lineStart(k), examined[i].starts[k]) << build.what << " line " << k;
+                    ASSERT_EQ(std::string(cache.form(k)), examined[i].forms[k]) << build.what << " line " << k;
+                }
+            }
+        }
+        context.helperSplitBytes = 1u << 16;
     }
 }
 
@@ -292,33 +319,37 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
 namespace {
 
 // A search stopped from its progress callback while it builds a cache leaves no cache half
-// built; the next search builds it whole, with the specified results.
+// built; the next search builds it whole, with the specified results. On one thread and
+// with each chunk split between two.
 TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
-    ScratchDir dir;
-    SearchContext context;
-    int slot = 0;
-    AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
-    ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
-    context.scanChunkBytes = 4096;
-    context.progressIntervalMs = 0;
-    int calls = 0;
-    context.progressCallback = [&](double) {
-        if (++calls == 3) context.requestStop();
-    };
-    context.replaceKey("grub", 4, 'A');
-    EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
-    EXPECT_STREQ(context.searchFailure, "search stopped");
-    EXPECT_TRUE(context.hitHeaders.empty());
-    EXPECT_FALSE(context.searching());
-    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
-    EXPECT_EQ(calls, 3);
+    for (const uint32_t split : {0u, 1u}) {
+        ScratchDir dir;
+        SearchContext context;
+        int slot = 0;
+        AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+        ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
+        context.scanChunkBytes = 4096;
+        context.helperSplitBytes = split;
+        context.progressIntervalMs = 0;
+        int calls = 0;
+        context.progressCallback = [&](double) {
+            if (++calls == 3) context.requestStop();
+        };
+        context.replaceKey("grub", 4, 'A');
+        EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
+        EXPECT_STREQ(context.searchFailure, "search stopped");
+        EXPECT_TRUE(context.hitHeaders.empty());
+        EXPECT_FALSE(context.searching());
+        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+        EXPECT_EQ(calls, 3);
 
-    context.progressCallback = nullptr;
-    context.reset();
-    const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
-    context.reset();
-    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
-    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+        context.progressCallback = nullptr;
+        context.reset();
+        const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+        context.reset();
+        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
+        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+    }
 }
 
 }  // namespace
