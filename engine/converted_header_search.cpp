@@ -180,6 +180,29 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             if (!(current && (cache.state() == ConvertedHeaders::State::kComplete ||
                               cache.state() == ConvertedHeaders::State::kRefused)))
                 cache.begin(generation, budgetFor(d, slot), d.size());
+            // A build reads every byte anyway, and the hits of this and later searches
+            // carry the encoding: it is decided now, half on each thread, instead of in
+            // one pass after the scan.
+            if (cache.state() == ConvertedHeaders::State::kBuilding && !d.encodingDecided() &&
+                context.helperSplitBytes > 0 && d.size() >= context.helperSplitBytes && HelperThread::worthwhile()) {
+                const char *middle = text + d.size() / 2;
+                const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(end - middle)));
+                const char *cut = lf != nullptr ? lf + 1 : end;
+                if (!helper) helper.reset(new HelperThread);
+                TextEncoding second = TextEncoding::kLatin1;
+                bool secondRead = false;
+                const size_t secondSize = static_cast<size_t>(end - cut);
+                if (helper->run([&] {
+                        secondRead = runGuardedScan(text, d.size(), [&] { second = detectTextEncoding(cut, secondSize); });
+                    })) {
+                    TextEncoding first = TextEncoding::kLatin1;
+                    const size_t firstSize = static_cast<size_t>(cut - text);
+                    const bool firstRead = runGuardedScan(text, d.size(), [&] { first = detectTextEncoding(text, firstSize); });
+                    helper->wait();
+                    if (!firstRead || !secondRead) failGuardedScan();
+                    d.noteEncoding(combineTextEncodings(text, firstSize, first, cut, secondSize, second));
+                }
+            }
         }
         const Way way = cache.state() == ConvertedHeaders::State::kComplete   ? Way::kCached
                         : cache.state() == ConvertedHeaders::State::kBuilding ? Way::kBuild
