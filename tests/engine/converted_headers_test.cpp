@@ -17,6 +17,7 @@
 #include "engine/converted_header_search.h"
 #include "engine/header_line_scan.h"
 #include "engine/phonetic_table.h"
+#include "engine/text_encoding.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -243,6 +244,12 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
                 << tableName << " while " << build.what;
             for (size_t i = 0; i < context.dictionaries.size(); ++i) {
+                // The encoding, decided on the way when the build ran on two threads, is
+                // the one a reading of the whole text finds.
+                const LoadedDictionary &d = *context.dictionaries[i];
+                if (d.encodingDecided()) {
+                    EXPECT_EQ(d.encoding(), detectTextEncoding(d.text(), d.size())) << d.path() << " " << build.what;
+                }
                 const ConvertedHeaders &cache = context.dictionaries[i]->converted(slot);
                 if (cache.state() == ConvertedHeaders::State::kRefused) continue;
                 ASSERT_EQ(cache.state(), ConvertedHeaders::State::kComplete) << build.what;
@@ -268,6 +275,52 @@ TEST(ConvertedHeaders, SameResultsAsTheSpecifiedConversionOnTheRealDictionaries)
     const std::vector<std::string> paths = realDictionaries();
     if (paths.empty()) GTEST_SKIP() << "no real dictionaries in " << PELLIX_SHARED_DATA;
     checkDictionaries(paths, 20, 65521);
+}
+
+// A build on two threads decides the dictionary's encoding on the way (half of the text on
+// each), as a reading of the whole text would: for ASCII, UTF-8 and Latin-1 text, and for
+// UTF-8 text with one malformed byte in either half. On one thread a search that keeps no
+// hits leaves it undecided.
+TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
+    struct Case {
+        const char *name;
+        std::string early, late;  // put into a line of the first and of the second half
+        TextEncoding encoding;
+    } cases[] = {
+        {"ascii", "plain", "plain", TextEncoding::kLatin1},
+        {"utf-8 in both halves", "caf\xc3\xa9", "\xe0\xbd\x80", TextEncoding::kUtf8},
+        {"utf-8 in the first half only", "caf\xc3\xa9", "plain", TextEncoding::kUtf8},
+        {"utf-8 in the second half only", "plain", "caf\xc3\xa9", TextEncoding::kUtf8},
+        {"latin-1", "caf\xe9", "caf\xe9", TextEncoding::kLatin1},
+        {"utf-8, then a malformed byte", "caf\xc3\xa9", "caf\xe9", TextEncoding::kLatin1},
+        {"a malformed byte, then utf-8", "caf\xe9", "caf\xc3\xa9", TextEncoding::kLatin1},
+    };
+    for (const Case &c : cases) {
+        std::string text;
+        for (int i = 0; i < 4000; ++i) {
+            const std::string word = i == 100 ? c.early : i == 3900 ? c.late : "plain";
+            text += "bla ma dam pa - a definition with a " + word + " word\n";
+        }
+        ASSERT_EQ(detectTextEncoding(text.data(), text.size()), c.encoding) << c.name;
+        for (const uint32_t split : {0u, 1024u}) {
+            ScratchDir dir;
+            SearchContext context;
+            int slot = 0;
+            AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+            ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
+            context.helperSplitBytes = split;
+            context.replaceKey("\x01", 1, 'A');
+            EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
+            const LoadedDictionary &d = *context.dictionaries[0];
+            EXPECT_EQ(d.converted(slot).state(), ConvertedHeaders::State::kComplete) << c.name;
+            if (split == 0) {
+                EXPECT_FALSE(d.encodingDecided()) << c.name;
+            } else {
+                ASSERT_TRUE(d.encodingDecided()) << c.name;
+                EXPECT_EQ(d.encoding(), c.encoding) << c.name;
+            }
+        }
+    }
 }
 
 // A dictionary of headers only cannot keep its converted headers within half its size:
