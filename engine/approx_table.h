@@ -50,6 +50,9 @@ public:
 
     std::unique_ptr<AssocTable> converterCopy() const override;
 
+    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                          const char **stop) override;
+
 private:
     // In front of the vowel-and-final lookups (the base's rightCache serves the final
     // part alone).

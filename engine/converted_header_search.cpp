@@ -112,7 +112,7 @@ private:
             if (formsSize - formsUsed < static_cast<size_t>(kConvertBufferSize)) grow();
             char *form = forms.get() + formsUsed;
             const char *stop;
-            const int32_t n = convertSyllables(*table, p, end, form, kConvertBufferSize, &stop);
+            const int32_t n = table->convertHeader(p, end, form, kConvertBufferSize, &stop);
             const char *hit = findExact(form, form + n, key, keyLength);
             const char *lineEnd = lineEnds.next(stop);
             if (hit != nullptr)
@@ -241,7 +241,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 const bool building = cache.state() == ConvertedHeaders::State::kBuilding;
                 char *form = building ? cache.formSpace() : ownForm;
                 const char *stop;
-                const int32_t n = convertSyllables(table, p, end, form, kConvertBufferSize, &stop);
+                const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
                 const char *found = findExact(form, form + n, context.key, keyLength);
                 const int32_t offset = found != nullptr ? static_cast<int32_t>(found - form) : -1;
                 if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), n);
