@@ -48,6 +48,21 @@ bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, int32_t leng
     return false;
 }
 
+// keepInCache for many lines at once (ConvertedHeaders::addLines).
+bool keepLinesInCache(LoadedDictionary &d, int slot, const char *forms, size_t bytes, const uint32_t *starts,
+                      const int32_t *lengths, size_t count) {
+    ConvertedHeaders &cache = d.converted(slot);
+    if (cache.addLines(forms, bytes, starts, lengths, count)) return true;
+    ConvertedHeaders &other = d.converted(1 - slot);
+    if (other.bytes() > 0) {
+        other.clear();
+        cache.raiseBudget(d.size() / 2);
+        if (cache.addLines(forms, bytes, starts, lengths, count)) return true;
+    }
+    cache.refuse();
+    return false;
+}
+
 /*
  * HelperLines --
  *	The second half of a chunk, converted on the helper thread with a copy of the table:
@@ -289,19 +304,15 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         const uint32_t at = static_cast<uint32_t>(p - text);
         const size_t first = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), at) - starts.begin());
         if (first == starts.size() || starts[first] != at) return convertLines(p, chunkEnd);
-        const char *form = helperLines.forms.get();
-        size_t next = 0;  // in helperLines.found
-        for (size_t k = 0; k < starts.size(); ++k) {
-            const int32_t n = helperLines.lengths[k];
-            if (k >= first && cache.state() == ConvertedHeaders::State::kBuilding) {
-                std::memcpy(cache.formSpace(), form, static_cast<size_t>(n) + 1);
-                keepInCache(d, slot, starts[k], n);
-            }
-            if (next < helperLines.found.size() && helperLines.found[next].line == k) {
-                const HelperLines::Found &f = helperLines.found[next++];
-                if (k >= first) offer(text + starts[k], text + f.lineEnd, f.offset, n);
-            }
-            form += n + 1;
+        if (cache.state() == ConvertedHeaders::State::kBuilding) {
+            size_t skipped = 0;  // bytes of the forms of the lines before first
+            for (size_t k = 0; k < first; ++k) skipped += static_cast<size_t>(helperLines.lengths[k]) + 1;
+            keepLinesInCache(d, slot, helperLines.forms.get() + skipped, helperLines.formsUsed - skipped,
+                             starts.data() + first, helperLines.lengths.data() + first, starts.size() - first);
+        }
+        for (const HelperLines::Found &f : helperLines.found) {
+            if (f.line >= first)
+                offer(text + starts[f.line], text + f.lineEnd, f.offset, helperLines.lengths[f.line]);
         }
         if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding)
             cache.finish(helperLines.lastLineEnd);

@@ -332,9 +332,11 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
     for (int i = 0; i < 2000; ++i) headersOnly += "bsgrubs pa sangs rgyas bla ma -\n";
     std::string half;  // headers of about a third of each line
     for (int i = 0; i < 2000; ++i) half += "bsgrubs pa sangs rgyas - a definition as long as\n";
-    for (int which = 0; which < 2; ++which) {
-        const std::string &text = which == 0 ? headersOnly : half;
+    // On one thread, and with the lines of a second thread kept many at once.
+    for (int which = 0; which < 4; ++which) {
+        const std::string &text = which % 2 == 0 ? headersOnly : half;
         SearchContext context;
+        context.helperSplitBytes = which < 2 ? 0 : 1;
         int approxSlot = 0, phoneticSlot = 0;
         AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
         AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
@@ -356,7 +358,7 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
                       phonetics);
             EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
         }
-        if (which == 0) {
+        if (which % 2 == 0) {
             EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kRefused);
         } else {
             // Each fits alone, not both: the phonetic search made room by dropping the
