@@ -9,7 +9,9 @@
 //   before  every header converted for every search (the searches as they were before the
 //           caches; SearchContext::useConvertedHeaders false), per query;
 //   first   the first search after the dictionary was loaded, which converts every header
-//           once and keeps them (a fresh load for each run);
+//           once and keeps them (a fresh load for each run), on two threads where the
+//           process may use two processors;
+//   first1  the same on one thread (SearchContext::helperSplitBytes 0);
 //   later   each query when the cache is there (the queries differ from the first one);
 // with hits, milliseconds, the ratio to rg, and the heap allocations of the search (only
 // recorded hits allocate once the cache is built); then the memory the caches hold, alone
@@ -175,19 +177,24 @@ int main(int argc, char **argv) {
                 std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, "before", input, hits,
                              median(times), vsRg(median(times)), "");
             }
-            // First: a fresh load each time, then the first search with this table.
+            // First: a fresh load each time, then the first search with this table; as the
+            // program runs it (the build on two threads where two processors are there) and
+            // on one thread only.
             int32_t hits = 0;
-            times.clear();
-            for (int r = 0; r < kRuns; ++r) {
-                SearchContext fresh;
-                if (!makeContext(&fresh) || fresh.loadDictionary(file) != nullptr) return 1;
-                const Clock::time_point t0 = Clock::now();
-                hits = search(fresh, approx, t.first);
-                times.push_back(msSince(t0));
-                cacheBytes[slot] = fresh.dictionaries[0]->converted(slot).bytes();
+            for (const bool oneThread : {false, true}) {
+                times.clear();
+                for (int r = 0; r < kRuns; ++r) {
+                    SearchContext fresh;
+                    if (!makeContext(&fresh) || fresh.loadDictionary(file) != nullptr) return 1;
+                    if (oneThread) fresh.helperSplitBytes = 0;
+                    const Clock::time_point t0 = Clock::now();
+                    hits = search(fresh, approx, t.first);
+                    times.push_back(msSince(t0));
+                    cacheBytes[slot] = fresh.dictionaries[0]->converted(slot).bytes();
+                }
+                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, oneThread ? "first1" : "first",
+                             t.first, hits, median(times), vsRg(median(times)), "");
             }
-            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, "first", t.first, hits,
-                         median(times), vsRg(median(times)), "");
             // Later: the cache is there (built by this first search).
             search(context, approx, t.first);
             for (const char *input : t.later) {

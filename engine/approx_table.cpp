@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
     const RuleCache::Rule leftFound = leftRule();
@@ -42,6 +43,19 @@ RuleCache::Rule ApproxTable::vowelFinalRule() const {
     return vowelFinalCache.find(text + leftLength, rightLength + 1, textEnd, [&] {
         return rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1);
     });
+}
+
+int32_t ApproxTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                                  const char **stop) {
+    // A derived table may emit otherwise: it takes the general loop.
+    if (typeid(*this) != typeid(ApproxTable)) return AssocTable::convertHeader(text, end, output, capacity, stop);
+    return convertSyllablesWith(*this, text, end, output, capacity, stop);
+}
+
+std::unique_ptr<AssocTable> ApproxTable::converterCopy() const {
+    std::unique_ptr<ApproxTable> copy(new ApproxTable);
+    copyRulesTo(*copy);
+    return copy;
 }
 
 void ApproxTable::addRightAssoc(const char *key, char *value) {

@@ -48,6 +48,11 @@ public:
      */
     const char *load(const char *fileName) override;
 
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
+    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                          const char **stop) override;
+
 private:
     // In front of the vowel-and-final lookups (the base's rightCache serves the final
     // part alone).

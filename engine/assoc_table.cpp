@@ -5,10 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 namespace syllable_bytes {
 
 namespace {
@@ -35,7 +31,7 @@ extern constexpr ClassTable kClasses = makeClassTable();
 
 namespace {
 
-inline bool endsFinalPart(char c) { return (syllable_bytes::classOf(c) & syllable_bytes::kEndsFinalPart) != 0; }
+using syllable_bytes::endsFinalPart;
 
 void warnDuplicate(const char *side, const char *key) {
     std::fprintf(stderr, "Warning: duplicate %s-assoc '%s'\n", side, key);
@@ -72,84 +68,29 @@ void AssocTable::addRightAssoc(const char *key, char *value) {
     ++ruleCount_;
 }
 
-namespace {
-
-// Bit i set when byte i of the 16 at p is a vowel letter (a e i o u, either case) or a
-// NUL: the bytes that end a consonant run.
-inline uint32_t consonantRunEnds(const char *p) {
-#if defined(__x86_64__)
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    // x | 0x20 is a small vowel only for that vowel and its capital.
-    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-    __m128i hit = _mm_cmpeq_epi8(x, _mm_setzero_si128());
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('a')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('e')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('i')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('o')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('u')));
-    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
-#else
-    uint32_t bits = 0;
-    for (int i = 0; i < 16; ++i)
-        if (p[i] == '\0' || (syllable_bytes::classOf(p[i]) & syllable_bytes::kVowel) != 0) bits |= 1u << i;
-    return bits;
-#endif
+void AssocTable::copyRulesTo(AssocTable &copy) const {
+    auto copyMap = [](const StringHashTable &from, StringHashTable &to) {
+        from.forEachEntry([&](const char *key, int32_t keyLength, const char *value) {
+            const size_t n = std::strlen(value) + 1;
+            char *own = new char[n];
+            std::memcpy(own, value, n);
+            to.insert(own, key, keyLength);
+        });
+    };
+    copyMap(leftAssoc, copy.leftAssoc);
+    copyMap(rightAssoc, copy.rightAssoc);
+    copy.leftCache.clear();
+    copy.rightCache.clear();
+    copy.ruleCount_ = ruleCount_;
 }
-
-// Bit i set when byte i of the 16 at p ends a final part (endsFinalPart).
-inline uint32_t finalPartEnds(const char *p) {
-#if defined(__x86_64__)
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    // Signed bytes below 0x21: controls, the space and every byte from 0x80 up.
-    __m128i hit = _mm_cmplt_epi8(x, _mm_set1_epi8(0x21));
-#define PELLIX_STOP(c) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)))
-    PELLIX_STOP('-'); PELLIX_STOP('!'); PELLIX_STOP('?'); PELLIX_STOP('|'); PELLIX_STOP('{'); PELLIX_STOP('}');
-    PELLIX_STOP('('); PELLIX_STOP(')'); PELLIX_STOP('['); PELLIX_STOP(']'); PELLIX_STOP('<'); PELLIX_STOP('>');
-    PELLIX_STOP('/'); PELLIX_STOP(';'); PELLIX_STOP(':'); PELLIX_STOP(',');
-#undef PELLIX_STOP
-    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
-#else
-    uint32_t bits = 0;
-    for (int i = 0; i < 16; ++i)
-        if (endsFinalPart(p[i])) bits |= 1u << i;
-    return bits;
-#endif
-}
-
-}  // namespace
 
 int32_t AssocTable::scanSyllable(const char *start, const char *end, int32_t window) {
-    if (window < 0) window = kDefaultWindow;
-    // The window never reaches past the end of the text.
-    const char *limit = (end - start > window) ? start + window : end;
-    text = start;
-    textEnd = end;
-    rightLength = 0;
-
-    const char *p = start;
-    if (end - start >= 16 && window < 16) {
-        // The whole window at once: the run ends at the first vowel or NUL in it, the
-        // final part at the first byte after the vowel that ends it.
-        const int32_t v = __builtin_ctz(consonantRunEnds(start) | 1u << window);
-        leftLength = v;
-        if (v == window || start[v] == '\0') return leftLength;  // no vowel in the window
-        const uint32_t after = finalPartEnds(start) & ~((2u << v) - 1);
-        rightLength = __builtin_ctz(after | 1u << window) - v - 1;
-        return leftLength + 1 + rightLength;
-    }
-    while (p < limit && *p != '\0' && (syllable_bytes::classOf(*p) & syllable_bytes::kVowel) == 0) ++p;
-    leftLength = static_cast<int32_t>(p - start);
-    if (p == limit || *p == '\0') return leftLength;  // no vowel in the window
-
-    const char *q = ++p;  // the final part starts after the vowel
-    while (q < limit && !endsFinalPart(*q)) ++q;
-    rightLength = static_cast<int32_t>(q - p);
-    return leftLength + 1 + rightLength;
+    return scanSyllableHere(start, end, window);
 }
 
-RuleCache::Rule AssocTable::leftRule() const {
-    return leftCache.find(text, leftLength, textEnd,
-                          [&] { return leftAssoc.lookupHashed(leftKeyHash(), text, leftLength); });
+int32_t AssocTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                                  const char **stop) {
+    return convertSyllables(*this, text, end, output, capacity, stop);
 }
 
 RuleCache::Rule AssocTable::rightRule() const {
@@ -157,6 +98,7 @@ RuleCache::Rule AssocTable::rightRule() const {
     return rightCache.find(finalPart, rightLength, textEnd,
                            [&] { return rightAssoc.lookupHashed(rightKeyHash(), finalPart, rightLength); });
 }
+
 
 char AssocTable::vowel() const { return hasVowel() ? text[leftLength] : '\0'; }
 

@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <memory>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/rule_cache.h"
 #include "engine/string_hash_table.h"
 
@@ -51,6 +55,18 @@ public:
      *   Side effects: sets text, textEnd, leftLength, rightLength.
      */
     virtual int32_t scanSyllable(const char *start, const char *end, int32_t window = -1);
+    // What AssocTable's scanSyllable does, without the virtual call.
+    int32_t scanSyllableHere(const char *start, const char *end, int32_t window = -1);
+
+    /*
+     * convertHeader --
+     *   convertSyllables(*this, text, end, output, capacity, stop) (no marks): the
+     *   conversion of a dictionary line's header. A table of exactly one of the shipped
+     *   kinds runs a loop compiled for it (convertSyllablesWith), without a virtual call
+     *   per syllable; the results are the same.
+     */
+    virtual int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                                  const char **stop);
 
     // The rule value of the scanned consonant run, or null.
     const char *lookupLeft() const { return leftRule().value; }
@@ -68,6 +84,15 @@ public:
     // unreadable or not a regular file), "bad area", "no rules" (nothing in the file made
     // a rule) or "no memory".
     virtual const char *load(const char *fileName) = 0;
+
+    /*
+     * converterCopy --
+     *   A table of the same kind with the same left and right rules, which converts
+     *   dictionary text exactly as this one does: a second thread converts with it
+     *   (the scanner's state and the rule caches belong to one caller at a time).
+     *   Whatever else a table holds (a phonetic table's input map) is not copied.
+     */
+    virtual std::unique_ptr<AssocTable> converterCopy() const = 0;
 
     // Rules added so far (left, right and, for a phonetic table, input entries).
     int32_t ruleCount() const { return ruleCount_; }
@@ -105,6 +130,9 @@ protected:
     // a longer line comes as a piece of its own). Returns false at the end of the file.
     static constexpr int kPieceLength = 198;
     static bool readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]);
+    // Copies the left and right rules (keys and values) into copy, whose maps are empty.
+    void copyRulesTo(AssocTable &copy) const;
+
     // Refuses (with a warning on standard error) a key longer than kMaxKeyLength.
     static bool keyAccepted(const char *key, size_t length);
 
@@ -151,7 +179,87 @@ struct ClassTable {
 };
 extern const ClassTable kClasses;
 inline uint8_t classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+inline bool endsFinalPart(char c) { return (classOf(c) & kEndsFinalPart) != 0; }
+
+// Bit i set when byte i of the 16 at p is a vowel letter (a e i o u, either case) or a
+// NUL: the bytes that end a consonant run.
+inline uint32_t consonantRunEnds(const char *p) {
+#if defined(__x86_64__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // x | 0x20 is a small vowel only for that vowel and its capital.
+    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    __m128i hit = _mm_cmpeq_epi8(x, _mm_setzero_si128());
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('a')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('e')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('i')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('o')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lower, _mm_set1_epi8('u')));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+#else
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+        if (p[i] == '\0' || (syllable_bytes::classOf(p[i]) & syllable_bytes::kVowel) != 0) bits |= 1u << i;
+    return bits;
+#endif
+}
+
+// Bit i set when byte i of the 16 at p ends a final part (endsFinalPart).
+inline uint32_t finalPartEnds(const char *p) {
+#if defined(__x86_64__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // Signed bytes below 0x21: controls, the space and every byte from 0x80 up.
+    __m128i hit = _mm_cmplt_epi8(x, _mm_set1_epi8(0x21));
+#define PELLIX_STOP(c) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)))
+    PELLIX_STOP('-'); PELLIX_STOP('!'); PELLIX_STOP('?'); PELLIX_STOP('|'); PELLIX_STOP('{'); PELLIX_STOP('}');
+    PELLIX_STOP('('); PELLIX_STOP(')'); PELLIX_STOP('['); PELLIX_STOP(']'); PELLIX_STOP('<'); PELLIX_STOP('>');
+    PELLIX_STOP('/'); PELLIX_STOP(';'); PELLIX_STOP(':'); PELLIX_STOP(',');
+#undef PELLIX_STOP
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+#else
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+        if (endsFinalPart(p[i])) bits |= 1u << i;
+    return bits;
+#endif
+}
 }  // namespace syllable_bytes
+
+// The scanner and the left lookup are defined here, so that a conversion loop for one
+// kind of table (convertSyllablesWith) compiles them into itself.
+inline int32_t AssocTable::scanSyllableHere(const char *start, const char *end, int32_t window) {
+    if (window < 0) window = kDefaultWindow;
+    // The window never reaches past the end of the text.
+    const char *limit = (end - start > window) ? start + window : end;
+    text = start;
+    textEnd = end;
+    rightLength = 0;
+
+    const char *p = start;
+    if (end - start >= 16 && window < 16) {
+        // The whole window at once: the run ends at the first vowel or NUL in it, the
+        // final part at the first byte after the vowel that ends it.
+        const int32_t v = __builtin_ctz(syllable_bytes::consonantRunEnds(start) | 1u << window);
+        leftLength = v;
+        if (v == window || start[v] == '\0') return leftLength;  // no vowel in the window
+        const uint32_t after = syllable_bytes::finalPartEnds(start) & ~((2u << v) - 1);
+        rightLength = __builtin_ctz(after | 1u << window) - v - 1;
+        return leftLength + 1 + rightLength;
+    }
+    while (p < limit && *p != '\0' && (syllable_bytes::classOf(*p) & syllable_bytes::kVowel) == 0) ++p;
+    leftLength = static_cast<int32_t>(p - start);
+    if (p == limit || *p == '\0') return leftLength;  // no vowel in the window
+
+    const char *q = ++p;  // the final part starts after the vowel
+    while (q < limit && !syllable_bytes::endsFinalPart(*q)) ++q;
+    rightLength = static_cast<int32_t>(q - p);
+    return leftLength + 1 + rightLength;
+}
+
+inline RuleCache::Rule AssocTable::leftRule() const {
+    return leftCache.find(text, leftLength, textEnd,
+                          [&] { return leftAssoc.lookupHashed(leftKeyHash(), text, leftLength); });
+}
+
 
 /*
  * convertSyllables --
@@ -174,3 +282,32 @@ struct SyllableMark {
 int32_t convertSyllables(AssocTable &table, const char *text, const char *end, char *output,
                          int32_t capacity, const char **stop, SyllableMark *marks = nullptr,
                          int32_t markCapacity = 0, int32_t *markCount = nullptr);
+
+/*
+ * convertSyllablesWith --
+ *   convertSyllables without marks, for a table whose dynamic type is exactly Table: its
+ *   scanner and emitSyllable are called directly (and compiled into the loop where the
+ *   loop is instantiated beside Table::emitSyllable).
+ */
+template <typename Table>
+int32_t convertSyllablesWith(Table &table, const char *text, const char *end, char *output, int32_t capacity,
+                             const char **stop) {
+    int32_t o = 0;
+    const char *i = text;
+    const int32_t room = capacity - 1;  // one byte stays for the NUL
+    while (room > 0) {
+        while (i < end && (*i == ' ' || *i == ',')) ++i;
+        if (i >= end) break;
+        const char c = *i;
+        if (c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n') break;
+        const int32_t taken = table.scanSyllableHere(i, end);
+        if (taken <= 0) break;
+        const int32_t written = table.Table::emitSyllable(output + o, room - o);
+        if (written == AssocTable::kNoRoom) break;  // the rest of the text is ignored
+        if (written > 0) o += written;
+        i += taken;
+    }
+    if (room >= 0) output[o] = '\0';
+    *stop = i;
+    return o;
+}

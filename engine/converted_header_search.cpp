@@ -1,10 +1,16 @@
 // The approximate and phonetic searches over converted-header caches.
 #include "engine/converted_header_search.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "engine/header_line_scan.h"
+#include "engine/helper_thread.h"
+#include "engine/line_end_finder.h"
+#include "engine/scan_guard.h"
 #include "engine/text_search.h"
 
 namespace {
@@ -42,6 +48,108 @@ bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, int32_t leng
     return false;
 }
 
+// keepInCache for many lines at once (ConvertedHeaders::addLines).
+bool keepLinesInCache(LoadedDictionary &d, int slot, const char *forms, size_t bytes, const uint32_t *starts,
+                      const int32_t *lengths, size_t count) {
+    ConvertedHeaders &cache = d.converted(slot);
+    if (cache.addLines(forms, bytes, starts, lengths, count)) return true;
+    ConvertedHeaders &other = d.converted(1 - slot);
+    if (other.bytes() > 0) {
+        other.clear();
+        cache.raiseBudget(d.size() / 2);
+        if (cache.addLines(forms, bytes, starts, lengths, count)) return true;
+    }
+    cache.refuse();
+    return false;
+}
+
+/*
+ * HelperLines --
+ *	The second half of a chunk, converted on the helper thread with a copy of the table:
+ *	the lines examined from `from` on (each line's form, its start, and for the lines
+ *	whose form holds the key the key's offset and the line's end), as the interpreter
+ *	thread would examine them if its own lines ended at `from`. The interpreter thread
+ *	takes them over when its own lines do end there (or reach one of these lines: from
+ *	there on the two agree); a token that carries the conversion past a line end may
+ *	make it examine other lines, which it then converts itself.
+ *
+ *	Owned outside the guarded scans, so that nothing is lost when a read faults; the
+ *	buffers are kept from chunk to chunk.
+ */
+struct HelperLines {
+    struct Found {
+        size_t line;         // index in starts
+        int32_t offset;      // of the key in the line's form
+        uint32_t lineEnd;    // the line's LF (or the end of the text)
+    };
+
+    // What the job is given.
+    AssocTable *table = nullptr;
+    const char *text = nullptr;
+    const char *end = nullptr;
+    const char *from = nullptr;
+    const char *chunkEnd = nullptr;
+    const char *key = nullptr;
+    size_t keyLength = 0;
+
+    // What it gives back.
+    std::unique_ptr<char[]> forms;  // each examined line's form and a NUL
+    size_t formsSize = 0;
+    size_t formsUsed = 0;
+    std::vector<uint32_t> starts;
+    std::vector<int32_t> lengths;
+    std::vector<Found> found;
+    const char *resume = nullptr;  // where the next line to examine begins
+    uint32_t lastLineEnd = 0;       // where the last examined line ends
+    bool faulted = false;           // the mapping shrank under the job
+    bool failed = false;            // no memory: the interpreter thread does the lines
+
+    // Converts the lines that begin in [from, chunkEnd) under a guard of the helper thread.
+    void convert() {
+        formsUsed = 0;
+        starts.clear();
+        lengths.clear();
+        found.clear();
+        faulted = false;
+        failed = false;
+        try {
+            faulted = !runGuardedScan(text, static_cast<size_t>(end - text), [&] { convertLines(); });
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+    }
+
+private:
+    void convertLines() {
+        LineEndFinder lineEnds(text, end);
+        const char *p = from;
+        while (p < chunkEnd) {
+            if (formsSize - formsUsed < static_cast<size_t>(kConvertBufferSize)) grow();
+            char *form = forms.get() + formsUsed;
+            const char *stop;
+            const int32_t n = table->convertHeader(p, end, form, kConvertBufferSize, &stop);
+            const char *hit = findExact(form, form + n, key, keyLength);
+            const char *lineEnd = lineEnds.next(stop);
+            if (hit != nullptr)
+                found.push_back({starts.size(), static_cast<int32_t>(hit - form), static_cast<uint32_t>(lineEnd - text)});
+            starts.push_back(static_cast<uint32_t>(p - text));
+            lengths.push_back(n);
+            formsUsed += static_cast<size_t>(n) + 1;
+            lastLineEnd = static_cast<uint32_t>(lineEnd - text);
+            p = lineEnd + 1;
+        }
+        resume = p;
+    }
+
+    void grow() {
+        const size_t size = std::max(formsSize * 2, formsUsed + 64 * static_cast<size_t>(kConvertBufferSize));
+        std::unique_ptr<char[]> bigger(new char[size]);
+        if (formsUsed > 0) std::memcpy(bigger.get(), forms.get(), formsUsed);
+        forms = std::move(bigger);
+        formsSize = size;
+    }
+};
+
 }  // namespace
 
 /*
@@ -65,6 +173,12 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
     // guarded scan.
     std::unique_ptr<ExactNeedle> needle;
     const LoadedDictionary *needleFor = nullptr;
+    // The helper thread that converts half of each chunk, its copy of the table and its
+    // lines; made when a chunk is first split.
+    // (The thread goes first, before what its jobs used.)
+    HelperLines helperLines;
+    std::unique_ptr<AssocTable> helperTable;
+    std::unique_ptr<HelperThread> helper;
     auto offer = [&](const char *lineStart, const char *lineEnd, int32_t offset, int32_t length) {
         const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
         if (candidate && context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, offset, length)) != 0)
@@ -81,6 +195,29 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             if (!(current && (cache.state() == ConvertedHeaders::State::kComplete ||
                               cache.state() == ConvertedHeaders::State::kRefused)))
                 cache.begin(generation, budgetFor(d, slot), d.size());
+            // A build reads every byte anyway, and the hits of this and later searches
+            // carry the encoding: it is decided now, half on each thread, instead of in
+            // one pass after the scan.
+            if (cache.state() == ConvertedHeaders::State::kBuilding && !d.encodingDecided() &&
+                context.helperSplitBytes > 0 && d.size() >= context.helperSplitBytes && HelperThread::worthwhile()) {
+                const char *middle = text + d.size() / 2;
+                const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(end - middle)));
+                const char *cut = lf != nullptr ? lf + 1 : end;
+                if (!helper) helper.reset(new HelperThread);
+                TextEncoding second = TextEncoding::kLatin1;
+                bool secondRead = false;
+                const size_t secondSize = static_cast<size_t>(end - cut);
+                if (helper->run([&] {
+                        secondRead = runGuardedScan(text, d.size(), [&] { second = detectTextEncoding(cut, secondSize); });
+                    })) {
+                    TextEncoding first = TextEncoding::kLatin1;
+                    const size_t firstSize = static_cast<size_t>(cut - text);
+                    const bool firstRead = runGuardedScan(text, d.size(), [&] { first = detectTextEncoding(text, firstSize); });
+                    helper->wait();
+                    if (!firstRead || !secondRead) failGuardedScan();
+                    d.noteEncoding(combineTextEncodings(text, firstSize, first, cut, secondSize, second));
+                }
+            }
         }
         const Way way = cache.state() == ConvertedHeaders::State::kComplete   ? Way::kCached
                         : cache.state() == ConvertedHeaders::State::kBuilding ? Way::kBuild
@@ -109,25 +246,77 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             return last < cache.lineCount() ? text + cache.lineStart(last) : end;
         }
 
-        char ownForm[kConvertBufferSize];
-        const char *p = from;
-        while (p < chunkEnd) {
-            // While the cache is built, each header is converted right where it is kept.
-            const bool building = cache.state() == ConvertedHeaders::State::kBuilding;
-            char *form = building ? cache.formSpace() : ownForm;
-            const char *stop;
-            const int32_t n = convertSyllables(table, p, end, form, kConvertBufferSize, &stop);
-            const char *found = findExact(form, form + n, context.key, keyLength);
-            const int32_t offset = found != nullptr ? static_cast<int32_t>(found - form) : -1;
-            if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), n);
-            const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
-            if (lineEnd == nullptr) lineEnd = end;
-            if (offset >= 0) offer(p, lineEnd, offset, n);
-            p = lineEnd + 1;
-            if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding)
-                cache.finish(static_cast<uint32_t>(lineEnd - text));
+        // Converts the lines that begin in [p, until) on this thread, keeping their forms
+        // while the cache is built; gives where the next line to examine begins.
+        auto convertLines = [&](const char *p, const char *until) {
+            char ownForm[kConvertBufferSize];
+            LineEndFinder lineEnds(text, end);
+            while (p < until) {
+                // While the cache is built, each header is converted right where it is kept.
+                const bool building = cache.state() == ConvertedHeaders::State::kBuilding;
+                char *form = building ? cache.formSpace() : ownForm;
+                const char *stop;
+                const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
+                const char *found = findExact(form, form + n, context.key, keyLength);
+                const int32_t offset = found != nullptr ? static_cast<int32_t>(found - form) : -1;
+                if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), n);
+                const char *lineEnd = lineEnds.next(stop);
+                if (offset >= 0) offer(p, lineEnd, offset, n);
+                p = lineEnd + 1;
+                if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding)
+                    cache.finish(static_cast<uint32_t>(lineEnd - text));
+            }
+            return p;
+        };
+
+        // A chunk large enough is split at a line start: the helper thread converts the
+        // second half while this one converts the first.
+        const char *split = nullptr;
+        if (context.helperSplitBytes > 0 && static_cast<size_t>(chunkEnd - from) >= context.helperSplitBytes &&
+            HelperThread::worthwhile()) {
+            const char *middle = from + (chunkEnd - from) / 2;
+            const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(chunkEnd - middle)));
+            if (lf != nullptr && lf + 1 < chunkEnd) split = lf + 1;
         }
-        return p;
+        if (split == nullptr) return convertLines(from, chunkEnd);
+        if (!helperTable) helperTable = table.converterCopy();
+        if (!helper) helper.reset(new HelperThread);
+        helperLines.table = helperTable.get();
+        helperLines.text = text;
+        helperLines.end = end;
+        helperLines.from = split;
+        helperLines.chunkEnd = chunkEnd;
+        helperLines.key = context.key;
+        helperLines.keyLength = keyLength;
+        HelperLines *job = &helperLines;
+        if (!helper->run([job] { job->convert(); })) return convertLines(from, chunkEnd);
+
+        // The helper reads the mapping until it is waited for: a fault here must not end
+        // this scan before that.
+        const char *p = from;
+        const bool read = runGuardedScan(text, d.size(), [&] { p = convertLines(from, split); });
+        helper->wait();
+        if (!read || helperLines.faulted) failGuardedScan();
+        if (helperLines.failed) return convertLines(p, chunkEnd);
+
+        // Take over the helper's lines from the one where this thread's lines went on.
+        const std::vector<uint32_t> &starts = helperLines.starts;
+        const uint32_t at = static_cast<uint32_t>(p - text);
+        const size_t first = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), at) - starts.begin());
+        if (first == starts.size() || starts[first] != at) return convertLines(p, chunkEnd);
+        if (cache.state() == ConvertedHeaders::State::kBuilding) {
+            size_t skipped = 0;  // bytes of the forms of the lines before first
+            for (size_t k = 0; k < first; ++k) skipped += static_cast<size_t>(helperLines.lengths[k]) + 1;
+            keepLinesInCache(d, slot, helperLines.forms.get() + skipped, helperLines.formsUsed - skipped,
+                             starts.data() + first, helperLines.lengths.data() + first, starts.size() - first);
+        }
+        for (const HelperLines::Found &f : helperLines.found) {
+            if (f.line >= first)
+                offer(text + starts[f.line], text + f.lineEnd, f.offset, helperLines.lengths[f.line]);
+        }
+        if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding)
+            cache.finish(helperLines.lastLineEnd);
+        return helperLines.resume;
     });
     if (!scanned) count = 0;
     context.rewindHits();

@@ -66,6 +66,23 @@ bool ConvertedHeaders::add(uint32_t lineStart, const char *form, int32_t length)
     return commitForm(lineStart, length);
 }
 
+bool ConvertedHeaders::addLines(const char *forms, size_t bytes, const uint32_t *starts, const int32_t *lengths,
+                                size_t count) {
+    const size_t lines = lineStarts_.size();
+    const size_t newBlocks = (lines + count + kBlockLines - 1) / kBlockLines - (lines + kBlockLines - 1) / kBlockLines;
+    if (usedBytes() + bytes + (count + newBlocks) * sizeof(uint32_t) > budget_) return false;
+    if (textSize_ - textUsed_ < bytes + kFormRoom) resizeText(std::max(textSize_ * 2, textUsed_ + bytes + kFormRoom));
+    std::memcpy(text_.get() + textUsed_, forms, bytes);
+    size_t at = textUsed_;
+    for (size_t k = 0; k < count; ++k) {
+        if ((lines + k) % kBlockLines == 0) blocks_.push_back(static_cast<uint32_t>(at));
+        at += static_cast<size_t>(lengths[k]) + 1;
+    }
+    lineStarts_.insert(lineStarts_.end(), starts, starts + count);
+    textUsed_ += bytes;
+    return true;
+}
+
 void ConvertedHeaders::finish(uint32_t lastLineEnd) {
     lastLineEnd_ = lastLineEnd;
     // The arrays grew by doubling: when what they hold beyond their contents would pass the

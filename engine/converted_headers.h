@@ -60,6 +60,14 @@ public:
     static constexpr size_t kFormRoom = 1024;
     char *formSpace();
     bool commitForm(uint32_t lineStart, int32_t length);
+    /*
+     * addLines --
+     *   Appends count examined lines at once: their starts, the lengths of their forms, and
+     *   the forms themselves, each followed by its NUL, in forms[0, bytes) (as in text).
+     * Results:
+     *   False when that would pass the budget; nothing is added then.
+     */
+    bool addLines(const char *forms, size_t bytes, const uint32_t *starts, const int32_t *lengths, size_t count);
     // The build reached the end of the dictionary; the last line ends at lastLineEnd.
     // kComplete.
     void finish(uint32_t lastLineEnd);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/assoc_table.h"
+#include "engine/line_end_finder.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
 #include "engine/text_search.h"
@@ -63,13 +64,13 @@ inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int ar
     int32_t count = 0;
     const bool scanned = context.scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *end = d.end();
+        LineEndFinder lineEnds(d.text(), end);
         const char *p = from;
         while (p < chunkEnd) {
             const char *stop;
             int32_t length;
             const int32_t offset = matchConvertedHeader(context, table, p, &stop, &length);
-            const char *lineEnd = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));
-            if (lineEnd == nullptr) lineEnd = end;
+            const char *lineEnd = lineEnds.next(stop);
             const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
             if (candidate && context.offerHit(p, lineEnd, area, convertedHeaderRank(context, offset, length)) != 0)
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <string>
 
 const char *const phoneticSymbols[kPhoneticSymbolCount] = {
@@ -73,6 +74,19 @@ PhoneticTable::PhoneticTable() : inputMap(16) {}
 
 PhoneticTable::~PhoneticTable() {
     inputMap.forEachValue([](const char *value) { delete[] value; });
+}
+
+int32_t PhoneticTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                                  const char **stop) {
+    // A derived table may emit otherwise: it takes the general loop.
+    if (typeid(*this) != typeid(PhoneticTable)) return AssocTable::convertHeader(text, end, output, capacity, stop);
+    return convertSyllablesWith(*this, text, end, output, capacity, stop);
+}
+
+std::unique_ptr<AssocTable> PhoneticTable::converterCopy() const {
+    std::unique_ptr<PhoneticTable> copy(new PhoneticTable);
+    copyRulesTo(*copy);
+    return copy;
 }
 
 RuleCache::Rule PhoneticTable::rightRule() const {

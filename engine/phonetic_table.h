@@ -70,6 +70,11 @@ public:
      */
     const char *load(const char *fileName) override;
 
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
+    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                          const char **stop) override;
+
     // The input map: pieces of typed phonetics (1 to 4 characters) -> code strings.
     const StringHashTable &inputMapping() const { return inputMap; }
 

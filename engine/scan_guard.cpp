@@ -5,8 +5,11 @@
 
 namespace {
 
-// The innermost guard in force, or null. One interpreter thread scans.
-ScanGuard *gActiveGuard = nullptr;
+// The innermost guard in force on this thread, or null. SIGBUS is delivered to the thread
+// whose read faulted, so each thread that scans has guards of its own (a helper thread
+// scans only while the interpreter thread's guard is in force, which keeps the handler
+// installed).
+thread_local ScanGuard *gActiveGuard = nullptr;
 
 }  // namespace
 
@@ -41,4 +44,8 @@ ScanGuard::ScanGuard(const void *base, size_t length)
 ScanGuard::~ScanGuard() {
     gActiveGuard = previous_;
     sigaction(SIGBUS, &previousAction_, nullptr);
+}
+
+void failGuardedScan() {
+    if (ScanGuard *guard = gActiveGuard) siglongjmp(guard->jump, 1);
 }

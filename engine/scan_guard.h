@@ -29,12 +29,21 @@ public:
     sigjmp_buf jump;
 
 private:
+    friend void failGuardedScan();
     friend void scanGuardHandler(int, siginfo_t *, void *);
     const char *base_;
     size_t length_;
     ScanGuard *previous_;
     struct sigaction previousAction_;
 };
+
+/*
+ * failGuardedScan --
+ *   Ends the innermost guarded scan of the calling thread as a fault in its mapping
+ *   would (its runGuardedScan returns false); for a scan whose helper thread found the
+ *   mapping shrunk. Does nothing when no guard is in force on the thread.
+ */
+void failGuardedScan();
 
 /*
  * runGuardedScan --

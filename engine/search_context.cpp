@@ -12,7 +12,7 @@ SearchContext::SearchContext()
       approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
       definitionCursor(nullptr),
       hitListVersion(0), useConvertedHeaders(true), writeTraceLines(true), scanChunkBytes(1u << 20),
-      progressIntervalMs(100) {}
+      helperSplitBytes(1u << 16), progressIntervalMs(100) {}
 
 SearchContext::~SearchContext() {
     delete[] key;

@@ -176,6 +176,10 @@ public:
     // The size of the pieces a search scans a dictionary in (scanDictionaries): between
     // them the search lets go of the mapping and may report its progress. 1 MB at start.
     uint32_t scanChunkBytes;
+    // A table search that converts headers splits each chunk of at least this many bytes
+    // between the interpreter thread and a helper thread, when more than one processor is
+    // available; 0 never splits. 64 KB at start.
+    uint32_t helperSplitBytes;
 
     // ---- Progress and stop --------------------------------------------------------------
 

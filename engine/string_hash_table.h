@@ -50,6 +50,13 @@ public:
 
     int32_t bucketCount() const { return size; }
 
+    // Calls f(key, keyLength, value) for every entry.
+    template <typename F>
+    void forEachEntry(F f) const {
+        for (int32_t i = 0; i < size; ++i)
+            for (const Entry *e = buckets[i]; e != nullptr; e = e->next) f(e->key, e->keyLength, e->value);
+    }
+
     // Calls f(value) for every entry (used by owners to release their values).
     template <typename F>
     void forEachValue(F f) const {

@@ -276,6 +276,18 @@ __attribute__((target("avx2"))) TextEncoding detectAvx2(const char *text, size_t
 }  // namespace
 #endif
 
+TextEncoding combineTextEncodings(const char *first, size_t firstSize, TextEncoding firstEncoding,
+                                  const char *second, size_t secondSize, TextEncoding secondEncoding) {
+    if (firstEncoding == secondEncoding) return firstEncoding;
+    // One part is UTF-8; the other was found Latin-1, for a malformed sequence or for
+    // holding nothing but ASCII.
+    const char *other = firstEncoding == TextEncoding::kLatin1 ? first : second;
+    const size_t size = firstEncoding == TextEncoding::kLatin1 ? firstSize : secondSize;
+    uint8_t high = 0;
+    for (size_t i = 0; i < size; ++i) high |= static_cast<uint8_t>(other[i]);
+    return high < 0x80 ? TextEncoding::kUtf8 : TextEncoding::kLatin1;
+}
+
 TextEncoding detectTextEncoding(const char *text, size_t size) {
 #ifdef PELLIX_X86
     static const bool avx2 = __builtin_cpu_supports("avx2");

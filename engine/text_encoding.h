@@ -22,6 +22,16 @@ enum class TextEncoding : uint8_t {
 // are skipped 16 bytes at a time and the rest is decoded a character at a time.
 TextEncoding detectTextEncoding(const char *text, size_t size);
 
+/*
+ * combineTextEncodings --
+ *   What detectTextEncoding gives for a text cut in two parts at a character boundary
+ *   (a line start, say), from what it gave for each part: UTF-8 when both parts are, or
+ *   one is and the other is pure ASCII; Latin-1 otherwise. Reads a part only when that
+ *   is needed (one part UTF-8, the other not).
+ */
+TextEncoding combineTextEncodings(const char *first, size_t firstSize, TextEncoding firstEncoding,
+                                  const char *second, size_t secondSize, TextEncoding secondEncoding);
+
 // True when every byte of text[0, length) is a printable ASCII character other than the
 // space (0x21 to 0x7E). Such a key or refine text is compared the same by both rules: each
 // of its bytes matches exactly the ASCII bytes that fold to it (no other byte folds to it

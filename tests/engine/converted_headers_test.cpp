@@ -17,6 +17,7 @@
 #include "engine/converted_header_search.h"
 #include "engine/header_line_scan.h"
 #include "engine/phonetic_table.h"
+#include "engine/text_encoding.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -215,18 +216,51 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
         }
 
         // A new table drops the caches; the next search builds them again, with the same
-        // outcome as the specified conversion.
-        context.scanChunkBytes = 1u << 20;
-        table = loadShippedTable(context, tableName, &slot);
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries)
-            EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
-        context.replaceKey(keys[0].data(), static_cast<int32_t>(keys[0].size()), kind);
-        context.reset();
-        const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
-        context.scanChunkBytes = smallChunk / 2 + 1;
-        context.reset();
-        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
-            << tableName << " while building in small chunks";
+        // outcome and the same cache as the specified conversion: in whole chunks (each
+        // split once between two threads when it is large enough) and in small chunks,
+        // each split at the line after its middle (the two threads' lines meet where a
+        // line ends, or the second thread's lines are dropped up to where they agree).
+        struct Build {
+            uint32_t chunk;
+            uint32_t split;
+            const char *what;
+        };
+        const Build builds[] = {{1u << 20, 1u << 16, "building in whole chunks"},
+                                {smallChunk / 2 + 1, 0, "building in small chunks on one thread"},
+                                {smallChunk / 2 + 1, 1, "building in small chunks on two threads"},
+                                {smallChunk * 4, 1, "building in larger chunks on two threads"}};
+        for (const Build &build : builds) {
+            table = loadShippedTable(context, tableName, &slot);
+            for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries)
+                EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+            const std::string &key = keys[build.split % keys.size()];
+            context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
+            context.scanChunkBytes = 1u << 20;
+            context.reset();
+            const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+            context.scanChunkBytes = build.chunk;
+            context.helperSplitBytes = build.split;
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
+                << tableName << " while " << build.what;
+            for (size_t i = 0; i < context.dictionaries.size(); ++i) {
+                // The encoding, decided on the way when the build ran on two threads, is
+                // the one a reading of the whole text finds.
+                const LoadedDictionary &d = *context.dictionaries[i];
+                if (d.encodingDecided()) {
+                    EXPECT_EQ(d.encoding(), detectTextEncoding(d.text(), d.size())) << d.path() << " " << build.what;
+                }
+                const ConvertedHeaders &cache = context.dictionaries[i]->converted(slot);
+                if (cache.state() == ConvertedHeaders::State::kRefused) continue;
+                ASSERT_EQ(cache.state(), ConvertedHeaders::State::kComplete) << build.what;
+                ASSERT_EQ(cache.lineCount(), examined[i].starts.size()) << tableName << " " << build.what;
+                for (size_t k = 0; k < examined[i].starts.size(); ++k) {
+                    ASSERT_EQ(cache.lineStart(k), examined[i].starts[k]) << build.what << " line " << k;
+                    ASSERT_EQ(std::string(cache.form(k)), examined[i].forms[k]) << build.what << " line " << k;
+                }
+            }
+        }
+        context.helperSplitBytes = 1u << 16;
     }
 }
 
@@ -243,6 +277,52 @@ TEST(ConvertedHeaders, SameResultsAsTheSpecifiedConversionOnTheRealDictionaries)
     checkDictionaries(paths, 20, 65521);
 }
 
+// A build on two threads decides the dictionary's encoding on the way (half of the text on
+// each), as a reading of the whole text would: for ASCII, UTF-8 and Latin-1 text, and for
+// UTF-8 text with one malformed byte in either half. On one thread a search that keeps no
+// hits leaves it undecided.
+TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
+    struct Case {
+        const char *name;
+        std::string early, late;  // put into a line of the first and of the second half
+        TextEncoding encoding;
+    } cases[] = {
+        {"ascii", "plain", "plain", TextEncoding::kLatin1},
+        {"utf-8 in both halves", "caf\xc3\xa9", "\xe0\xbd\x80", TextEncoding::kUtf8},
+        {"utf-8 in the first half only", "caf\xc3\xa9", "plain", TextEncoding::kUtf8},
+        {"utf-8 in the second half only", "plain", "caf\xc3\xa9", TextEncoding::kUtf8},
+        {"latin-1", "caf\xe9", "caf\xe9", TextEncoding::kLatin1},
+        {"utf-8, then a malformed byte", "caf\xc3\xa9", "caf\xe9", TextEncoding::kLatin1},
+        {"a malformed byte, then utf-8", "caf\xe9", "caf\xc3\xa9", TextEncoding::kLatin1},
+    };
+    for (const Case &c : cases) {
+        std::string text;
+        for (int i = 0; i < 4000; ++i) {
+            const std::string word = i == 100 ? c.early : i == 3900 ? c.late : "plain";
+            text += "bla ma dam pa - a definition with a " + word + " word\n";
+        }
+        ASSERT_EQ(detectTextEncoding(text.data(), text.size()), c.encoding) << c.name;
+        for (const uint32_t split : {0u, 1024u}) {
+            ScratchDir dir;
+            SearchContext context;
+            int slot = 0;
+            AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+            ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
+            context.helperSplitBytes = split;
+            context.replaceKey("\x01", 1, 'A');
+            EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
+            const LoadedDictionary &d = *context.dictionaries[0];
+            EXPECT_EQ(d.converted(slot).state(), ConvertedHeaders::State::kComplete) << c.name;
+            if (split == 0) {
+                EXPECT_FALSE(d.encodingDecided()) << c.name;
+            } else {
+                ASSERT_TRUE(d.encodingDecided()) << c.name;
+                EXPECT_EQ(d.encoding(), c.encoding) << c.name;
+            }
+        }
+    }
+}
+
 // A dictionary of headers only cannot keep its converted headers within half its size:
 // the cache is refused, the searches still give the specified results; a cache that does
 // fit is dropped for the other table's when both do not fit together.
@@ -252,9 +332,11 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
     for (int i = 0; i < 2000; ++i) headersOnly += "bsgrubs pa sangs rgyas bla ma -\n";
     std::string half;  // headers of about a third of each line
     for (int i = 0; i < 2000; ++i) half += "bsgrubs pa sangs rgyas - a definition as long as\n";
-    for (int which = 0; which < 2; ++which) {
-        const std::string &text = which == 0 ? headersOnly : half;
+    // On one thread, and with the lines of a second thread kept many at once.
+    for (int which = 0; which < 4; ++which) {
+        const std::string &text = which % 2 == 0 ? headersOnly : half;
         SearchContext context;
+        context.helperSplitBytes = which < 2 ? 0 : 1;
         int approxSlot = 0, phoneticSlot = 0;
         AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
         AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
@@ -276,7 +358,7 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
                       phonetics);
             EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
         }
-        if (which == 0) {
+        if (which % 2 == 0) {
             EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kRefused);
         } else {
             // Each fits alone, not both: the phonetic search made room by dropping the
@@ -292,33 +374,37 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
 namespace {
 
 // A search stopped from its progress callback while it builds a cache leaves no cache half
-// built; the next search builds it whole, with the specified results.
+// built; the next search builds it whole, with the specified results. On one thread and
+// with each chunk split between two.
 TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
-    ScratchDir dir;
-    SearchContext context;
-    int slot = 0;
-    AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
-    ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
-    context.scanChunkBytes = 4096;
-    context.progressIntervalMs = 0;
-    int calls = 0;
-    context.progressCallback = [&](double) {
-        if (++calls == 3) context.requestStop();
-    };
-    context.replaceKey("grub", 4, 'A');
-    EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
-    EXPECT_STREQ(context.searchFailure, "search stopped");
-    EXPECT_TRUE(context.hitHeaders.empty());
-    EXPECT_FALSE(context.searching());
-    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
-    EXPECT_EQ(calls, 3);
+    for (const uint32_t split : {0u, 1u}) {
+        ScratchDir dir;
+        SearchContext context;
+        int slot = 0;
+        AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+        ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
+        context.scanChunkBytes = 4096;
+        context.helperSplitBytes = split;
+        context.progressIntervalMs = 0;
+        int calls = 0;
+        context.progressCallback = [&](double) {
+            if (++calls == 3) context.requestStop();
+        };
+        context.replaceKey("grub", 4, 'A');
+        EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
+        EXPECT_STREQ(context.searchFailure, "search stopped");
+        EXPECT_TRUE(context.hitHeaders.empty());
+        EXPECT_FALSE(context.searching());
+        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+        EXPECT_EQ(calls, 3);
 
-    context.progressCallback = nullptr;
-    context.reset();
-    const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
-    context.reset();
-    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
-    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+        context.progressCallback = nullptr;
+        context.reset();
+        const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+        context.reset();
+        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
+        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/converted_header_search.h"
 #include "engine/header_line_scan.h"
 #include "engine/phonetic_table.h"
 #include "engine_test_support.h"
@@ -218,6 +219,34 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
         return context.phoneticSearch("ka", kAreaAnywhere) == shrunkHits && context.searchFailure == nullptr;
     });
     EXPECT_EQ(outcome, "exit 0");
+
+    // The same while the first search builds the converted headers, on one thread and with
+    // each chunk split between two (a fault on either ends the search once both are done).
+    for (const uint32_t split : {0u, 1u}) {
+        writeFile(path, text);
+        outcome = inChild([&] {
+            SearchContext context;
+            ShrinkingTable table(path);
+            if (context.loadDictionary(path.c_str()) != nullptr || table.load(rules.c_str()) != nullptr)
+                return false;
+            context.scanChunkBytes = 1u << 16;
+            context.helperSplitBytes = split;
+            const char codes[] = {2, 29};  // K A
+            context.replaceKey(codes, 2, 'P');
+            if (searchConvertedHeaders(context, table, LoadedDictionary::kPhoneticSlot, kAreaAnywhere) != 0 ||
+                context.searchFailure == nullptr || std::string(context.searchFailure) != "dictionary changed" ||
+                !context.hitHeaders.empty())
+                return false;
+            if (context.loadPhoneticTable(rules.c_str()) != nullptr) return false;
+            if (context.phoneticSearch("ka", kAreaAnywhere) != shrunkHits || context.searchFailure != nullptr)
+                return false;
+            // The cache built by that search holds the shrunk file's lines.
+            return context.dictionaries[0]->converted(LoadedDictionary::kPhoneticSlot).state() ==
+                       ConvertedHeaders::State::kComplete &&
+                   context.phoneticSearch("ka", kAreaAnywhere) == shrunkHits;
+        });
+        EXPECT_EQ(outcome, "exit 0") << "split " << split;
+    }
 
     outcome = inChild([&] {
         SearchContext context;

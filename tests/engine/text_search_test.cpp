@@ -223,6 +223,28 @@ TEST(DetectTextEncoding, TheVectorValidatorAgreesWithThePlainOne) {
     }
 }
 
+// A text cut in two at every line start: the encoding combined from the two parts' is the
+// whole text's, for lines of ASCII, UTF-8 and malformed bytes in every mix.
+TEST(DetectTextEncoding, TwoPartsCutAtALineStartCombineToTheWholeTextsEncoding) {
+    const char *lines[] = {"ka - plain\n", "caf\xc3\xa9 - utf-8\n", "caf\xe9 - latin-1\n", "\xe0\xbd\x80 - ka\n",
+                           "x\xc3\n"};
+    for (int mask = 0; mask < 3125; ++mask) {  // five lines, each one of five kinds
+        std::string text;
+        std::vector<size_t> starts;
+        for (int k = 0, m = mask; k < 5; ++k, m /= 5) {
+            starts.push_back(text.size());
+            text += lines[m % 5];
+        }
+        const TextEncoding whole = detectTextEncoding(text.data(), text.size());
+        for (size_t cut : starts) {
+            const TextEncoding first = detectTextEncoding(text.data(), cut);
+            const TextEncoding second = detectTextEncoding(text.data() + cut, text.size() - cut);
+            ASSERT_EQ(combineTextEncodings(text.data(), cut, first, text.data() + cut, text.size() - cut, second), whole)
+                << testing::PrintToString(text) << " cut at " << cut;
+        }
+    }
+}
+
 // Case pairs, characters without case, Tibetan letters, combining marks and blanks, in
 // UTF-8 text. Each case: key, text, whether the key occurs in it.
 TEST(Utf8Needle, MatchesWholeCharactersByCaseKey) {

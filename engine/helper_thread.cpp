@@ -1,0 +1,67 @@
+// A thread that runs one job at a time for its owner.
+#include "engine/helper_thread.h"
+
+#include <sched.h>
+
+#include <system_error>
+
+HelperThread::~HelperThread() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+bool HelperThread::run(std::function<void()> job) {
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error &) {
+            return false;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = std::move(job);
+        busy_ = true;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void HelperThread::wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+}
+
+bool HelperThread::worthwhile() {
+    // The processors this process may run on (a CPU set given to it counts, not the
+    // machine's).
+    static const bool several = [] {
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
+        return std::thread::hardware_concurrency() > 1;
+    }();
+    return several;
+}
+
+void HelperThread::loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return quit_ || busy_; });
+        if (busy_) {
+            std::function<void()> job = std::move(job_);
+            job_ = nullptr;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+            continue;
+        }
+        if (quit_) return;
+    }
+}
