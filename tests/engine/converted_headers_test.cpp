@@ -1,6 +1,6 @@
-// The converted-header caches against the specified conversion: the same converted header
-// for every examined line, and the same count and hits (in the same order) for the
-// searches that convert every header (useConvertedHeaders false), that build a cache, and
+// The converted-header caches against converting every header as it is read: the same
+// converted header for every examined line, and the same count and hits (in the same order)
+// for the searches that convert every header (useConvertedHeaders false), that build a cache, and
 // that read it. On generated text with the awkward cases, and on the real dictionaries
 // when they are there, with the shipped tables.
 #include <algorithm>
@@ -102,8 +102,8 @@ std::vector<std::string> realDictionaries() {
     return paths;
 }
 
-// The examined lines and their converted headers by the specified conversion: what the
-// scan of scanHeaderLines walks through.
+// The examined lines and their converted headers by converting every header as it is read:
+// what the scan of scanHeaderLines walks through.
 struct Examined {
     std::vector<uint32_t> starts;
     std::vector<std::string> forms;
@@ -204,21 +204,21 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             context.replaceKey(keys[k].data(), static_cast<int32_t>(keys[k].size()), kind);
             context.scanChunkBytes = 1u << 20;
             context.reset();
-            const std::string specified = outcome(context, scanHeaderLines(context, *table, area));
+            const std::string reference = outcome(context, scanHeaderLines(context, *table, area));
             context.reset();
-            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), specified)
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
                 << tableName << " key " << k << " area " << area;
             // Small chunks: lines cut at chunk ends, conversions that run on past them.
             context.scanChunkBytes = smallChunk;
             context.reset();
-            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), specified)
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
                 << tableName << " key " << k << " area " << area << " in small chunks";
         }
 
         // A new table drops the caches; the next search builds them again, with the same
-        // outcome and the same cache as the specified conversion: in whole chunks (each
-        // split once between two threads when it is large enough) and in small chunks,
-        // each split at the line after its middle (the two threads' lines meet where a
+        // outcome and the same cache as converting every header as it is read: in whole
+        // chunks (each split once between two threads when it is large enough) and in small
+        // chunks, each split at the line after its middle (the two threads' lines meet where a
         // line ends, or the second thread's lines are dropped up to where they agree).
         struct Build {
             uint32_t chunk;
@@ -237,11 +237,11 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
             context.scanChunkBytes = 1u << 20;
             context.reset();
-            const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+            const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
             context.scanChunkBytes = build.chunk;
             context.helperSplitBytes = build.split;
             context.reset();
-            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified)
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference)
                 << tableName << " while " << build.what;
             for (size_t i = 0; i < context.dictionaries.size(); ++i) {
                 // The encoding, decided on the way when the build ran on two threads, is
@@ -264,14 +264,14 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
     }
 }
 
-TEST(ConvertedHeaders, SameResultsAsTheSpecifiedConversionOnGeneratedText) {
+TEST(ConvertedHeaders, SameResultsAsConvertingEveryHeaderOnGeneratedText) {
     ScratchDir dir;
     const std::vector<std::string> paths = {dir.write("one.txt", awkwardDictionary(1, 3000)),
                                             dir.write("two.txt", awkwardDictionary(2, 2000))};
     checkDictionaries(paths, 150, 97);
 }
 
-TEST(ConvertedHeaders, SameResultsAsTheSpecifiedConversionOnTheRealDictionaries) {
+TEST(ConvertedHeaders, SameResultsAsConvertingEveryHeaderOnTheRealDictionaries) {
     const std::vector<std::string> paths = realDictionaries();
     if (paths.empty()) GTEST_SKIP() << "no real dictionaries in " << PELLIX_SHARED_DATA;
     checkDictionaries(paths, 20, 65521);
@@ -324,8 +324,8 @@ TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
 }
 
 // A dictionary of headers only cannot keep its converted headers within half its size:
-// the cache is refused, the searches still give the specified results; a cache that does
-// fit is dropped for the other table's when both do not fit together.
+// the cache is refused, the searches still give the results of converting every header;
+// a cache that does fit is dropped for the other table's when both do not fit together.
 TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
     ScratchDir dir;
     std::string headersOnly;
@@ -345,9 +345,9 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
         for (int round = 0; round < 2; ++round) {
             context.replaceKey("grub pa", 7, 'A');
             context.reset();
-            const std::string specified = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
+            const std::string reference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
             context.reset();
-            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), specified);
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
             EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
             const char codes[] = {kCodeA, 0};
             context.replaceKey(codes, 1, 'P');
@@ -374,8 +374,8 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
 namespace {
 
 // A search stopped from its progress callback while it builds a cache leaves no cache half
-// built; the next search builds it whole, with the specified results. On one thread and
-// with each chunk split between two.
+// built; the next search builds it whole, with the results of converting every header. On
+// one thread and with each chunk split between two.
 TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
     for (const uint32_t split : {0u, 1u}) {
         ScratchDir dir;
@@ -400,9 +400,9 @@ TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
 
         context.progressCallback = nullptr;
         context.reset();
-        const std::string specified = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+        const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
         context.reset();
-        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), specified);
+        EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference);
         EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
     }
 }
