@@ -97,14 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int precision =
             (in.ConsumeBool() && conversion != 'c' && !zero) ? in.ConsumeIntegralInRange(0, 200) : -1;
         if (zero) flags += '0';
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
-        spec += conversion;
+        std::string directive = "%" + flags;
+        if (width >= 0) directive += std::to_string(width);
+        if (precision >= 0) directive += "." + std::to_string(precision);
+        directive += conversion;
         const std::string prefix = in.ConsumeRandomLengthString(8);
         std::string literal;
         for (char c : prefix) literal += (c == '%' || c == '\0') ? 'p' : c;
-        const std::string format = literal + spec + literal;
+        const std::string format = literal + directive + literal;
         char expected[2048];
         std::string got;
         if (conversion == 's') {
