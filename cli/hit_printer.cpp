@@ -14,13 +14,8 @@ void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
         return;
     }
     for (size_t i = 0; i < length; i++) {
-        const uint8_t c = static_cast<uint8_t>(bytes[i]);
-        if (c < 0x80) {
-            std::fputc(c, out_);
-        } else {
-            std::fputc(0xC0 | (c >> 6), out_);
-            std::fputc(0x80 | (c & 0x3F), out_);
-        }
+        uint8_t utf8[4];
+        std::fwrite(utf8, 1, static_cast<size_t>(encodeUtf8(static_cast<uint8_t>(bytes[i]), utf8)), out_);
     }
 }
 

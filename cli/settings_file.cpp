@@ -1,10 +1,13 @@
 // Reading `setOpt` lines of the settings file with Tcl's word rules, without a Tcl.
 #include "cli/settings_file.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
 #include <unistd.h>
+
+#include "engine/text_encoding.h"
 
 namespace {
 
@@ -17,23 +20,12 @@ int hexDigit(char c) {
     return -1;
 }
 
+// Appends the character cp as UTF-8, as Tcl does: U+FFFD for NUL, a surrogate or a value
+// beyond U+10FFFF.
 void appendUtf8(std::string *out, unsigned long cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    uint8_t bytes[4];
+    out->append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(encodeUtf8(static_cast<uint32_t>(cp), bytes)));
 }
 
 /*

@@ -1,75 +1,36 @@
 // UTF-8 and the canonical form of Tibetan text.
 #include "engine/unicode_text.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "engine/text_encoding.h"
 
 namespace tibetan {
 
 bool decodeUtf8(std::string_view text, std::vector<char32_t> *codes, size_t *badIndex) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
-    const unsigned char *end = p + text.size();
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(text.data());
+    const uint8_t *end = p + text.size();
     while (p < end) {
-        unsigned char lead = *p;
-        if (lead < 0x80) {
-            codes->push_back(lead);
-            ++p;
-            continue;
-        }
-        if (lead == 0xC0 && end - p >= 2 && p[1] == 0x80) {  // Tcl's NUL
+        if (p[0] == 0xC0 && end - p >= 2 && p[1] == 0x80) {  // Tcl's NUL
             codes->push_back(0);
             p += 2;
             continue;
         }
-        size_t length;
-        char32_t code;
-        char32_t minimum;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2; code = lead & 0x1F; minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3; code = lead & 0x0F; minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4; code = lead & 0x07; minimum = 0x10000;
-        } else {
+        const DecodedChar d = ::decodeUtf8(p, end);
+        if (d.code >= kRawByteBase) {
             *badIndex = codes->size();
             return false;
         }
-        if (static_cast<size_t>(end - p) < length) {
-            *badIndex = codes->size();
-            return false;
-        }
-        for (size_t i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                *badIndex = codes->size();
-                return false;
-            }
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            *badIndex = codes->size();
-            return false;
-        }
-        codes->push_back(code);
-        p += length;
+        codes->push_back(d.code);
+        p += d.length;
     }
     return true;
 }
 
 void appendUtf8(std::string *out, char32_t code) {
-    if (code < 0x80) {
-        out->push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+    uint8_t bytes[4];
+    out->append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(encodeUtf8(code, bytes)));
 }
 
 std::string describeCharacter(char32_t code, bool withCode) {

@@ -107,13 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
     static Tcl_Encoding latin1 = Tcl_GetEncoding(nullptr, "iso8859-1");
     static ScratchFile dictionary("pellix-dictionary");
-    static ScratchFile rules("pellix-rules");
-    static SearchContext *context = [] {
-        auto *c = new SearchContext;
-        if (c->loadApproxTable(rules.write(approxRules())) != nullptr) std::abort();
-        if (c->loadPhoneticTable(rules.write(phoneticRules())) != nullptr) std::abort();
-        return c;
-    }();
+    static SearchContext *context = fuzzSearchContext();
 
     FuzzedDataProvider in(data, size);
     const int kind = in.ConsumeIntegralInRange(0, 3);  // plain search twice as often

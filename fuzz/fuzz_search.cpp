@@ -41,13 +41,7 @@ std::string escaped(const std::string &s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static ScratchFile dictionary("pellix-dictionary");
-    static ScratchFile rules("pellix-rules");
-    static SearchContext *context = [] {
-        auto *c = new SearchContext;
-        if (c->loadApproxTable(rules.write(approxRules())) != nullptr) std::abort();
-        if (c->loadPhoneticTable(rules.write(phoneticRules())) != nullptr) std::abort();
-        return c;
-    }();
+    static SearchContext *context = fuzzSearchContext();
 
     FuzzedDataProvider in(data, size);
     const int kind = in.ConsumeIntegralInRange(0, 2);

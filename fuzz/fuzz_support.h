@@ -12,6 +12,7 @@
 
 #include "engine/approx_table.h"
 #include "engine/phonetic_table.h"
+#include "engine/search_context.h"
 
 // An in-memory file that is rewritten for every input; path() opens it by name.
 class ScratchFile {
@@ -70,4 +71,16 @@ Table *makeTable(const char *rules) {
     Table *table = new Table;
     if (table->load(file.write(rules)) != nullptr) std::abort();
     return table;
+}
+
+// A search context with both fuzz rule tables loaded, made once per process.
+inline SearchContext *fuzzSearchContext() {
+    static SearchContext *context = [] {
+        static ScratchFile rules("pellix-rules");
+        auto *c = new SearchContext;
+        if (c->loadApproxTable(rules.write(approxRules())) != nullptr) std::abort();
+        if (c->loadPhoneticTable(rules.write(phoneticRules())) != nullptr) std::abort();
+        return c;
+    }();
+    return context;
 }
