@@ -14,6 +14,7 @@
 
 #include <tk.h>
 
+#include "engine/tcl_words.h"
 #include "engine/tibetan_renderer.h"
 #include "engine/tibetan_script.h"
 
@@ -43,26 +44,6 @@ struct WidgetQueue {
     std::deque<std::string> order;
     std::unordered_map<std::string, Pending> pending;
 };
-
-// Evaluates words as one command, without substitution; the result stays in interp.
-int evalWords(Tcl_Interp *interp, std::initializer_list<std::string> words) {
-    std::vector<Tcl_Obj *> objs;
-    objs.reserve(words.size());
-    for (const std::string &w : words) {
-        Tcl_Obj *obj = Tcl_NewStringObj(w.data(), static_cast<int>(w.size()));
-        Tcl_IncrRefCount(obj);
-        objs.push_back(obj);
-    }
-    const int code = Tcl_EvalObjv(interp, static_cast<int>(objs.size()), objs.data(), 0);
-    for (Tcl_Obj *obj : objs) Tcl_DecrRefCount(obj);
-    return code;
-}
-
-int fail(Tcl_Interp *interp, const std::string &message) {
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, message.c_str(), static_cast<char *>(nullptr));
-    return TCL_ERROR;
-}
 
 }  // namespace
 
@@ -392,15 +373,15 @@ int TibetanSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
         const bool known = std::strcmp(argv[i], "-font") == 0 || std::strcmp(argv[i], "-size") == 0 ||
                            std::strcmp(argv[i], "-color") == 0;
         if (!known) {
-            return tibetan::fail(interp, std::string("bad option \"") + argv[i] +
+            return failWith(interp, std::string("bad option \"") + argv[i] +
                                              "\": must be on, off, -font, -size or -color");
         }
-        if (i + 1 >= argc) return tibetan::fail(interp, "tibetan: bad argc");
+        if (i + 1 >= argc) return failWith(interp, "tibetan: bad argc");
         if (argv[i][1] == 'f') {
             family = argv[i + 1];
         } else if (argv[i][1] == 's') {
             if (!tibetan::parseImageSize(argv[i + 1], &size)) {
-                return tibetan::fail(interp, tibetan::badImageSize(argv[i + 1]));
+                return failWith(interp, tibetan::badImageSize(argv[i + 1]));
             }
         } else {
             // Checked now where Tk can tell; without Tk no image is ever drawn.
@@ -436,7 +417,7 @@ int TibetanFamiliesSubcommand(Tcl_Interp *interp, int, const char *[]) {
 }
 
 int TibetanPendingSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
-    if (argc < 3) return tibetan::fail(interp, "tibetanpending: bad argc");
+    if (argc < 3) return failWith(interp, "tibetanpending: bad argc");
     const tibetan::HeaderImageState &state = tibetan::stateOf(interp);
     auto found = state.queues.find(argv[2]);
     const size_t count = found == state.queues.end() ? 0 : found->second.pending.size();

@@ -12,6 +12,7 @@
 
 #include <tk.h>
 
+#include "engine/tcl_words.h"
 #include "engine/tibetan_renderer.h"
 
 namespace {
@@ -59,15 +60,9 @@ ImageCache &cacheOf(Tcl_Interp *interp) {
     return *static_cast<ImageCache *>(data);
 }
 
-int fail(Tcl_Interp *interp, const std::string &message) {
-    Tcl_ResetResult(interp);
-    Tcl_AppendResult(interp, message.c_str(), static_cast<char *>(nullptr));
-    return TCL_ERROR;
-}
-
-// fail() for the functions that answer true or false.
+// failWith() for the functions that answer true or false.
 bool failed(Tcl_Interp *interp, const std::string &message) {
-    fail(interp, message);
+    failWith(interp, message);
     return false;
 }
 
@@ -77,19 +72,6 @@ const tibetan::FontFile &fontFor(ImageCache &cache, const std::string &family) {
         it = cache.fonts.emplace(family, tibetan::findTibetanFont(family)).first;
     }
     return it->second;
-}
-
-// Evaluates words as a command without substitution; the result stays in the interpreter.
-int evalWords(Tcl_Interp *interp, std::initializer_list<std::string> words) {
-    std::vector<Tcl_Obj *> objs;
-    for (const std::string &w : words) {
-        Tcl_Obj *obj = Tcl_NewStringObj(w.c_str(), static_cast<int>(w.size()));
-        Tcl_IncrRefCount(obj);
-        objs.push_back(obj);
-    }
-    int code = Tcl_EvalObjv(interp, static_cast<int>(objs.size()), objs.data(), TCL_EVAL_GLOBAL);
-    for (Tcl_Obj *obj : objs) Tcl_DecrRefCount(obj);
-    return code;
 }
 
 /*
@@ -296,7 +278,7 @@ std::string badImageSize(const char *text) {
  */
 int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
     if (argc < 3 || (argc - 3) % 2 != 0) {
-        return fail(interp, "tibetanimage: bad argc");
+        return failWith(interp, "tibetanimage: bad argc");
     }
     tibetan::ImageStyle style;
     const char *colourName = "black";
@@ -305,16 +287,16 @@ int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
             style.family = argv[i + 1];
         } else if (std::strcmp(argv[i], "-size") == 0) {
             if (!tibetan::parseImageSize(argv[i + 1], &style.size)) {
-                return fail(interp, tibetan::badImageSize(argv[i + 1]));
+                return failWith(interp, tibetan::badImageSize(argv[i + 1]));
             }
         } else if (std::strcmp(argv[i], "-color") == 0) {
             colourName = argv[i + 1];
         } else {
-            return fail(interp, std::string("bad option \"") + argv[i] +
+            return failWith(interp, std::string("bad option \"") + argv[i] +
                                     "\": must be -font, -size or -color");
         }
     }
-    if (!tkAvailable(interp)) return fail(interp, "Tibetan images need Tk");
+    if (!tkAvailable(interp)) return failWith(interp, "Tibetan images need Tk");
     if (!tibetan::setImageColour(interp, colourName, &style)) return TCL_ERROR;
     Tcl_ResetResult(interp);
     std::string name;
@@ -324,11 +306,11 @@ int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
 }
 
 int TibetanMetricsSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
-    if (argc < 3) return fail(interp, "tibetanmetrics: bad argc");
+    if (argc < 3) return failWith(interp, "tibetanmetrics: bad argc");
     ImageCache &cache = cacheOf(interp);
     auto name = cache.byName.find(argv[2]);
     if (name == cache.byName.end()) {
-        return fail(interp, std::string("no Tibetan image \"") + argv[2] + "\"");
+        return failWith(interp, std::string("no Tibetan image \"") + argv[2] + "\"");
     }
     const CachedImage &image = cache.images[name->second];
     std::string result = "width " + std::to_string(image.width) + " height " +
@@ -349,7 +331,7 @@ int TibetanCacheSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
         char *end = nullptr;
         long limit = std::strtol(argv[2], &end, 10);
         if (end == argv[2] || *end != '\0' || limit < 0) {
-            return fail(interp, std::string("bad limit \"") + argv[2] + "\"");
+            return failWith(interp, std::string("bad limit \"") + argv[2] + "\"");
         }
         cache.limit = static_cast<size_t>(limit);
         if (tkAvailable(interp)) evict(interp, cache);
