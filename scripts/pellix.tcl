@@ -819,11 +819,10 @@ proc redisplayHits {view} {
 #	records the query in the search history (searchRecord).
 
 proc cmdSearch {view {how commit}} {
-    global InputCode InputKind AreaCode SearchMode
     typedSearchCancel $view
     set query [typingSeen $view]
-    set n [doSearch $InputCode($InputKind($view)) $view $AreaCode($SearchMode($view)) \
-	[$view.commands.input get] [refineFilters $view] $how]
+    lassign $query searchType mode what filters
+    set n [doSearch $searchType $view $mode $what $filters $how]
     searchRecord $view $how [lrange $query 0 2] $n
 }
 

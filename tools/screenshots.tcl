@@ -54,6 +54,20 @@ proc app {script} {
     send $App $script
 }
 
+# Searches text in the first view with the input kind and the area given
+# (labels of their menus; an empty area leaves the area as it is).
+proc search {kind area text} {
+    app [list apply {{kind area text} {
+	set ::InputKind(.view1) $kind
+	if {$area ne ""} {
+	    set ::SearchMode(.view1) $area
+	}
+	.view1.commands.input delete 0 end
+	.view1.commands.input insert 0 $text
+	cmdSearch .view1
+    }} $kind $area $text]
+}
+
 # Captures the toplevel w of the program as OUTDIR/name.png, reduced to a
 # palette of 96 colours, which keeps the text sharp and the file small.
 proc capture {w name} {
@@ -83,22 +97,13 @@ proc captureArea {w name} {
 
 try {
     # A phonetic search.
-    app {
-	set InputKind(.view1) phonetics:
-	.view1.commands.input delete 0 end
-	.view1.commands.input insert 0 rinpoche
-	cmdSearch .view1
-    }
+    search phonetics: "" rinpoche
     capture .view1 phonetic-search
 
     # A search with refine lines, the manual's example: "sems" at the start
     # of the entry, requiring "mind" in the definition and excluding "pa"
     # in the header.
     app {
-	set InputKind(.view1) "simple text:"
-	set SearchMode(.view1) "at start of entry"
-	.view1.commands.input delete 0 end
-	.view1.commands.input insert 0 sems
 	cmdRefine .view1
 	cmdRefine .view1
 	set line [lindex [refineLines .view1] 0]
@@ -108,8 +113,8 @@ try {
 	set RefineType($line) exclude:
 	$line.text insert 0 pa
 	set RefineArea($line) "in entry header"
-	cmdSearch .view1
     }
+    search "simple text:" "at start of entry" sems
     capture .view1 refine-lines
 
     # The History menu open, after a few more searches of every kind.
@@ -117,42 +122,26 @@ try {
 	foreach line [refineLines .view1] {
 	    cmdDerefine .view1 $line
 	}
-	foreach {kind area text} {
-	    phonetics: "in entry header" "tashi delek"
-	    "simple text:" "in definition" compassion
-	    "approximate syllables:" "in entry header" "rgyal po"
-	    "simple text:" "in entry header" "bla ma"
-	} {
-	    set InputKind(.view1) $kind
-	    set SearchMode(.view1) $area
-	    .view1.commands.input delete 0 end
-	    .view1.commands.input insert 0 $text
-	    cmdSearch .view1
-	}
-	tk::MbPost .view1.mbar.history
     }
+    foreach {kind area text} {
+	phonetics: "in entry header" "tashi delek"
+	"simple text:" "in definition" compassion
+	"approximate syllables:" "in entry header" "rgyal po"
+	"simple text:" "in entry header" "bla ma"
+    } {
+	search $kind $area $text
+    }
+    app {tk::MbPost .view1.mbar.history}
     captureArea .view1 history-menu
     app {tk::MenuUnpost .view1.mbar.history.menu}
 
     # Tibetan script: the Tibetan of bla ma pasted in with phonetics, and
     # the headers found, each followed by its Tibetan.
-    app {
-	set InputKind(.view1) phonetics:
-	set SearchMode(.view1) "in entry header"
-	.view1.commands.input delete 0 end
-	.view1.commands.input insert 0 [zolfen totibetan "bla ma"]
-	cmdSearch .view1
-    }
+    search phonetics: "in entry header" [app {zolfen totibetan "bla ma"}]
     capture .view1 tibetan-script
 
     # Tibetan script over a long list: every header with an a in it.
-    app {
-	set InputKind(.view1) "simple text:"
-	set SearchMode(.view1) "in entry header"
-	.view1.commands.input delete 0 end
-	.view1.commands.input insert 0 a
-	cmdSearch .view1
-    }
+    search "simple text:" "in entry header" a
     capture .view1 tibetan-script-long-list
 
     # The display settings, with their preview, and the About box.
@@ -191,12 +180,10 @@ try {
 	[list $notes 1 "My notes"]]]
     app {
 	catch {destroy .help}
-	set InputKind(.view1) "simple text:"
-	set SearchMode(.view1) "at start of entry"
 	foreach line [refineLines .view1] { cmdDerefine .view1 $line }
-	.view1.commands.input delete 0 end
-	.view1.commands.input insert 0 "bla ma"
-	cmdSearch .view1
+    }
+    search "simple text:" "at start of entry" "bla ma"
+    app {
 	# Tall enough for both dictionaries' hits under their titles.
 	wm geometry .view1 720x700
 	update

@@ -104,19 +104,12 @@ proc dialogFocus {w} {
 }
 
 # dialogPlace --
-#	Centres win over parent (by requested sizes) and shows it on top.
-#	Tcl's integer division floors, so a dialog larger than its parent
-#	gets a negative offset such as +-12.  The window is raised only once
-#	it is shown: raising a withdrawn toplevel makes X11 keep its old
-#	position.
+#	Centres win over parent (windowCentre, helper.tcl) and shows it on
+#	top.  The window is raised only once it is shown: raising a withdrawn
+#	toplevel makes X11 keep its old position.
 
 proc dialogPlace {win parent} {
-    update idletasks
-    set x [expr {[winfo rootx $parent] \
-	+ ([winfo reqwidth $parent] - [winfo reqwidth $win]) / 2}]
-    set y [expr {[winfo rooty $parent] \
-	+ ([winfo reqheight $parent] - [winfo reqheight $win]) / 2}]
-    wm geometry $win +$x+$y
+    windowCentre $win $parent
     update
     wm deiconify $win
     raise $win

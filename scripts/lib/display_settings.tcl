@@ -17,8 +17,8 @@
 #	A labelled row that chooses a font: family, size and style, working
 #	on the elements path.family, path.size and path.style of the global
 #	array fontChooser.  The family is chosen from a combobox holding the
-#	families sorted and without duplicates (FontFamilies, read when the
-#	chooser is built); its list shows a dozen at a time and scrolls, so it
+#	families sorted and without duplicates (FontFamilies, read once when
+#	the dialog is built); its list shows a dozen at a time and scrolls, so it
 #	fits on any screen.  Typing into it narrows the list to the families
 #	that contain the text typed; Return, leaving the field or OK takes the
 #	family that the text names (fontFamilyResolve).
@@ -27,7 +27,6 @@ proc fontChooser {path label} {
     global FontFamilies
     frame $path
     label $path.label -text $label -width 20
-    set FontFamilies [fontFamilyList]
     ttk::combobox $path.family -textvariable fontChooser($path.family) \
 	-values $FontFamilies -width 22 -height 12
     bind $path.family <KeyRelease> [list fontFamilyNarrow %W]
@@ -165,7 +164,7 @@ proc selectColor {path} {
 
 proc cmdSettings {{view .}} {
     global Appli fontChooser colorChooser Highlight DefinMargin HitMax \
-	FontFamilyKnown
+	FontFamilyKnown FontFamilies
     set w .settings
     set work $w.work
     if {![winfo exists $w]} {
@@ -180,6 +179,7 @@ proc cmdSettings {{view .}} {
 	    -variable Highlight -onvalue 1 -offvalue 0
 	colorChooser $work.high.color "Highlight color"
 	pack $work.high.select $work.high.color -side left
+	set FontFamilies [fontFamilyList]
 	fontChooser $work.wyliefont "Wylie's Font"
 	tibetanChooser $work.tibetan
 	fontChooser $work.deffont "Definition's Font"

@@ -10,8 +10,8 @@
 #	H3 and P start a new line first, ETI ends one, BU puts a bullet in front,
 #	ANCHOR names the line that follows and REF makes a link to an anchor.
 #
-#	Procedures for the rest of the program: helpWindow, helpWindowOpen, and
-#	the click handler hyperJump.
+#	Procedures for the rest of the program: helpWindow, helpWindowOpen, the
+#	click handler hyperJump, and windowCentre, which places the dialogs too.
 
 # Lines with these tags start on a new line, and lines with these end theirs.
 set BlockSTags {H1 H2 H3 P}
@@ -90,20 +90,29 @@ proc helpWindow {w {parent .}} {
 	helpStyles $t
 	$t tag bind REF <Button-1> [list hyperJump $t %x %y]
 
-	# Centre over the parent, by requested sizes, which exist only once
-	# the geometry managers have run.
-	update idletasks
-	set x [expr {[winfo rootx $parent] \
-		+ ([winfo reqwidth $parent] - [winfo reqwidth $w]) / 2}]
-	set y [expr {[winfo rooty $parent] \
-		+ ([winfo reqheight $parent] - [winfo reqheight $w]) / 2}]
-	wm geometry $w +$x+$y
+	windowCentre $w $parent
     }
     # Raised once shown: raising a withdrawn toplevel makes X11 keep its
     # old position.
     update idletasks
     wm deiconify $w
     raise $w
+}
+
+# windowCentre --
+#	Moves the toplevel win to the centre of parent, by requested sizes,
+#	which exist only once the geometry managers have run.  Tcl's integer
+#	division floors, so a window larger than its parent gets a negative
+#	offset such as +-12.  The dialogs (dialogs.tcl) are placed with it
+#	too.
+
+proc windowCentre {win parent} {
+    update idletasks
+    set x [expr {[winfo rootx $parent] \
+	+ ([winfo reqwidth $parent] - [winfo reqwidth $win]) / 2}]
+    set y [expr {[winfo rooty $parent] \
+	+ ([winfo reqheight $parent] - [winfo reqheight $win]) / 2}]
+    wm geometry $win +$x+$y
 }
 
 # helpWindowOpen --
