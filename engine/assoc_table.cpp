@@ -131,29 +131,7 @@ bool AssocTable::keyAccepted(const char *key, size_t length) {
 int32_t convertSyllables(AssocTable &table, const char *text, const char *end, char *output,
                          int32_t capacity, const char **stop, SyllableMark *marks,
                          int32_t markCapacity, int32_t *markCount) {
-    int32_t o = 0;
-    int32_t pairs = 0;
-    const char *i = text;
-    const int32_t room = capacity - 1;  // one byte stays for the NUL
-    // room does not change: a buffer without room skips the loop, which otherwise ends
-    // at one of its breaks.
-    while (room > 0) {
-        while (i < end && (*i == ' ' || *i == ',')) ++i;
-        if (i >= end) break;
-        char c = *i;
-        if (c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n') break;
-        if (marks != nullptr && pairs >= markCapacity - 1) break;  // keep room for the closing pair
-        int32_t taken = table.scanSyllable(i, end);
-        if (taken <= 0) break;
-        int32_t written = table.emitSyllable(output + o, room - o);
-        if (written == AssocTable::kNoRoom) break;  // the rest of the text is ignored
-        if (marks != nullptr) marks[pairs++] = {static_cast<int32_t>(i - text), o};
-        if (written > 0) o += written;
-        i += taken;
-    }
-    if (marks != nullptr && pairs < markCapacity) marks[pairs++] = {static_cast<int32_t>(i - text), o};
-    if (markCount != nullptr) *markCount = pairs;
-    if (room >= 0) output[o] = '\0';
-    *stop = i;
-    return o;
+    return syllableLoop([&](const char *start, const char *e) { return table.scanSyllable(start, e); },
+                        [&](char *out, int32_t room) { return table.emitSyllable(out, room); }, text, end, output,
+                        capacity, stop, marks, markCapacity, markCount);
 }

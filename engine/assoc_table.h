@@ -284,6 +284,45 @@ int32_t convertSyllables(AssocTable &table, const char *text, const char *end, c
                          int32_t markCapacity = 0, int32_t *markCount = nullptr);
 
 /*
+ * syllableLoop --
+ *   The loop of convertSyllables, with scan(i, end) and emit(output, room) standing for the
+ *   table's scanSyllable and emitSyllable, so that one loop serves both the virtual calls
+ *   and a table of a known kind. Inlined where it is used: with marks null the mark
+ *   bookkeeping folds away.
+ */
+template <typename Scan, typename Emit>
+__attribute__((always_inline)) inline int32_t syllableLoop(Scan scan, Emit emit, const char *text, const char *end,
+                                                           char *output, int32_t capacity, const char **stop,
+                                                           SyllableMark *marks, int32_t markCapacity,
+                                                           int32_t *markCount) {
+    int32_t o = 0;
+    int32_t pairs = 0;
+    const char *i = text;
+    const int32_t room = capacity - 1;  // one byte stays for the NUL
+    // room does not change: a buffer without room skips the loop, which otherwise ends
+    // at one of its breaks.
+    while (room > 0) {
+        while (i < end && (*i == ' ' || *i == ',')) ++i;
+        if (i >= end) break;
+        const char c = *i;
+        if (c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n') break;
+        if (marks != nullptr && pairs >= markCapacity - 1) break;  // keep room for the closing pair
+        const int32_t taken = scan(i, end);
+        if (taken <= 0) break;
+        const int32_t written = emit(output + o, room - o);
+        if (written == AssocTable::kNoRoom) break;  // the rest of the text is ignored
+        if (marks != nullptr) marks[pairs++] = {static_cast<int32_t>(i - text), o};
+        if (written > 0) o += written;
+        i += taken;
+    }
+    if (marks != nullptr && pairs < markCapacity) marks[pairs++] = {static_cast<int32_t>(i - text), o};
+    if (markCount != nullptr) *markCount = pairs;
+    if (room >= 0) output[o] = '\0';
+    *stop = i;
+    return o;
+}
+
+/*
  * convertSyllablesWith --
  *   convertSyllables without marks, for a table whose dynamic type is exactly Table: its
  *   scanner and emitSyllable are called directly (and compiled into the loop where the
@@ -292,22 +331,7 @@ int32_t convertSyllables(AssocTable &table, const char *text, const char *end, c
 template <typename Table>
 int32_t convertSyllablesWith(Table &table, const char *text, const char *end, char *output, int32_t capacity,
                              const char **stop) {
-    int32_t o = 0;
-    const char *i = text;
-    const int32_t room = capacity - 1;  // one byte stays for the NUL
-    while (room > 0) {
-        while (i < end && (*i == ' ' || *i == ',')) ++i;
-        if (i >= end) break;
-        const char c = *i;
-        if (c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n') break;
-        const int32_t taken = table.scanSyllableHere(i, end);
-        if (taken <= 0) break;
-        const int32_t written = table.Table::emitSyllable(output + o, room - o);
-        if (written == AssocTable::kNoRoom) break;  // the rest of the text is ignored
-        if (written > 0) o += written;
-        i += taken;
-    }
-    if (room >= 0) output[o] = '\0';
-    *stop = i;
-    return o;
+    return syllableLoop([&](const char *start, const char *e) { return table.scanSyllableHere(start, e); },
+                        [&](char *out, int32_t room) { return table.Table::emitSyllable(out, room); }, text, end,
+                        output, capacity, stop, nullptr, 0, nullptr);
 }

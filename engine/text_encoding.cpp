@@ -79,50 +79,21 @@ int encodeUtf8(uint32_t c, uint8_t out[4]) {
 
 namespace {
 
-// The first byte at or after p (before end) with its high bit set, or end.
+// The first byte at or after p (before end) with its high bit set, or end. 16 bytes at a
+// time is enough: with AVX2 the plain detection only ever sees the few bytes detectAvx2
+// leaves at the end of a text.
+const uint8_t *skipAscii(const uint8_t *p, const uint8_t *end) {
 #ifdef PELLIX_X86
-__attribute__((target("avx2"))) const uint8_t *skipAsciiAvx2(const uint8_t *p, const uint8_t *end) {
-    while (end - p >= 64) {
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
-        p += 64;
-    }
-    while (end - p >= 32) {
-        uint32_t bits = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p))));
-        if (bits != 0) return p + __builtin_ctz(bits);
-        p += 32;
-    }
-    while (p < end && *p < 0x80) ++p;
-    return p;
-}
-
-const uint8_t *skipAsciiSse2(const uint8_t *p, const uint8_t *end) {
     while (end - p >= 16) {
         uint32_t bits = static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
         if (bits != 0) return p + __builtin_ctz(bits);
         p += 16;
     }
-    while (p < end && *p < 0x80) ++p;
-    return p;
-}
-
-using AsciiSkipper = const uint8_t *(*)(const uint8_t *, const uint8_t *);
-
-AsciiSkipper bestSkipper() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? skipAsciiAvx2 : skipAsciiSse2;
-}
-
-const AsciiSkipper gSkipAscii = bestSkipper();
-#else
-const uint8_t *gSkipAscii(const uint8_t *p, const uint8_t *end) {
-    while (p < end && *p < 0x80) ++p;
-    return p;
-}
 #endif
+    while (p < end && *p < 0x80) ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -131,7 +102,7 @@ TextEncoding detectTextEncodingPlain(const char *text, size_t size) {
     const uint8_t *end = p + size;
     bool multiByte = false;
     while (p < end) {
-        p = gSkipAscii(p, end);
+        p = skipAscii(p, end);
         // Validate the run of non-ASCII characters here a character at a time; the
         // skipper takes over again at the next ASCII byte.
         while (p < end && *p >= 0x80) {

@@ -147,14 +147,9 @@ const char *Latin1Needle::find(const char *start, const char *end, const char *l
     if (n == 0 || start >= end || limit - start < n) return nullptr;
     // Starts must lie in [start, end) and leave room for the whole needle before limit.
     const char *startsEnd = earlier(limit - n + 1, end);
-    const char *found = nullptr;
-    if (hasAnchors_) {
-        found = findCandidate(start, startsEnd, limit, anchors_, [&](const char *s) { return matchesAt(s, limit); });
-    } else {
-        // A needle of blanks only: every start is a candidate.
-        for (const char *s = start; s < startsEnd && found == nullptr; ++s)
-            if (matchesAt(s, limit)) found = s;
-    }
+    // A needle of blanks only has no anchors: every start is a candidate.
+    const char *found = findCandidate(start, startsEnd, limit, hasAnchors_ ? anchors_ : kEveryStart,
+                                      [&](const char *s) { return matchesAt(s, limit); });
     if (found != nullptr && matchEnd != nullptr) *matchEnd = found + n;
     return found;
 }
@@ -257,18 +252,12 @@ const char *Utf8Needle::find(const char *start, const char *end, const char *lim
     const ptrdiff_t n = static_cast<ptrdiff_t>(minLength_);
     if (units_.empty() || start >= end || limit - start < n) return nullptr;
     const char *startsEnd = earlier(limit - n + 1, end);
-    const char *found = nullptr;
     const char *after = nullptr;
-    auto verify = [&](const char *s) {
-        after = this->matchEnd(s, limit);
-        return after != nullptr;
-    };
-    if (hasAnchors_) {
-        found = findCandidate(start, startsEnd, limit, anchors_, verify);
-    } else {
-        for (const char *s = start; s < startsEnd && found == nullptr; ++s)
-            if (verify(s)) found = s;
-    }
+    const char *found = findCandidate(start, startsEnd, limit, hasAnchors_ ? anchors_ : kEveryStart,
+                                      [&](const char *s) {
+                                          after = this->matchEnd(s, limit);
+                                          return after != nullptr;
+                                      });
     if (found != nullptr && matchEnd != nullptr) *matchEnd = after;
     return found;
 }
