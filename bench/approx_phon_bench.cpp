@@ -12,6 +12,9 @@
 //           once and keeps them (a fresh load for each run), on two threads where the
 //           process may use two processors;
 //   first1  the same on one thread (SearchContext::helperSplitBytes 0);
+//   ahead   the first search when the caches were built ahead, in idle time after loading,
+//           as the program does (prepareConvertedHeaders in slices of 20 ms; the time that
+//           took, for both tables, is shown beside it);
 //   later   each query when the cache is there (the queries differ from the first one);
 // with hits, milliseconds, the ratio to rg, and the heap allocations of the search (only
 // recorded hits allocate once the cache is built); then the memory the caches hold, alone
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/converted_header_search.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
 
@@ -195,6 +199,25 @@ int main(int argc, char **argv) {
                 std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, oneThread ? "first1" : "first",
                              t.first, hits, median(times), vsRg(median(times)), "");
             }
+            // Ahead: as the program runs it, the caches built in idle time after loading (in
+            // slices of 20 ms), then the first search with this table.
+            times.clear();
+            std::vector<double> aheadTimes;
+            int slices = 0;
+            for (int r = 0; r < kRuns; ++r) {
+                SearchContext fresh;
+                if (!makeContext(&fresh) || fresh.loadDictionary(file) != nullptr) return 1;
+                slices = 0;
+                const Clock::time_point t0 = Clock::now();
+                for (bool over = false; !over; ++slices) over = prepareConvertedHeaders(fresh, 20);
+                aheadTimes.push_back(msSince(t0));
+                const Clock::time_point t1 = Clock::now();
+                hits = search(fresh, approx, t.first);
+                times.push_back(msSince(t1));
+            }
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s  (built ahead for both tables: %.1f ms in %d slices)\n",
+                         t.kind, "ahead", t.first, hits, median(times), vsRg(median(times)), "", median(aheadTimes),
+                         slices);
             // Later: the cache is there (built by this first search).
             search(context, approx, t.first);
             for (const char *input : t.later) {

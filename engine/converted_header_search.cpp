@@ -2,22 +2,21 @@
 #include "engine/converted_header_search.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "engine/approx_table.h"
 #include "engine/header_line_scan.h"
 #include "engine/helper_thread.h"
 #include "engine/line_end_finder.h"
+#include "engine/phonetic_table.h"
 #include "engine/scan_guard.h"
 #include "engine/text_search.h"
 
 namespace {
-
-// What the scan of one dictionary does: build its cache while converting, only convert (its
-// cache was refused), or read its complete cache.
-enum class Way { kBuild, kConvert, kCached };
 
 // The cache's budget: half the dictionary, less what its other cache holds.
 size_t budgetFor(const LoadedDictionary &d, int slot) {
@@ -29,20 +28,20 @@ size_t budgetFor(const LoadedDictionary &d, int slot) {
 /*
  * keepInCache --
  *	Keeps the converted header written at the cache's formSpace() in the dictionary's
- *	cache being built. When the budget is reached and the dictionary's other cache holds
- *	memory, that one goes to make room; when there is still no room, the build is given
- *	up (refused).
+ *	cache being built, as the line [lineStart, lineEnd). When the budget is reached and
+ *	the dictionary's other cache holds memory, that one goes to make room; when there is
+ *	still no room, the build is given up (refused).
  * Results:
  *	False when the cache was refused.
  */
-bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, int32_t length) {
+bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, uint32_t lineEnd, int32_t length) {
     ConvertedHeaders &cache = d.converted(slot);
-    if (cache.commitForm(lineStart, length)) return true;
+    if (cache.commitForm(lineStart, lineEnd, length)) return true;
     ConvertedHeaders &other = d.converted(1 - slot);
     if (other.bytes() > 0) {
         other.clear();
         cache.raiseBudget(d.size() / 2);
-        if (cache.commitForm(lineStart, length)) return true;
+        if (cache.commitForm(lineStart, lineEnd, length)) return true;
     }
     cache.refuse();
     return false;
@@ -50,14 +49,14 @@ bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, int32_t leng
 
 // keepInCache for many lines at once (ConvertedHeaders::addLines).
 bool keepLinesInCache(LoadedDictionary &d, int slot, const char *forms, size_t bytes, const uint32_t *starts,
-                      const int32_t *lengths, size_t count) {
+                      const int32_t *lengths, size_t count, uint32_t lastLineEnd) {
     ConvertedHeaders &cache = d.converted(slot);
-    if (cache.addLines(forms, bytes, starts, lengths, count)) return true;
+    if (cache.addLines(forms, bytes, starts, lengths, count, lastLineEnd)) return true;
     ConvertedHeaders &other = d.converted(1 - slot);
     if (other.bytes() > 0) {
         other.clear();
         cache.raiseBudget(d.size() / 2);
-        if (cache.addLines(forms, bytes, starts, lengths, count)) return true;
+        if (cache.addLines(forms, bytes, starts, lengths, count, lastLineEnd)) return true;
     }
     cache.refuse();
     return false;
@@ -191,9 +190,10 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         ConvertedHeaders &cache = d.converted(slot);
         if (from == text) {
             // The first chunk of this dictionary decides the way.
+            // A cache of this table is read, or its build (begun ahead of the searches, or
+            // by a search that was stopped) goes on; any other is built anew.
             const bool current = cache.generation() == generation;
-            if (!(current && (cache.state() == ConvertedHeaders::State::kComplete ||
-                              cache.state() == ConvertedHeaders::State::kRefused)))
+            if (!(current && cache.state() != ConvertedHeaders::State::kEmpty))
                 cache.begin(generation, budgetFor(d, slot), d.size());
             // A build reads every byte anyway, and the hits of this and later searches
             // carry the encoding: it is decided now, half on each thread, instead of in
@@ -219,16 +219,15 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 }
             }
         }
-        const Way way = cache.state() == ConvertedHeaders::State::kComplete   ? Way::kCached
-                        : cache.state() == ConvertedHeaders::State::kBuilding ? Way::kBuild
-                                                                               : Way::kConvert;
-        if (way == Way::kCached) {
+        // The cache's lines that begin in [from, until), searched in its text; gives where
+        // the next line to examine begins.
+        auto searchCache = [&](const char *from, const char *until) {
             if (needleFor != &d) {
                 needle.reset(new ExactNeedle(context.key, keyLength, cache.byteCounts()));
                 needleFor = &d;
             }
             const size_t first = cache.firstLineFrom(static_cast<uint32_t>(from - text));
-            const size_t last = cache.firstLineFrom(static_cast<uint32_t>(chunkEnd - text));
+            const size_t last = cache.firstLineFrom(static_cast<uint32_t>(until - text));
             size_t line = first;
             const char *form = cache.form(first);
             const char *scanEnd = cache.form(last);
@@ -243,8 +242,18 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 p = form = formEnd + 1;
                 ++line;
             }
-            return last < cache.lineCount() ? text + cache.lineStart(last) : end;
+            if (last < cache.lineCount()) return text + cache.lineStart(last);
+            return cache.state() == ConvertedHeaders::State::kComplete ? end : text + cache.resumeOffset();
+        };
+        if (cache.state() == ConvertedHeaders::State::kComplete) return searchCache(from, chunkEnd);
+        if (cache.state() == ConvertedHeaders::State::kBuilding && from < text + cache.resumeOffset()) {
+            // A build that paused: its lines are searched, the rest is built on.
+            from = searchCache(from, chunkEnd);
+            if (from >= chunkEnd) return from;
         }
+        // A build goes on exactly where it paused; should it not, the lines are only
+        // converted (and the next search builds the cache anew).
+        if (cache.state() == ConvertedHeaders::State::kBuilding && from != text + cache.resumeOffset()) cache.clear();
 
         // Converts the lines that begin in [p, until) on this thread, keeping their forms
         // while the cache is built; gives where the next line to examine begins.
@@ -259,12 +268,11 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
                 const char *found = findExact(form, form + n, context.key, keyLength);
                 const int32_t offset = found != nullptr ? static_cast<int32_t>(found - form) : -1;
-                if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), n);
                 const char *lineEnd = lineEnds.next(stop);
+                if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n);
                 if (offset >= 0) offer(p, lineEnd, offset, n);
                 p = lineEnd + 1;
-                if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding)
-                    cache.finish(static_cast<uint32_t>(lineEnd - text));
+                if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
             }
             return p;
         };
@@ -308,17 +316,97 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             size_t skipped = 0;  // bytes of the forms of the lines before first
             for (size_t k = 0; k < first; ++k) skipped += static_cast<size_t>(helperLines.lengths[k]) + 1;
             keepLinesInCache(d, slot, helperLines.forms.get() + skipped, helperLines.formsUsed - skipped,
-                             starts.data() + first, helperLines.lengths.data() + first, starts.size() - first);
+                             starts.data() + first, helperLines.lengths.data() + first, starts.size() - first,
+                             helperLines.lastLineEnd);
         }
         for (const HelperLines::Found &f : helperLines.found) {
             if (f.line >= first)
                 offer(text + starts[f.line], text + f.lineEnd, f.offset, helperLines.lengths[f.line]);
         }
-        if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding)
-            cache.finish(helperLines.lastLineEnd);
+        if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
         return helperLines.resume;
     });
     if (!scanned) count = 0;
     context.rewindHits();
     return count;
+}
+
+namespace {
+
+/*
+ * buildOn --
+ *	Goes on with the build of the dictionary's cache in slot (kBuilding) from where it
+ *	paused, converting line after line as the searches do, until the end of the text or
+ *	until the deadline has passed (looked at every few dozen lines). Runs as a guarded scan.
+ * Results:
+ *	True when the build is over (complete, or refused for its budget), false when the
+ *	deadline came first.
+ */
+bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::steady_clock::time_point deadline) {
+    const char *text = d.text();
+    const char *end = d.end();
+    ConvertedHeaders &cache = d.converted(slot);
+    LineEndFinder lineEnds(text, end);
+    const char *p = text + cache.resumeOffset();
+    for (uint32_t lines = 1; p < end; ++lines) {
+        if (lines % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+        char *form = cache.formSpace();
+        const char *stop;
+        const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
+        const char *lineEnd = lineEnds.next(stop);
+        if (!keepInCache(d, slot, static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n))
+            return true;
+        p = lineEnd + 1;
+    }
+    cache.finish();
+    return true;
+}
+
+}  // namespace
+
+/*
+ * prepareConvertedHeaders --
+ *	See converted_header_search.h.
+ */
+bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds) {
+    if (context.searching() || !context.useConvertedHeaders) return !context.searching();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    struct Work {
+        AssocTable *table;
+        int slot;
+    };
+    const Work works[] = {{context.approxTable, LoadedDictionary::kApproxSlot},
+                          {context.phoneticTable, LoadedDictionary::kPhoneticSlot}};
+    for (const Work &work : works) {
+        if (work.table == nullptr) continue;
+        const uint64_t generation = context.tableGeneration(work.slot);
+        for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) {
+            LoadedDictionary &d = *entry;
+            // A file that changed is mapped again (its caches go) as a search would.
+            if (d.refresh() != nullptr || d.text() == nullptr) continue;
+            ConvertedHeaders &cache = d.converted(work.slot);
+            const bool current = cache.generation() == generation;
+            if (current && (cache.state() == ConvertedHeaders::State::kComplete ||
+                            cache.state() == ConvertedHeaders::State::kRefused))
+                continue;
+            // The hits of every search carry the encoding: decided here too, once.
+            if (!d.decideEncoding()) {
+                d.dropMapping();
+                continue;
+            }
+            if (!(current && cache.state() == ConvertedHeaders::State::kBuilding))
+                cache.begin(generation, budgetFor(d, work.slot), d.size());
+            bool over = false;
+            if (!runGuardedScan(d.text(), d.size(), [&] { over = buildOn(d, *work.table, work.slot, deadline); })) {
+                // The file shrank under the build: the next search or preparation maps it again.
+                d.dropMapping();
+                continue;
+            }
+            if (!over) {
+                cache.countBytes();
+                return false;
+            }
+        }
+    }
+    return true;
 }

@@ -48,26 +48,27 @@ char *ConvertedHeaders::formSpace() {
     return text_.get() + textUsed_;
 }
 
-bool ConvertedHeaders::commitForm(uint32_t lineStart, int32_t length) {
+bool ConvertedHeaders::commitForm(uint32_t lineStart, uint32_t lineEnd, int32_t length) {
     const size_t n = static_cast<size_t>(length);
     const bool startsBlock = lineStarts_.size() % kBlockLines == 0;
     const size_t more = n + 1 + sizeof(uint32_t) + (startsBlock ? sizeof(uint32_t) : 0);
     if (usedBytes() + more > budget_) return false;
     if (startsBlock) blocks_.push_back(static_cast<uint32_t>(textUsed_));
     lineStarts_.push_back(lineStart);
+    lastLineEnd_ = lineEnd;
     textUsed_ += n + 1;
     return true;
 }
 
-bool ConvertedHeaders::add(uint32_t lineStart, const char *form, int32_t length) {
+bool ConvertedHeaders::add(uint32_t lineStart, uint32_t lineEnd, const char *form, int32_t length) {
     char *space = formSpace();
     std::memcpy(space, form, static_cast<size_t>(length));
     space[length] = '\0';
-    return commitForm(lineStart, length);
+    return commitForm(lineStart, lineEnd, length);
 }
 
 bool ConvertedHeaders::addLines(const char *forms, size_t bytes, const uint32_t *starts, const int32_t *lengths,
-                                size_t count) {
+                                size_t count, uint32_t lastLineEnd) {
     const size_t lines = lineStarts_.size();
     const size_t newBlocks = (lines + count + kBlockLines - 1) / kBlockLines - (lines + kBlockLines - 1) / kBlockLines;
     if (usedBytes() + bytes + (count + newBlocks) * sizeof(uint32_t) > budget_) return false;
@@ -79,12 +80,12 @@ bool ConvertedHeaders::addLines(const char *forms, size_t bytes, const uint32_t 
         at += static_cast<size_t>(lengths[k]) + 1;
     }
     lineStarts_.insert(lineStarts_.end(), starts, starts + count);
+    if (count > 0) lastLineEnd_ = lastLineEnd;
     textUsed_ += bytes;
     return true;
 }
 
-void ConvertedHeaders::finish(uint32_t lastLineEnd) {
-    lastLineEnd_ = lastLineEnd;
+void ConvertedHeaders::finish() {
     // The arrays grew by doubling: when what they hold beyond their contents would pass the
     // budget, it goes.
     if (bytes() > budget_) {

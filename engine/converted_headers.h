@@ -2,8 +2,11 @@
 // that later approximate or phonetic searches scan converted text instead of converting
 // every header again.
 //
-// The first table search over a dictionary builds it while it searches (each line's
-// converted header, as the search converts it anyway); later searches with the same table
+// It is built ahead of the searches, in idle time after loading (prepareConvertedHeaders),
+// or else by the first table search over the dictionary while it searches (each line's
+// converted header, as the search converts it anyway). A build may pause and go on later:
+// the lines kept so far are always the first examined lines, in order, and the next line
+// to examine begins at resumeOffset(). Later searches with the same table
 // look for their key in `text` with a vector finder and map each occurrence back to its
 // line. The lines are those the search examines, in order: a header token without a vowel
 // can carry the conversion past line ends, and the lines it passes are not examined by
@@ -30,7 +33,7 @@ class ConvertedHeaders {
 public:
     enum class State : uint8_t {
         kEmpty,     // nothing built
-        kBuilding,  // a search is adding lines
+        kBuilding,  // lines are being added; those kept so far can be searched
         kComplete,  // every examined line is in
         kRefused,   // a build passed its budget: the searches convert as they go
     };
@@ -48,29 +51,36 @@ public:
     void raiseBudget(size_t budget) { budget_ = budget; }
     /*
      * add --
-     *   Appends the next examined line: its start in the dictionary and its converted
-     *   header (form[0, length), no NUL in it).
+     *   Appends the next examined line: its start and end (its LF, or the end of the text)
+     *   in the dictionary and its converted header (form[0, length), no NUL in it).
      * Results:
      *   False when that would pass the budget; nothing is added then.
      */
-    bool add(uint32_t lineStart, const char *form, int32_t length);
+    bool add(uint32_t lineStart, uint32_t lineEnd, const char *form, int32_t length);
     // The same in two steps, so that a header can be converted where it is kept:
     // formSpace() gives room for kFormRoom bytes at the end of the text (the form and its
     // NUL), commitForm() appends the form written there (its NUL written too).
     static constexpr size_t kFormRoom = 1024;
     char *formSpace();
-    bool commitForm(uint32_t lineStart, int32_t length);
+    bool commitForm(uint32_t lineStart, uint32_t lineEnd, int32_t length);
     /*
      * addLines --
      *   Appends count examined lines at once: their starts, the lengths of their forms, and
-     *   the forms themselves, each followed by its NUL, in forms[0, bytes) (as in text).
+     *   the forms themselves, each followed by its NUL, in forms[0, bytes) (as in text);
+     *   the last of them ends at lastLineEnd.
      * Results:
      *   False when that would pass the budget; nothing is added then.
      */
-    bool addLines(const char *forms, size_t bytes, const uint32_t *starts, const int32_t *lengths, size_t count);
-    // The build reached the end of the dictionary; the last line ends at lastLineEnd.
+    bool addLines(const char *forms, size_t bytes, const uint32_t *starts, const int32_t *lengths, size_t count,
+                  uint32_t lastLineEnd);
+    // Where the next line to examine begins while building: after the last line kept, or
+    // at 0 before the first.
+    uint32_t resumeOffset() const { return lineStarts_.empty() ? 0 : lastLineEnd_ + 1; }
+    // The build reached the end of the dictionary (the last line kept is the last one).
     // kComplete.
-    void finish(uint32_t lastLineEnd);
+    void finish();
+    // Counts the bytes of the text kept so far for byteCounts() (finish() does it).
+    void countBytes();
     // Gives up a build: frees everything; kRefused for this generation.
     void refuse();
 
@@ -78,7 +88,7 @@ public:
     // being built may hold more for a while, as its arrays grow.
     size_t bytes() const;
 
-    // ---- Reading a complete cache --------------------------------------------------------
+    // ---- Reading a cache: complete, or the lines kept so far while building --------------
 
     size_t lineCount() const { return lineStarts_.size(); }
     const char *text() const { return text_.get(); }
@@ -104,7 +114,6 @@ public:
 private:
     // Bytes of the contents, which the budget bounds.
     size_t usedBytes() const;
-    void countBytes();
 
     State state_ = State::kEmpty;
     uint64_t generation_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/converted_header_search.h"
 #include "engine/result_display.h"
 #include "engine/search_area.h"
 #include "engine/search_context.h"
@@ -263,6 +264,14 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
             return commandError(interp, "bad order");
         }
         return TCL_OK;
+    }
+    if (std::strcmp(sub, "prepare") == 0) {
+        // zolfen prepare MS: builds the converted headers ahead of the searches for about
+        // MS milliseconds; 1 when nothing is left to build, else 0.
+        if (argc < 3) return commandError(interp, "prepare: bad argc");
+        int ms;
+        if (Tcl_GetInt(nullptr, argv[2], &ms) != TCL_OK || ms < 0) return commandError(interp, "bad interval");
+        return setIntResult(interp, prepareConvertedHeaders(context, static_cast<uint32_t>(ms)) ? 1 : 0);
     }
     if (std::strcmp(sub, "hitmax") == 0) {
         context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);

@@ -133,11 +133,9 @@ bool SearchContext::afterChunk(uint64_t done) {
 }
 
 void SearchContext::stopScan() {
+    // A cache being built keeps its lines: they are the first examined lines, and the next
+    // search builds on.
     clearHits();
-    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
-        for (int slot : {LoadedDictionary::kApproxSlot, LoadedDictionary::kPhoneticSlot})
-            if (d->converted(slot).state() == ConvertedHeaders::State::kBuilding) d->converted(slot).clear();
-    }
     searchFailure = "search stopped";
     current_ = 0;
     searching_ = false;

@@ -8,7 +8,8 @@
 #	and the program's end.  The rest of the program is in script files of
 #	one concept each, sourced from here: the help viewer (helper.tcl), the
 #	option store and the settings file (settings.tcl), long searches
-#	(long_searches.tcl), search as you type (search_as_you_type.tcl), the
+#	(long_searches.tcl), building ahead for the table searches
+#	(build_ahead.tcl), search as you type (search_as_you_type.tcl), the
 #	search history (search_history.tcl), the dialogs (dialogs.tcl,
 #	display_settings.tcl), the dictionary list and its dialog
 #	(dictionaries.tcl), and Tibetan script (tibetan_script.tcl).  Inside
@@ -224,6 +225,7 @@ proc comboByCode {descriptor code} {
 # ---------------------------------------------------------------------------
 
 source [file join $ScriptPath long_searches.tcl]
+source [file join $ScriptPath build_ahead.tcl]
 
 # commandLineDictionary --
 #
@@ -254,8 +256,9 @@ proc commandLineDictionary {} {
 
 # appliInit --
 #
-#	Start-up: sets the option defaults, reads the settings file, and loads
-#	the dictionary, the approximation table and the phonetic table.
+#	Start-up: sets the option defaults, reads the settings file, loads
+#	the dictionary, the approximation table and the phonetic table, and
+#	starts building ahead for the table searches (build_ahead.tcl).
 #
 # Side effects:
 #	A settings file that fails to evaluate, or a dictionary or table that
@@ -343,6 +346,7 @@ proc appliInit {} {
 	set SearchMode(.view1) [getOpt LastSearchArea]
     }
     tibetanInit
+    buildAhead
 }
 
 # ---------------------------------------------------------------------------

@@ -218,6 +218,7 @@ proc loadPhoneticTable {path} {
 	return
     }
     setOpt PhonTable $path
+    buildAhead
 }
 
 # helpAbout --

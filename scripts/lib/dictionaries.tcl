@@ -65,8 +65,8 @@ proc setDictionaryList {list} {
 #	A list of {path message} for the files left out.
 #
 # Side effects:
-#	Replaces the engine's dictionaries; with no usable file, none is
-#	loaded.
+#	Replaces the engine's dictionaries (and starts building ahead for
+#	them); with no usable file, none is loaded.
 
 proc loadDictionaryList {list} {
     set paths {}
@@ -82,6 +82,7 @@ proc loadDictionaryList {list} {
     while {[llength $paths]} {
 	if {![catch {zolfen dictionaries {*}$paths} msg opts]} {
 	    zolfen titles {*}$titles
+	    buildAhead
 	    return $problems
 	}
 	lassign [dict get $opts -errorcode] - - failed reason

@@ -373,10 +373,22 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
 
 namespace {
 
-// A search stopped from its progress callback while it builds a cache leaves no cache half
-// built; the next search builds it whole, with the results of converting every header. On
-// one thread and with each chunk split between two.
-TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
+// Asserts that the dictionary's cache in slot is complete and holds exactly the examined
+// lines and their forms.
+void expectCacheHolds(const LoadedDictionary &d, int slot, const Examined &e, const std::string &what) {
+    const ConvertedHeaders &cache = d.converted(slot);
+    ASSERT_EQ(cache.state(), ConvertedHeaders::State::kComplete) << what;
+    ASSERT_EQ(cache.lineCount(), e.starts.size()) << what;
+    for (size_t k = 0; k < e.starts.size(); ++k) {
+        ASSERT_EQ(cache.lineStart(k), e.starts[k]) << what << " line " << k;
+        ASSERT_EQ(std::string(cache.form(k)), e.forms[k]) << what << " line " << k;
+    }
+}
+
+// A search stopped from its progress callback while it builds a cache keeps the lines built
+// so far; the next search searches them and builds on, with the results of converting
+// every header. On one thread and with each chunk split between two.
+TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
     for (const uint32_t split : {0u, 1u}) {
         ScratchDir dir;
         SearchContext context;
@@ -395,7 +407,9 @@ TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
         EXPECT_STREQ(context.searchFailure, "search stopped");
         EXPECT_TRUE(context.hitHeaders.empty());
         EXPECT_FALSE(context.searching());
-        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+        const ConvertedHeaders &cache = context.dictionaries[0]->converted(slot);
+        EXPECT_EQ(cache.state(), ConvertedHeaders::State::kBuilding);
+        EXPECT_GT(cache.lineCount(), 0u);
         EXPECT_EQ(calls, 3);
 
         context.progressCallback = nullptr;
@@ -403,8 +417,102 @@ TEST(ConvertedHeaders, AStoppedSearchLeavesNoHalfBuiltCache) {
         const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
         context.reset();
         EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference);
-        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+        expectCacheHolds(*context.dictionaries[0], slot, examineAll(*table, *context.dictionaries[0]),
+                         "after the stopped build");
     }
+}
+
+// Caches built ahead of the searches in slices (each call converts a few dozen lines and
+// pauses). Built to the end, they are the caches a search would build. A search made at a
+// pause (in the first dictionary, at its end, in the second), in large or small chunks, on
+// one or two threads, gives the results of converting every header: it searches the lines
+// built so far and builds on where the build paused. Loading a table again starts its
+// build anew; a dictionary added to the list is built, the others are kept.
+TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
+    ScratchDir dir;
+    const std::vector<std::string> paths = {dir.write("one.txt", awkwardDictionary(4, 1500)),
+                                            dir.write("two.txt", awkwardDictionary(5, 900))};
+    for (const char *tableName : kTables) {
+        SearchContext context;
+        int slot = 0;
+        AssocTable *table = loadShippedTable(context, tableName, &slot);
+        size_t failed = 0;
+        ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
+        const char kind = isApprox(tableName) ? 'A' : 'P';
+        std::vector<Examined> examined;
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) examined.push_back(examineAll(*table, *d));
+        auto expectCachesHold = [&](const std::string &what) {
+            for (size_t i = 0; i < paths.size(); ++i)
+                expectCacheHolds(*context.dictionaries[i], slot, examined[i], std::string(tableName) + " " + what);
+        };
+
+        int slices = 1;
+        while (!prepareConvertedHeaders(context, 0)) ASSERT_LT(++slices, 1000) << tableName;
+        EXPECT_GT(slices, 20) << tableName;  // it did pause, about every 64 lines
+        expectCachesHold("built ahead");
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) EXPECT_TRUE(d->encodingDecided());
+
+        std::vector<std::string> keys = keysFrom(examined[0], 11, 8);
+        const std::vector<std::string> more = keysFrom(examined[1], 12, 8);
+        keys.insert(keys.end(), more.begin(), more.end());
+        const int pauses[] = {1, 2, slices / 3, slices * 3 / 5, slices - 1};
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int pause = pauses[k % (sizeof pauses / sizeof pauses[0])];
+            table = loadShippedTable(context, tableName, &slot);  // its caches go
+            for (int i = 0; i < pause; ++i) ASSERT_FALSE(prepareConvertedHeaders(context, 0));
+            const int area = static_cast<int>(k % 4);
+            context.setHitOrder(k % 2 ? HitOrder::kBest : HitOrder::kFile);
+            context.replaceKey(keys[k].data(), static_cast<int32_t>(keys[k].size()), kind);
+            context.useConvertedHeaders = false;
+            context.reset();
+            const std::string reference = outcome(context, scanHeaderLines(context, *table, area));
+            context.useConvertedHeaders = true;
+            context.scanChunkBytes = k % 3 == 0 ? 97 : 1u << 20;
+            context.helperSplitBytes = k % 5 == 0 ? 1 : 0;
+            context.reset();
+            const std::string when = "key " + std::to_string(k) + " after " + std::to_string(pause) + " slices";
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
+                << tableName << " " << when;
+            EXPECT_TRUE(prepareConvertedHeaders(context, 0)) << "the search finished the build";
+            expectCachesHold(when);
+        }
+
+        std::vector<std::string> three = paths;
+        three.push_back(dir.write("three.txt", awkwardDictionary(6, 300)));
+        ASSERT_EQ(context.loadDictionaries(three, &failed), nullptr);
+        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+        EXPECT_EQ(context.dictionaries[2]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+        while (!prepareConvertedHeaders(context, 0)) {
+        }
+        expectCacheHolds(*context.dictionaries[2], slot, examineAll(*table, *context.dictionaries[2]),
+                         std::string(tableName) + " added dictionary");
+    }
+}
+
+// Nothing to do without tables, dictionaries or with the caches switched off; nothing is
+// done while a search runs (from its progress callback).
+TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
+    ScratchDir dir;
+    SearchContext context;
+    EXPECT_TRUE(prepareConvertedHeaders(context, 0));
+    ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(6, 2000)).c_str()), nullptr);
+    EXPECT_TRUE(prepareConvertedHeaders(context, 0)) << "no table";
+    int slot = 0;
+    AssocTable *table = loadShippedTable(context, "peloose.pho", &slot);
+    context.useConvertedHeaders = false;
+    EXPECT_TRUE(prepareConvertedHeaders(context, 0));
+    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+    context.useConvertedHeaders = true;
+
+    context.scanChunkBytes = 4096;
+    context.progressIntervalMs = 0;
+    bool answered = true;
+    context.progressCallback = [&](double) { answered = prepareConvertedHeaders(context, 1000); };
+    const char codes[] = {kCodeA, 0};
+    context.replaceKey(codes, 1, 'P');
+    searchConvertedHeaders(context, *table, slot, kAreaAnywhere);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
 }
 
 }  // namespace

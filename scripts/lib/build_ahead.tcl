@@ -1,0 +1,46 @@
+# build_ahead.tcl --
+#
+#	Building ahead: after the dictionaries or a table were loaded, the
+#	engine converts the dictionaries' headers for the approximate and
+#	phonetic searches in idle time, a slice of about 20 ms at a time
+#	(zolfen prepare), so that the first such search finds them converted
+#	instead of converting every header itself.  Between slices Tk handles
+#	events, so typing and redrawing go on; a search that comes before the
+#	work is over searches what was converted and converts the rest.
+#
+#	Sourced by pellix.tcl; sets the global BuildAheadAfter.  appliInit
+#	and the places that load dictionaries or tables call buildAhead.
+
+# BuildAheadAfter is the id of the scheduled slice, or empty.
+set BuildAheadAfter ""
+
+# buildAhead --
+#	Starts (or starts again) the building ahead in idle time.
+
+proc buildAhead {} {
+    global BuildAheadAfter
+    after cancel $BuildAheadAfter
+    set BuildAheadAfter [after idle buildAheadSlice]
+}
+
+# buildAheadSlice --
+#	Has the engine build for one slice and schedules the next one until it
+#	is over.  While a search runs (its progress script lets events in) the
+#	engine refuses; the slice is tried again a little later.  Any other
+#	error ends the building ahead: the searches then convert for
+#	themselves.
+
+proc buildAheadSlice {} {
+    global BuildAheadAfter
+    set BuildAheadAfter ""
+    if {[catch {zolfen prepare 20} over opts]} {
+	if {[lindex [dict get $opts -errorcode] 1] eq "BUSY"} {
+	    set BuildAheadAfter [after 100 buildAhead]
+	}
+	return
+    }
+    if {!$over} {
+	# A timer, then idle: pending events are handled between slices.
+	set BuildAheadAfter [after 1 buildAhead]
+    }
+}
