@@ -13,8 +13,9 @@
 //           process may use two processors;
 //   first1  the same on one thread (SearchContext::helperSplitBytes 0);
 //   ahead   the first search when the caches were built ahead, in idle time after loading,
-//           as the program does (prepareConvertedHeaders in slices of 20 ms; the time that
-//           took, for both tables, is shown beside it);
+//           as the program does (prepareConvertedHeaders in slices of 20 ms, this table's
+//           cache first; the time that took, for both tables, is shown beside it: when a
+//           dictionary cannot hold both caches, the other table's is left to its search);
 //   later   each query when the cache is there (the queries differ from the first one);
 // with hits, milliseconds, the ratio to rg, and the heap allocations of the search (only
 // recorded hits allocate once the cache is built); then the memory the caches hold, alone
@@ -200,7 +201,8 @@ int main(int argc, char **argv) {
                              t.first, hits, median(times), vsRg(median(times)), "");
             }
             // Ahead: as the program runs it, the caches built in idle time after loading (in
-            // slices of 20 ms), then the first search with this table.
+            // slices of 20 ms, this table's first, as for a view whose input is of its kind),
+            // then the first search with this table.
             times.clear();
             std::vector<double> aheadTimes;
             int slices = 0;
@@ -209,13 +211,13 @@ int main(int argc, char **argv) {
                 if (!makeContext(&fresh) || fresh.loadDictionary(file) != nullptr) return 1;
                 slices = 0;
                 const Clock::time_point t0 = Clock::now();
-                for (bool over = false; !over; ++slices) over = prepareConvertedHeaders(fresh, 20);
+                for (bool over = false; !over; ++slices) over = prepareConvertedHeaders(fresh, 20, slot);
                 aheadTimes.push_back(msSince(t0));
                 const Clock::time_point t1 = Clock::now();
                 hits = search(fresh, approx, t.first);
                 times.push_back(msSince(t1));
             }
-            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s  (built ahead for both tables: %.1f ms in %d slices)\n",
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s  (built ahead: %.1f ms in %d slices)\n",
                          t.kind, "ahead", t.first, hits, median(times), vsRg(median(times)), "", median(aheadTimes),
                          slices);
             // Later: the cache is there (built by this first search).

@@ -193,7 +193,9 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             // A cache of this table is read, or its build (begun ahead of the searches, or
             // by a search that was stopped) goes on; any other is built anew.
             const bool current = cache.generation() == generation;
-            if (!(current && cache.state() != ConvertedHeaders::State::kEmpty))
+            if (!(current && (cache.state() == ConvertedHeaders::State::kComplete ||
+                              cache.state() == ConvertedHeaders::State::kRefused ||
+                              cache.state() == ConvertedHeaders::State::kBuilding)))
                 cache.begin(generation, budgetFor(d, slot), d.size());
             // A build reads every byte anyway, and the hits of this and later searches
             // carry the encoding: it is decided now, half on each thread, instead of in
@@ -354,8 +356,12 @@ bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::stea
         const char *stop;
         const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
         const char *lineEnd = lineEnds.next(stop);
-        if (!keepInCache(d, slot, static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n))
+        // Built ahead, a cache only takes the room the other one leaves: the searches
+        // decide which of the two is kept when both do not fit.
+        if (!cache.commitForm(static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n)) {
+            cache.leaveToSearch();
             return true;
+        }
         p = lineEnd + 1;
     }
     cache.finish();
@@ -368,15 +374,17 @@ bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::stea
  * prepareConvertedHeaders --
  *	See converted_header_search.h.
  */
-bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds) {
+bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int firstSlot) {
     if (context.searching() || !context.useConvertedHeaders) return !context.searching();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     struct Work {
         AssocTable *table;
         int slot;
     };
-    const Work works[] = {{context.approxTable, LoadedDictionary::kApproxSlot},
-                          {context.phoneticTable, LoadedDictionary::kPhoneticSlot}};
+    const Work approx{context.approxTable, LoadedDictionary::kApproxSlot};
+    const Work phonetic{context.phoneticTable, LoadedDictionary::kPhoneticSlot};
+    const bool phoneticFirst = firstSlot == LoadedDictionary::kPhoneticSlot;
+    const Work works[] = {phoneticFirst ? phonetic : approx, phoneticFirst ? approx : phonetic};
     for (const Work &work : works) {
         if (work.table == nullptr) continue;
         const uint64_t generation = context.tableGeneration(work.slot);
@@ -386,9 +394,7 @@ bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds) {
             if (d.refresh() != nullptr || d.text() == nullptr) continue;
             ConvertedHeaders &cache = d.converted(work.slot);
             const bool current = cache.generation() == generation;
-            if (current && (cache.state() == ConvertedHeaders::State::kComplete ||
-                            cache.state() == ConvertedHeaders::State::kRefused))
-                continue;
+            if (current && cache.state() != ConvertedHeaders::State::kBuilding) continue;
             // The hits of every search carry the encoding: decided here too, once.
             if (!d.decideEncoding()) {
                 d.dropMapping();

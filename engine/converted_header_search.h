@@ -27,19 +27,23 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
 /*
  * prepareConvertedHeaders --
  *   Builds the converted-header caches ahead of the searches, for about `milliseconds`:
- *   for the approximate table, then the phonetic one, and each dictionary in list order,
+ *   for the table of firstSlot, then the other one, and each dictionary in list order,
  *   the build goes on from where it paused (or starts, when the dictionary has no cache
  *   for the table in use), and the dictionary's encoding is decided. A search that comes
  *   before a build is over searches the lines built so far in the cache and builds on.
  *   Run in idle time after the dictionaries or a table were loaded, it spares the first
  *   table search the conversion of every header.
+ *   A cache built ahead only takes the room that the dictionary's other cache leaves
+ *   within the budget (half the dictionary's size): one that does not fit is left to the
+ *   first search of its kind (ConvertedHeaders::kLeftToSearch), which drops the other
+ *   cache to make room, so that the cache of the kind of search in use is kept.
  * Results:
- *   True when nothing is left to build (every cache complete or refused, no table or
- *   dictionary, or the caches switched off: SearchContext::useConvertedHeaders); false
- *   when time ran out first, or while a search runs (nothing is done then).
+ *   True when nothing is left to build (every cache complete, refused or left to the
+ *   searches; no table or dictionary; or the caches switched off:
+ *   SearchContext::useConvertedHeaders); false when time ran out first, or while a search
+ *   runs (nothing is done then).
  * Side effects:
- *   Builds caches; maps a dictionary whose file changed again (dropping its caches); a
- *   build that passes its budget is refused, and may drop the dictionary's other cache as
- *   the searches' builds do.
+ *   Builds caches; maps a dictionary whose file changed again (dropping its caches).
  */
-bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds);
+bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds,
+                             int firstSlot = LoadedDictionary::kApproxSlot);

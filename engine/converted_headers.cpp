@@ -104,6 +104,13 @@ void ConvertedHeaders::refuse() {
     generation_ = generation;
 }
 
+void ConvertedHeaders::leaveToSearch() {
+    const uint64_t generation = generation_;
+    clear();
+    state_ = State::kLeftToSearch;
+    generation_ = generation;
+}
+
 // A sample of the text is enough to tell common bytes from rare ones: every 16th stretch
 // of 1024 bytes.
 void ConvertedHeaders::countBytes() {

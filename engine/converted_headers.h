@@ -36,6 +36,8 @@ public:
         kBuilding,  // lines are being added; those kept so far can be searched
         kComplete,  // every examined line is in
         kRefused,   // a build passed its budget: the searches convert as they go
+        kLeftToSearch,  // a build ahead did not fit beside the other cache: the next
+                        // search builds it, dropping the other if need be
     };
     static constexpr size_t kBlockLines = 16;
 
@@ -83,6 +85,8 @@ public:
     void countBytes();
     // Gives up a build: frees everything; kRefused for this generation.
     void refuse();
+    // Gives up a build ahead: frees everything; kLeftToSearch for this generation.
+    void leaveToSearch();
 
     // Bytes held (allocated, used or not). A complete cache holds at most its budget; one
     // being built may hold more for a while, as its arrays grow.

@@ -266,12 +266,19 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         return TCL_OK;
     }
     if (std::strcmp(sub, "prepare") == 0) {
-        // zolfen prepare MS: builds the converted headers ahead of the searches for about
-        // MS milliseconds; 1 when nothing is left to build, else 0.
+        // zolfen prepare MS ?approx|phonetic?: builds the converted headers ahead of the
+        // searches for about MS milliseconds, those of the kind named first (approx when
+        // none is); 1 when nothing is left to build, else 0.
         if (argc < 3) return commandError(interp, "prepare: bad argc");
         int ms;
         if (Tcl_GetInt(nullptr, argv[2], &ms) != TCL_OK || ms < 0) return commandError(interp, "bad interval");
-        return setIntResult(interp, prepareConvertedHeaders(context, static_cast<uint32_t>(ms)) ? 1 : 0);
+        int first = LoadedDictionary::kApproxSlot;
+        if (argc >= 4 && std::strcmp(argv[3], "phonetic") == 0) {
+            first = LoadedDictionary::kPhoneticSlot;
+        } else if (argc >= 4 && std::strcmp(argv[3], "approx") != 0) {
+            return commandError(interp, "bad kind");
+        }
+        return setIntResult(interp, prepareConvertedHeaders(context, static_cast<uint32_t>(ms), first) ? 1 : 0);
     }
     if (std::strcmp(sub, "hitmax") == 0) {
         context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);

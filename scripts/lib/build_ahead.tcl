@@ -23,6 +23,25 @@ proc buildAhead {} {
     set BuildAheadAfter [after idle buildAheadSlice]
 }
 
+# buildAheadFirst --
+#	The kind of table search to build for first: the input kind of the
+#	view that has the focus (else of the first view).  When a dictionary
+#	cannot hold the converted headers of both tables, only that kind's are
+#	built ahead.
+#
+# Results:
+#	phonetic or approx.
+
+proc buildAheadFirst {} {
+    global InputKind
+    set view [lindex [split [focus] .] 1]
+    set view [expr {$view ne "" && [info exists InputKind(.$view)] ? ".$view" : ".view1"}]
+    if {[info exists InputKind($view)] && $InputKind($view) eq "phonetics:"} {
+	return phonetic
+    }
+    return approx
+}
+
 # buildAheadSlice --
 #	Has the engine build for one slice and schedules the next one until it
 #	is over.  While a search runs (its progress script lets events in) the
@@ -33,7 +52,7 @@ proc buildAhead {} {
 proc buildAheadSlice {} {
     global BuildAheadAfter
     set BuildAheadAfter ""
-    if {[catch {zolfen prepare 20} over opts]} {
+    if {[catch {zolfen prepare 20 [buildAheadFirst]} over opts]} {
 	if {[lindex [dict get $opts -errorcode] 1] eq "BUSY"} {
 	    set BuildAheadAfter [after 100 buildAhead]
 	}

@@ -489,6 +489,46 @@ TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
     }
 }
 
+// Where each cache fits within the budget alone but not both: building ahead builds the
+// kind named first and leaves the other to its first search, which drops the first to make
+// room; building ahead again then keeps the cache of the kind in use. The searches give the
+// results of converting every header all along.
+TEST(ConvertedHeaders, BuiltAheadOnlyInTheRoomTheOtherCacheLeaves) {
+    ScratchDir dir;
+    std::string text;  // headers of about a third of each line
+    for (int i = 0; i < 2000; ++i) text += "bsgrubs pa sangs rgyas - a definition as long as\n";
+    SearchContext context;
+    int approxSlot = 0, phoneticSlot = 0;
+    AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
+    loadShippedTable(context, "peloose.pho", &phoneticSlot);
+    ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
+    const LoadedDictionary &d = *context.dictionaries[0];
+    auto buildAhead = [&](int first) {
+        for (int slices = 0; !prepareConvertedHeaders(context, 0, first); ++slices) ASSERT_LT(slices, 1000);
+    };
+
+    buildAhead(phoneticSlot);
+    EXPECT_EQ(d.converted(phoneticSlot).state(), ConvertedHeaders::State::kComplete);
+    EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kLeftToSearch);
+    EXPECT_EQ(d.converted(approxSlot).bytes(), 0u);
+    EXPECT_TRUE(prepareConvertedHeaders(context, 0, phoneticSlot)) << "nothing more to build";
+
+    context.replaceKey("grub pa", 7, 'A');
+    context.reset();
+    const std::string reference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
+    context.reset();
+    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
+    EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kComplete);
+    EXPECT_EQ(d.converted(phoneticSlot).state(), ConvertedHeaders::State::kEmpty);
+
+    buildAhead(phoneticSlot);
+    EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kComplete);
+    EXPECT_EQ(d.converted(phoneticSlot).state(), ConvertedHeaders::State::kLeftToSearch);
+    EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
+    context.reset();
+    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
+}
+
 // Nothing to do without tables, dictionaries or with the caches switched off; nothing is
 // done while a search runs (from its progress callback).
 TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
