@@ -434,8 +434,9 @@ namespace {
 
 // countLines against find called again after the LF of each line found, for both kinds of
 // needle and every scanner: needles with blanks (which match LF, so that a match may begin
-// on one or run across it), needles of blanks only (no anchors), ranges that begin inside
-// a line and end anywhere.
+// on one or run across it), needles of blanks only (no anchors), needles whose every byte is
+// an anchor (counted from the blocks' bits), lines shorter and longer than a vector block,
+// ranges that begin inside a line and end anywhere.
 TEST(TextNeedle, CountLinesAgreesWithFindingLineByLine) {
     const char *pieces[] = {"a", "A", "b", " ", "\n", "\n", "\t", "-", "\xc3\xa9", "\xc3\x89", "ab", "\n\n"};
     const char *keys[] = {"a", "ab", "A B", " ", "b\n", "\xc3\xa9", "a \xc3\x89", "  ", "ba", "\xc3\xa9" "a"};
@@ -446,7 +447,13 @@ TEST(TextNeedle, CountLinesAgreesWithFindingLineByLine) {
         for (int round = 0; round < 3000; ++round) {
             std::string text;
             const size_t pieceCount = random() % (round % 10 == 0 ? 400 : 60);
-            for (size_t i = 0; i < pieceCount; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            // Every fifth text has few line ends: lines that run over several vector blocks.
+            const bool longLines = round % 5 == 0;
+            for (size_t i = 0; i < pieceCount; ++i) {
+                const char *piece = pieces[random() % (sizeof pieces / sizeof pieces[0])];
+                if (longLines && std::strchr(piece, '\n') != nullptr && random() % 16 != 0) continue;
+                text += piece;
+            }
             const std::string key = keys[random() % (sizeof keys / sizeof keys[0])];
             const TextEncoding encoding = random() % 2 ? TextEncoding::kUtf8 : TextEncoding::kLatin1;
             const TextNeedle needle(key.data(), key.size(), encoding);
