@@ -15,11 +15,18 @@
 set BuildAheadAfter ""
 
 # buildAhead --
-#	Starts (or starts again) the building ahead in idle time.
+#	Starts (or starts again) the building ahead: its next slice runs once
+#	the events pending now are handled and Tk's own idle work (drawing,
+#	mapping a new window) is done.
 
 proc buildAhead {} {
     global BuildAheadAfter
     after cancel $BuildAheadAfter
+    set BuildAheadAfter [after 1 buildAheadWhenIdle]
+}
+
+proc buildAheadWhenIdle {} {
+    global BuildAheadAfter
     set BuildAheadAfter [after idle buildAheadSlice]
 }
 
@@ -59,7 +66,6 @@ proc buildAheadSlice {} {
 	return
     }
     if {!$over} {
-	# A timer, then idle: pending events are handled between slices.
-	set BuildAheadAfter [after 1 buildAhead]
+	buildAhead
     }
 }
