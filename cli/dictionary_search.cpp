@@ -3,10 +3,9 @@
 
 #include <sys/stat.h>
 
-#include <memory>
+#include <utility>
 
 #include "cli/settings_file.h"
-#include "engine/text_search.h"
 
 namespace {
 
@@ -126,15 +125,11 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
 
 void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)> &emit) {
     const bool plain = context_.keyKind == 'W';
-    // The key is matched in each hit by the rule of the encoding of the dictionary it came
-    // from; one needle per encoding, made when first needed.
-    const std::string key = plain && context_.key ? std::string(context_.key, static_cast<size_t>(context_.keyLength)) : "";
-    std::unique_ptr<TextNeedle> needles[2];
-    auto needleFor = [&](TextEncoding encoding) -> const TextNeedle & {
-        std::unique_ptr<TextNeedle> &n = needles[encoding == TextEncoding::kUtf8 ? 1 : 0];
-        if (!n) n.reset(new TextNeedle(key.data(), key.size(), encoding));
-        return *n;
-    };
+    // The program's display highlights by the same rule.
+    const HitHighlighter highlighter =
+        plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
+              : HitHighlighter::forSpans();
+    TextHighlights marks;
     context_.rewindHits();
     const TextNode *header;
     const TextNode *definition;
@@ -157,12 +152,10 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
         // Header and definition come from the same line of the same dictionary.
         PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {},
                          header->encoding};
-        if (plain) {
-            hit.headerMarks = FindHighlights(hit.header, hit.headerLength, needleFor(hit.encoding));
-            hit.definitionMarks = FindHighlights(hit.definition, hit.definitionLength, needleFor(hit.encoding));
-        } else {
-            hit.headerMarks = SpanHighlight(hit.header, hit.headerLength, spanStart, spanLength, hit.encoding);
-        }
+        highlighter.header(hit.header, hit.headerLength, hit.encoding, spanStart, spanLength, &marks);
+        hit.headerMarks = std::move(marks.marks);
+        highlighter.definition(hit.definition, hit.definitionLength, hit.encoding, &marks);
+        hit.definitionMarks = std::move(marks.marks);
         if (!emit(hit)) break;
     }
 }

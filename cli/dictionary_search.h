@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/hit_highlights.h"
 #include "cli/search_options.h"
+#include "engine/hit_highlights.h"
 #include "engine/search_context.h"
 
 // The files a search reads.

@@ -23,6 +23,7 @@ void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highli
     size_t position = 0;
     if (colour_) {
         for (const Highlight &mark : marks) {
+            if (mark.length == 0) continue;
             piece(bytes + position, mark.start - position, latin1);
             std::fputs(kHighlightStart, out_);
             piece(bytes + mark.start, mark.length, latin1);

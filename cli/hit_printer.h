@@ -1,13 +1,14 @@
 // Printing hits: one line "header - definition" per hit, highlighted ranges in colour when
-// asked. Text goes out as UTF-8: the text of a Latin-1 dictionary (by the encoding the hit
-// carries from its dictionary) is converted from ISO 8859-1, as the program converts it for
-// its window.
+// asked (an empty one, an approximate or phonetic span that covers nothing, is left out).
+// Text goes out as UTF-8: the text of a Latin-1 dictionary (by the encoding the hit carries
+// from its dictionary) is converted from ISO 8859-1, as the program converts it for its
+// window.
 #pragma once
 
 #include <cstdio>
 #include <vector>
 
-#include "cli/hit_highlights.h"
+#include "engine/hit_highlights.h"
 #include "engine/text_encoding.h"
 
 class HitPrinter {

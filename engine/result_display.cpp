@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/hit_highlights.h"
 #include "engine/replacing_file_writer.h"
 #include "engine/search_context.h"
-#include "engine/text_search.h"
 #include "engine/tibetan_header_images.h"
 
 namespace {
@@ -155,21 +155,6 @@ void insertPieceAs(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t
     } while (length > 0);
 }
 
-// True when text[0, length) is UTF-8 (NUL bytes allowed).
-bool isUtf8Text(const char *text, size_t length) {
-    return isTclUtf8(text, length) || isUtf8WithNul(text, length);
-}
-
-inline bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Widens [*from, *to) within [text, end) to whole UTF-8 characters: an occurrence found in
-// a Latin-1 dictionary, or a span, may begin or end inside one, and a piece that holds
-// half a character would show as two wrong ones.
-void widenToCharacters(const char *text, const char *end, const char **from, const char **to) {
-    while (*from > text && isContinuationByte(**from)) --*from;
-    while (*to < end && isContinuationByte(**to)) ++*to;
-}
-
 const char kNewline[] = "\n";
 
 // Inserts pieces of the hit list that was current when it was made. An insertion script
@@ -198,35 +183,30 @@ private:
     const uint32_t version_;
 };
 
+// How the pieces of a text are read: as the whole text reads (hit_highlights.h). A UTF-8
+// text is cut only between characters, and a Latin-1 text stays Latin-1 even where a piece
+// alone looks like UTF-8.
+inline PieceBytes piecesOf(const TextHighlights &h) { return h.utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1; }
+
 /*
  * insertHighlighted --
- *	Inserts text[0, length) in pieces: the occurrences of the needle (prepared for the
- *	encoding of the dictionary the text came from), taken left to right without
- *	overlapping, with the high script, the text between them with the plain script.
+ *	Inserts text[0, length) in pieces: its highlights (the occurrences of the key) with
+ *	the high script, the text between them with the plain script; no empty piece.
  * Results:
  *	False when the hits went away during an insertion (the text may be gone too).
  */
-bool insertHighlighted(const HitInserter &out, const char *text, size_t length,
-                       const TextNeedle &needle, Tcl_Obj *plain, Tcl_Obj *high) {
-    const char *position = text;
-    const char *end = text + length;
-    // Every piece is read as the whole text reads: a UTF-8 text is cut only between
-    // characters, and a Latin-1 text stays Latin-1 even where a piece alone looks like UTF-8.
-    const bool utf8 = isUtf8Text(text, length);
-    const PieceBytes bytes = utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1;
-    while (position < end) {
-        const char *after = nullptr;
-        const char *occurrence = needle.find(position, end, end, &after);
-        if (occurrence == nullptr) break;
-        if (utf8) widenToCharacters(position, end, &occurrence, &after);
-        if (occurrence > position &&
-            !out.put(plain, position, static_cast<size_t>(occurrence - position), bytes)) {
+bool insertHighlighted(const HitInserter &out, const char *text, size_t length, const TextHighlights &h,
+                       Tcl_Obj *plain, Tcl_Obj *high) {
+    const PieceBytes bytes = piecesOf(h);
+    size_t position = 0;
+    for (const Highlight &mark : h.marks) {
+        if (mark.start > position && !out.put(plain, text + position, mark.start - position, bytes)) {
             return false;
         }
-        if (!out.put(high, occurrence, static_cast<size_t>(after - occurrence), bytes)) return false;
-        position = after;
+        if (!out.put(high, text + mark.start, mark.length, bytes)) return false;
+        position = mark.start + mark.length;
     }
-    if (position < end) return out.put(plain, position, static_cast<size_t>(end - position), bytes);
+    if (position < length) return out.put(plain, text + position, length - position, bytes);
     return true;
 }
 
@@ -258,16 +238,11 @@ bool insertSourceHeading(const HitInserter &out, const SearchContext &context, c
 
 void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
                   bool highlight) {
-    // One needle per encoding, made when a hit of that encoding first needs it: the key is
-    // matched in each hit by the rule of the dictionary the hit came from.
-    // A copy: an insertion script may search again and free the context's key.
-    const std::string key = context.key ? std::string(context.key, static_cast<size_t>(context.keyLength)) : "";
-    std::unique_ptr<TextNeedle> needles[2];
-    auto needleFor = [&](TextEncoding encoding) -> const TextNeedle & {
-        std::unique_ptr<TextNeedle> &n = needles[encoding == TextEncoding::kUtf8 ? 1 : 0];
-        if (!n) n.reset(new TextNeedle(key.data(), key.size(), encoding));
-        return *n;
-    };
+    // The highlighter keeps a copy of the key: an insertion script may search again and
+    // free the context's.
+    const HitHighlighter highlighter =
+        HitHighlighter::forKey(context.key, context.key ? static_cast<size_t>(context.keyLength) : 0);
+    TextHighlights marks;
     const HitInserter out(interp, context);
     context.rewindHits();
     const TextNode *header;
@@ -275,14 +250,25 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScript
     int64_t shownSource = -1;
     while (out.live() && context.nextHit(&header, &definition)) {
         if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
-        bool ok = highlight ? insertHighlighted(out, header->text, header->length,
-                                                needleFor(header->encoding), s.wylieEntry, s.wylieHigh)
-                            : out.put(s.wylieEntry, header->text, header->length);
+        bool ok;
+        if (highlight) {
+            highlighter.header(header->text, header->length, header->encoding, 0, 0, &marks);
+            ok = insertHighlighted(out, header->text, header->length, marks, s.wylieEntry, s.wylieHigh);
+        } else {
+            ok = out.put(s.wylieEntry, header->text, header->length);
+        }
         if (ok) insertTibetanAfterHeader(s, header);
         ok = ok && out.put(s.wylieEntry, kNewline, 1);
-        ok = ok && (highlight ? insertHighlighted(out, definition->text, definition->length,
-                                                  needleFor(definition->encoding), s.definition, s.defHigh)
-                              : out.put(s.definition, definition->text, definition->length));
+        // The definition is read only while the hits are still there.
+        if (ok) {
+            if (highlight) {
+                highlighter.definition(definition->text, definition->length, definition->encoding, &marks);
+                ok = insertHighlighted(out, definition->text, definition->length, marks, s.definition,
+                                       s.defHigh);
+            } else {
+                ok = out.put(s.definition, definition->text, definition->length);
+            }
+        }
         ok = ok && out.put(s.wylieEntry, kNewline, 1);
         if (!ok) break;
     }
@@ -290,6 +276,8 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScript
 
 void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
                   bool highlight) {
+    const HitHighlighter highlighter = HitHighlighter::forSpans();
+    TextHighlights marks;
     const HitInserter out(interp, context);
     context.rewindHits();
     const TextNode *header;
@@ -298,26 +286,19 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
     int64_t shownSource = -1;
     while (out.live() && context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
         if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
-        // Keep the span inside the header whatever the conversion reported.
-        size_t n = header->length;
-        size_t start = spanStart > 0 ? static_cast<size_t>(spanStart) : 0;
-        if (start > n) start = n;
-        size_t length = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
-        if (length > n - start) length = n - start;
+        const char *text = header->text;
+        const size_t n = header->length;
         bool ok;
         if (highlight) {
-            const char *text = header->text;
-            const char *from = text + start;
-            const char *to = from + length;
-            const bool utf8 = isUtf8Text(text, n);
-            if (utf8) widenToCharacters(text, text + n, &from, &to);
-            const PieceBytes bytes = utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1;
+            highlighter.header(text, n, header->encoding, spanStart, spanLength, &marks);
+            const Highlight span = marks.marks.front();
+            const PieceBytes bytes = piecesOf(marks);
             // Always three pieces, empty ones included: before, covered, after.
-            ok = out.put(s.wylieEntry, text, static_cast<size_t>(from - text), bytes) &&
-                 out.put(s.wylieHigh, from, static_cast<size_t>(to - from), bytes) &&
-                 out.put(s.wylieEntry, to, static_cast<size_t>(text + n - to), bytes);
+            ok = out.put(s.wylieEntry, text, span.start, bytes) &&
+                 out.put(s.wylieHigh, text + span.start, span.length, bytes) &&
+                 out.put(s.wylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
         } else {
-            ok = out.put(s.wylieEntry, header->text, n);
+            ok = out.put(s.wylieEntry, text, n);
         }
         if (ok) insertTibetanAfterHeader(s, header);
         ok = ok && out.put(s.wylieEntry, kNewline, 1) &&

@@ -819,35 +819,59 @@ proc redisplayHits {view} {
 #	started (typedSearch).
 #
 # Side effects:
-#	Those of doSearch; cancels the view's pending typed search, and
-#	records the query in the search history (searchRecord).
+#	Those of doSearch; cancels the view's pending typed search.
 
 proc cmdSearch {view {how commit}} {
     typedSearchCancel $view
-    set query [typingSeen $view]
-    lassign $query searchType mode what filters
-    set n [doSearch $searchType $view $mode $what $filters $how]
-    searchRecord $view $how [lrange $query 0 2] $n
+    lassign [typingSeen $view] searchType mode what filters
+    doSearch $searchType $view $mode $what $filters $how
 }
 
 # doSearch --
 #
-#	Runs one search: resets the engine, sends the hit limit and the refine
-#	filters, searches with searchType (search, approxsearch or phonsearch)
-#	for what in area mode, and shows the hits and their count in view.
-#	The refine filters are those of the view's refine lines, or, when
-#	given as a further argument, a list of {require|exclude text area}
-#	filters (a search run again with the filters it had).  A last
-#	argument "typed" marks a search started by a pause in typing: the
-#	user is still typing, so a missing dictionary, input that cannot be
-#	converted yet and a missing table leave the view as it was, without
-#	a message (typedSearchQuiet); Return reports them.
+#	Runs one search of view, now or, while another search runs, once it
+#	is over (searchWaits), and records it in the search history when it
+#	ran (searchRecord).  The arguments are those of searchNow; a last
+#	argument how is "commit" for a search the user asked for, "typed"
+#	for one that a pause in typing started, and empty or absent for a
+#	search run again, which the history does not hear of.
+#
+# Results:
+#	Those of searchNow; an empty string also when the search was put
+#	off (it is recorded when it runs; one replaced while it waited never
+#	runs and is not recorded).
+
+proc doSearch {searchType view mode what args} {
+    if {$what eq ""} {
+	return
+    }
+    if {[searchWaits $searchType $view $mode $what {*}$args]} {
+	return
+    }
+    set n [searchNow $searchType $view $mode $what {*}$args]
+    searchRecord $view [lindex $args 1] [list $searchType $mode $what] $n
+    return $n
+}
+
+# searchNow --
+#
+#	Runs one search while the engine is free: resets the engine, sends
+#	the hit limit and the refine filters, searches with searchType
+#	(search, approxsearch or phonsearch) for what in area mode, and
+#	shows the hits and their count in view.  The refine filters are
+#	those of the view's refine lines, or, when given as a further
+#	argument, a list of {require|exclude text area} filters (a search
+#	run again with the filters it had).  A last argument "typed" marks a
+#	search started by a pause in typing: the user is still typing, so a
+#	missing dictionary, input that cannot be converted yet and a missing
+#	table leave the view as it was, without a message
+#	(typedSearchQuiet); Return reports them.
 #
 # Results:
 #	The count of the search (negative for input that cannot be
-#	converted), or an empty string when no search ran: empty input, no
-#	dictionary, a failure, or a newer search of the same view that
-#	started while this one waited for the watch cursor.
+#	converted), or an empty string when no search ran: no dictionary, a
+#	failure, or a newer search of the same view that started while this
+#	one waited for the watch cursor.
 #
 # Side effects:
 #	Refills the view's results pane and label.  Input that the engine
@@ -859,15 +883,9 @@ proc cmdSearch {view {how commit}} {
 #	LastSearch(view), as typed, so that the view can run it again
 #	(redrawSearches).
 
-proc doSearch {searchType view mode what args} {
+proc searchNow {searchType view mode what args} {
     global LastSearch SearchCount EngineSearch
 
-    if {$what eq ""} {
-	return
-    }
-    if {[searchWaits $searchType $view $mode $what {*}$args]} {
-	return
-    }
     set how [lindex $args 1]
     set ticket [searchTicket $view]
     # The watch cursor is shown before the engine is set up: the events

@@ -8,8 +8,8 @@
 #
 #	Sourced by pellix.tcl before the search views; sets the globals
 #	SearchRunning and EngineQueue.  appliInit hands searchProgress to the
-#	engine; doSearch (pellix.tcl) runs every search through searchWaits and
-#	runSearch, and the dialogs and the Files menu change the engine's state
+#	engine; doSearch (pellix.tcl) puts every search through searchWaits,
+#	searchNow runs it with runSearch, and the dialogs and the Files menu change the engine's state
 #	through whenEngineFree.
 
 # While a search runs, the engine calls searchProgress about every 100 ms;
@@ -59,7 +59,9 @@ proc runSearch {view searchType what mode} {
 #
 #	Called by doSearch before it touches the engine: while another search
 #	runs, this one waits for it (the running search is stopped when it is
-#	the same view's, whose input changed since).
+#	the same view's, whose input changed since).  The same doSearch runs
+#	once the engine is free, so that the search is recorded in the
+#	history as one run at once would be.
 #
 # Results:
 #	1 when the search was put off, 0 when it may run now.

@@ -9,7 +9,7 @@
 #	Sourced by pellix.tcl after the search views; sets TypingDelayMs and
 #	the bindings of PellixTyping.  buildView and cmdRefine (pellix.tcl)
 #	call typingWatch and typingWatchLine; the typed search runs through
-#	cmdSearch, and doSearch calls typedSearchQuiet for one that cannot run
+#	cmdSearch, and searchNow calls typedSearchQuiet for one that cannot run
 #	yet.  A typed query enters the search history (search_history.tcl) once
 #	it settles.
 

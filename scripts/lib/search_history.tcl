@@ -6,11 +6,12 @@
 #	History menu.
 #
 #	Sourced by pellix.tcl after search_as_you_type.tcl; sets HistoryMax,
-#	HistorySettleMs and HistoryMenuMax.  cmdSearch (pellix.tcl) records its
-#	queries with searchRecord, bindInput binds historyUp and historyDown,
-#	createMenuBar adds the History menu (createHistoryMenu), and
-#	saveViewSettings and allDone put the typed query last shown into the
-#	history (historySettle, historySettleAll).
+#	HistorySettleMs and HistoryMenuMax.  doSearch (pellix.tcl) records the
+#	queries it runs with searchRecord (also those that waited for another
+#	search), bindInput binds historyUp and historyDown, createMenuBar
+#	adds the History menu (createHistoryMenu), and saveViewSettings and
+#	allDone put the typed query last shown into the history
+#	(historySettle, historySettleAll).
 
 # The history holds the last HistoryMax queries, each once, oldest first,
 # in the option SearchHistory: {input-kind-code area-code text} each (the

@@ -8,7 +8,7 @@
 #	Sourced last by pellix.tcl; it runs nothing when sourced.  The Tibetan
 #	fonts installed (TibetanFamilies) are read by pellix.tcl before the
 #	option catalogue, whose defaults depend on them.  appliInit calls
-#	tibetanInit, setStyles calls tibetanStyle, doSearch calls searchedTexts
+#	tibetanInit, setStyles calls tibetanStyle, searchNow calls searchedTexts
 #	and tibetanSearchedNote (all in pellix.tcl), and the display settings
 #	dialog (display_settings.tcl) has the row of tibetanChooser.
 
