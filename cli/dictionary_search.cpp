@@ -129,7 +129,6 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
     const HitHighlighter highlighter =
         plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
               : HitHighlighter::forSpans();
-    TextHighlights marks;
     context_.rewindHits();
     const TextNode *header;
     const TextNode *definition;
@@ -150,12 +149,9 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
             heading = header->source < names.size() ? names[header->source].c_str() : "";
         }
         // Header and definition come from the same line of the same dictionary.
-        PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {},
-                         header->encoding};
-        highlighter.header(hit.header, hit.headerLength, hit.encoding, spanStart, spanLength, &marks);
-        hit.headerMarks = std::move(marks.marks);
-        highlighter.definition(hit.definition, hit.definitionLength, hit.encoding, &marks);
-        hit.definitionMarks = std::move(marks.marks);
+        PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {}};
+        highlighter.header(hit.header, hit.headerLength, header->encoding, spanStart, spanLength, &hit.headerMarks);
+        highlighter.definition(hit.definition, hit.definitionLength, header->encoding, &hit.definitionMarks);
         if (!emit(hit)) break;
     }
 }

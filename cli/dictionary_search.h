@@ -28,18 +28,17 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
                               const std::map<std::string, std::string> &settings,
                               const std::string &dataDirectory);
 
-// One hit as recorded by the engine, with its highlights and the encoding of its
-// dictionary, and the name of that dictionary when it is the first hit of a dictionary
-// among several (else null).
+// One hit as recorded by the engine, with its highlights (and how each text reads, as the
+// program's display reads it), and the name of its dictionary when it is the first hit of
+// a dictionary among several (else null).
 struct PrintableHit {
     const char *heading;
     const char *header;
     size_t headerLength;
-    std::vector<Highlight> headerMarks;
+    TextHighlights headerMarks;
     const char *definition;
     size_t definitionLength;
-    std::vector<Highlight> definitionMarks;
-    TextEncoding encoding;
+    TextHighlights definitionMarks;
 };
 
 class DictionarySearch {

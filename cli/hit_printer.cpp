@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/text_encoding.h"
+
 const char kHighlightStart[] = "\033[01;31m";
 const char kHighlightEnd[] = "\033[0m";
 const char kHeadingStart[] = "\033[1m";
@@ -19,10 +21,11 @@ void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
     }
 }
 
-void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highlight> &marks, bool latin1) {
+void HitPrinter::text(const char *bytes, size_t length, const TextHighlights &marks) {
+    const bool latin1 = !marks.utf8;
     size_t position = 0;
     if (colour_) {
-        for (const Highlight &mark : marks) {
+        for (const Highlight &mark : marks.marks) {
             if (mark.length == 0) continue;
             piece(bytes + position, mark.start - position, latin1);
             std::fputs(kHighlightStart, out_);
@@ -34,14 +37,11 @@ void HitPrinter::text(const char *bytes, size_t length, const std::vector<Highli
     piece(bytes + position, length - position, latin1);
 }
 
-void HitPrinter::print(const char *header, size_t headerLength,
-                       const std::vector<Highlight> &headerMarks, const char *definition,
-                       size_t definitionLength, const std::vector<Highlight> &definitionMarks,
-                       TextEncoding encoding) {
-    const bool latin1 = encoding == TextEncoding::kLatin1;
-    text(header, headerLength, headerMarks, latin1);
+void HitPrinter::print(const char *header, size_t headerLength, const TextHighlights &headerMarks,
+                       const char *definition, size_t definitionLength, const TextHighlights &definitionMarks) {
+    text(header, headerLength, headerMarks);
     std::fputs(" - ", out_);
-    text(definition, definitionLength, definitionMarks, latin1);
+    text(definition, definitionLength, definitionMarks);
     std::fputc('\n', out_);
 }
 

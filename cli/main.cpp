@@ -95,7 +95,7 @@ int main(int argc, char *argv[]) {
         search.forEachHit([&](const PrintableHit &hit) {
             if (hit.heading != nullptr) printer.heading(hit.heading);
             printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition,
-                          hit.definitionLength, hit.definitionMarks, hit.encoding);
+                          hit.definitionLength, hit.definitionMarks);
             return !std::ferror(out);
         });
     }

@@ -10,13 +10,14 @@
 
 namespace {
 
-// Prints one hit into a string through a temporary file.
+// Prints one hit into a string through a temporary file; each text reads as UTF-8 unless
+// said otherwise.
 std::string Printed(bool colour, const std::string &header, const std::vector<Highlight> &hm,
-                    const std::string &definition, const std::vector<Highlight> &dm,
-                    TextEncoding encoding = TextEncoding::kUtf8) {
+                    const std::string &definition, const std::vector<Highlight> &dm, bool utf8 = true) {
     std::FILE *f = std::tmpfile();
-    HitPrinter(f, colour).print(header.data(), header.size(), hm, definition.data(), definition.size(), dm,
-                                encoding);
+    TextHighlights headerMarks{utf8, hm}, definitionMarks{utf8, dm};
+    HitPrinter(f, colour).print(header.data(), header.size(), headerMarks, definition.data(), definition.size(),
+                                definitionMarks);
     std::rewind(f);
     std::string out;
     for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
@@ -34,15 +35,14 @@ TEST(HitPrinter, LinesColoursAndLatin1) {
                   "b" + kHighlightEnd + "\n");
     // An empty highlight (a span that covers nothing) prints no colour.
     EXPECT_EQ(Printed(true, "sangs rgyas", {{6, 0}}, "buddha", none), "sangs rgyas - buddha\n");
-    // The text of a Latin-1 dictionary goes out as UTF-8, also where its bytes happen to be
-    // well-formed UTF-8 (C3 A9 are the two letters \u00c3 \u00a9 there); that of a UTF-8
-    // dictionary as it is.
-    EXPECT_EQ(Printed(true, "ka", none, "caf\xe9", {{3, 1}}, TextEncoding::kLatin1),
+    // A text that does not read as UTF-8 (of a Latin-1 dictionary) goes out converted from
+    // ISO 8859-1, also where some of its bytes would be UTF-8 (C3 A9 are the two letters
+    // \u00c3 \u00a9 there); one that reads as UTF-8 as it is.
+    EXPECT_EQ(Printed(true, "ka", none, "caf\xe9", {{3, 1}}, false),
               std::string("ka - caf") + kHighlightStart + "\xc3\xa9" + kHighlightEnd + "\n");
-    EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9", none, TextEncoding::kLatin1),
-              "\xc3\x83\xc2\xa9 - caf\xc3\x83\xc2\xa9\n");
-    EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9", none, TextEncoding::kUtf8),
-              "\xc3\xa9 - caf\xc3\xa9\n");
+    EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9 \xe9", none, false),
+              "\xc3\x83\xc2\xa9 - caf\xc3\x83\xc2\xa9 \xc3\xa9\n");
+    EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9", none), "\xc3\xa9 - caf\xc3\xa9\n");
 }
 
 }  // namespace
