@@ -189,9 +189,9 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         const char *end = d.end();
         ConvertedHeaders &cache = d.converted(slot);
         if (from == text) {
-            // The first chunk of this dictionary decides the way.
-            // A cache of this table is read, or its build (begun ahead of the searches, or
-            // by a search that was stopped) goes on; any other is built anew.
+            // The first chunk of this dictionary decides the way: a cache of this table is
+            // read, or its build (begun ahead of the searches, or by a search that was
+            // stopped) goes on; any other is built anew.
             const bool current = cache.generation() == generation;
             if (!(current && (cache.state() == ConvertedHeaders::State::kComplete ||
                               cache.state() == ConvertedHeaders::State::kRefused ||
