@@ -529,6 +529,30 @@ TEST(ConvertedHeaders, BuiltAheadOnlyInTheRoomTheOtherCacheLeaves) {
     EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
 }
 
+// A dictionary rewritten on disk between two slices of building ahead (another size, so
+// another identity): the build goes on from the new file's first line, never from where the
+// old one paused, and the caches and searches are those of the new text.
+TEST(ConvertedHeaders, BuildingAheadStartsAgainWhenTheFileChanged) {
+    ScratchDir dir;
+    SearchContext context;
+    int slot = 0;
+    AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+    const std::string path = dir.write("d.txt", awkwardDictionary(7, 2000));
+    ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+    for (int i = 0; i < 5; ++i) ASSERT_FALSE(prepareConvertedHeaders(context, 0));
+    EXPECT_GT(context.dictionaries[0]->converted(slot).lineCount(), 0u);
+
+    dir.write("d.txt", awkwardDictionary(8, 1500));
+    for (int slices = 0; !prepareConvertedHeaders(context, 0); ++slices) ASSERT_LT(slices, 1000);
+    const LoadedDictionary &d = *context.dictionaries[0];
+    expectCacheHolds(d, slot, examineAll(*table, d), "after the file changed");
+    context.replaceKey("grub", 4, 'A');
+    context.reset();
+    const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
+    context.reset();
+    EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference);
+}
+
 // Nothing to do without tables, dictionaries or with the caches switched off; nothing is
 // done while a search runs (from its progress callback).
 TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
