@@ -78,7 +78,7 @@ bool keepLinesInCache(LoadedDictionary &d, int slot, const char *forms, size_t b
 struct HelperLines {
     struct Found {
         size_t line;         // index in starts
-        int32_t offset;      // of the key in the line's form
+        FormMatch match;     // where the key lies in the line's form
         uint32_t lineEnd;    // the line's LF (or the end of the text)
     };
 
@@ -90,6 +90,7 @@ struct HelperLines {
     const char *chunkEnd = nullptr;
     const char *key = nullptr;
     size_t keyLength = 0;
+    bool nearToo = false;  // near matches too (matchForm)
 
     // What it gives back.
     std::unique_ptr<char[]> forms;  // each examined line's form and a NUL
@@ -127,10 +128,9 @@ private:
             char *form = forms.get() + formsUsed;
             const char *stop;
             const int32_t n = table->convertHeader(p, end, form, kConvertBufferSize, &stop);
-            const char *hit = findExact(form, form + n, key, keyLength);
+            const FormMatch match = matchForm(form, n, key, keyLength, nearToo);
             const char *lineEnd = lineEnds.next(stop);
-            if (hit != nullptr)
-                found.push_back({starts.size(), static_cast<int32_t>(hit - form), static_cast<uint32_t>(lineEnd - text)});
+            if (match.offset >= 0) found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text)});
             starts.push_back(static_cast<uint32_t>(p - text));
             lengths.push_back(n);
             formsUsed += static_cast<size_t>(n) + 1;
@@ -178,11 +178,11 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
     HelperLines helperLines;
     std::unique_ptr<AssocTable> helperTable;
     std::unique_ptr<HelperThread> helper;
-    auto offer = [&](const char *lineStart, const char *lineEnd, int32_t offset, int32_t length) {
-        const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
-        if (candidate && context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, offset, length)) != 0)
+    auto offer = [&](const char *lineStart, const char *lineEnd, FormMatch match, int32_t length) {
+        if (offerConvertedHeader(context, lineStart, lineEnd, area, match, length))
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
     };
+    const bool nearToo = context.searchesNearMatches();
 
     const bool scanned = context.scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *text = d.text();
@@ -225,7 +225,9 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         // the next line to examine begins.
         auto searchCache = [&](const char *from, const char *until) {
             if (needleFor != &d) {
-                needle.reset(new ExactNeedle(context.key, keyLength, cache.byteCounts()));
+                // With near matches the needle finds them too; each line it leads to is
+                // then told apart below.
+                needle.reset(new ExactNeedle(context.key, keyLength, cache.byteCounts(), nearToo));
                 needleFor = &d;
             }
             const size_t first = cache.firstLineFrom(static_cast<uint32_t>(from - text));
@@ -238,8 +240,12 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 if (found == nullptr) break;
                 cache.locate(found, &line, &form);
                 const char *formEnd = static_cast<const char *>(std::memchr(found, '\0', cache.textEnd() - found));
-                offer(text + cache.lineStart(line), text + cache.lineEnd(line), static_cast<int32_t>(found - form),
-                      static_cast<int32_t>(formEnd - form));
+                const int32_t length = static_cast<int32_t>(formEnd - form);
+                // The needle found the line's first occurrence, near or not: a line that
+                // holds the key itself further on is no near match.
+                FormMatch match{static_cast<int32_t>(found - form), false};
+                if (nearToo) match = matchForm(context, form, length);
+                offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length);
                 // Only the key's first occurrence in a line counts: on to the next line.
                 p = form = formEnd + 1;
                 ++line;
@@ -268,11 +274,10 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 char *form = building ? cache.formSpace() : ownForm;
                 const char *stop;
                 const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
-                const char *found = findExact(form, form + n, context.key, keyLength);
-                const int32_t offset = found != nullptr ? static_cast<int32_t>(found - form) : -1;
+                const FormMatch match = matchForm(context, form, n);
                 const char *lineEnd = lineEnds.next(stop);
                 if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n);
-                if (offset >= 0) offer(p, lineEnd, offset, n);
+                if (match.offset >= 0) offer(p, lineEnd, match, n);
                 p = lineEnd + 1;
                 if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
             }
@@ -298,6 +303,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         helperLines.chunkEnd = chunkEnd;
         helperLines.key = context.key;
         helperLines.keyLength = keyLength;
+        helperLines.nearToo = nearToo;
         HelperLines *job = &helperLines;
         if (!helper->run([job] { job->convert(); })) return convertLines(from, chunkEnd);
 
@@ -323,7 +329,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         }
         for (const HelperLines::Found &f : helperLines.found) {
             if (f.line >= first)
-                offer(text + starts[f.line], text + f.lineEnd, f.offset, helperLines.lengths[f.line]);
+                offer(text + starts[f.line], text + f.lineEnd, f.match, helperLines.lengths[f.line]);
         }
         if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
         return helperLines.resume;

@@ -126,12 +126,12 @@ int progressSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, con
 // Whether the subcommand, with argc words, leaves the engine's state as it is, so that it
 // may run while a search does (from the search's progress script).
 bool leavesStateAlone(const char *sub, int argc) {
-    static const char *const always[] = {"stop", "searched", "totibetan", "towylie", "tibetanimage",
+    static const char *const always[] = {"stop", "searched", "near", "totibetan", "towylie", "tibetanimage",
                                          "tibetanmetrics", "tibetanfont", "tibetancache"};
     for (const char *word : always)
         if (std::strcmp(sub, word) == 0) return true;
     // The forms that only tell.
-    static const char *const asking[] = {"progress", "order", "dictionaries", "titles"};
+    static const char *const asking[] = {"progress", "order", "vowels", "dictionaries", "titles"};
     for (const char *word : asking)
         if (std::strcmp(sub, word) == 0) return argc < 3;
     return false;
@@ -265,6 +265,23 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
         }
         return TCL_OK;
     }
+    if (std::strcmp(sub, "vowels") == 0) {
+        // zolfen vowels ?strict|together?: whether the next approximate searches also find,
+        // after all other hits, the lines that hold the key only with o and u taken as one;
+        // without an argument, tells.
+        if (argc < 3) {
+            Tcl_AppendResult(interp, context.vowelsTogether ? "together" : "strict", static_cast<char *>(nullptr));
+            return TCL_OK;
+        }
+        if (std::strcmp(argv[2], "together") == 0) {
+            context.vowelsTogether = true;
+        } else if (std::strcmp(argv[2], "strict") == 0) {
+            context.vowelsTogether = false;
+        } else {
+            return commandError(interp, "bad vowels");
+        }
+        return TCL_OK;
+    }
     if (std::strcmp(sub, "prepare") == 0) {
         // zolfen prepare MS ?approx|phonetic?: builds the converted headers ahead of the
         // searches for about MS milliseconds, those of the kind named first (approx when
@@ -338,6 +355,10 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
     if (std::strcmp(sub, "export") == 0) {
         if (argc < 4) return commandError(interp, "export: bad argc");
         return exportHits(interp, context, argv[3]);
+    }
+    if (std::strcmp(sub, "near") == 0) {
+        // How many hits of the last search are near matches (o and u taken as one).
+        return setIntResult(interp, context.nearMatchCount);
     }
     if (std::strcmp(sub, "searched") == 0) {
         // The input syllables the last approximate search used, as typed.

@@ -12,34 +12,80 @@
 #include "engine/search_context.h"
 #include "engine/text_search.h"
 
+// Where the key lies in a converted header: its first occurrence (offset -1: none), and
+// whether it is there only with o and u taken as one letter (a near match).
+struct FormMatch {
+    int32_t offset;
+    bool near;
+};
+
+/*
+ * matchForm --
+ *   The first occurrence of key[0, keyLength) in the converted header form[0, n), or,
+ *   with nearToo and none there, its first occurrence with o and u taken as one.
+ */
+inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t keyLength, bool nearToo) {
+    const char *found = findExact(form, form + n, key, keyLength);
+    if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), false};
+    if (nearToo) {
+        found = findVowelsTogether(form, form + n, key, keyLength);
+        if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), true};
+    }
+    return FormMatch{-1, false};
+}
+
+// matchForm for the context's key, near matches when the search looks for them
+// (SearchContext::searchesNearMatches).
+inline FormMatch matchForm(const SearchContext &context, const char *form, int32_t n) {
+    return matchForm(form, n, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches());
+}
+
 /*
  * convertedHeaderRank --
- *   How a converted header of n bytes in which the key was found at offset ranks under
- *   the best order: the whole form is the key (an approximate form without the space that
- *   ends it), or it begins with the key, or neither.
+ *   How a converted header of n bytes that holds the key as `match` says ranks under the
+ *   best order: the whole form is the key (an approximate form without the space that
+ *   ends it), or it begins with the key, or neither; a near match after all of them.
  */
-inline HitRank convertedHeaderRank(const SearchContext &context, int32_t offset, int32_t n) {
-    if (offset != 0) return kRankOther;
+inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match, int32_t n) {
+    if (match.near) return kRankNear;
+    if (match.offset != 0) return kRankOther;
     const int32_t whole = context.keyKind == 'A' ? context.keyLength + 1 : context.keyLength;
     return n == whole ? kRankWhole : kRankStart;
+}
+
+/*
+ * offerConvertedHeader --
+ *   Offers the line [lineStart, lineEnd), whose converted header of n bytes holds the key
+ *   as `match` says, to offerHit: at the start of the entry (S) the form must begin with
+ *   the key (or its near form).
+ * Results:
+ *   True when the line counts as a hit; a near match is counted in nearMatchCount too.
+ */
+inline bool offerConvertedHeader(SearchContext &context, const char *lineStart, const char *lineEnd, int area,
+                                 FormMatch match, int32_t n) {
+    const bool candidate = match.offset == 0 || (match.offset > 0 && area != kAreaStart);
+    if (!candidate || context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, match, n)) == 0)
+        return false;
+    if (match.near) ++context.nearMatchCount;
+    return true;
 }
 
 /*
  * matchConvertedHeader --
  *   Converts the text from lineStart with table's syllable loop (which stops at the
  *   header's '-' or the line end) into a stack buffer and looks for the context's key in
- *   the converted bytes.
+ *   the converted bytes (matchForm).
  * Results:
- *   The key's offset in the converted header, or -1 (always for a key of length 0);
- *   *stop is where the conversion stopped, *length the length of the converted header.
+ *   Where the key lies in the converted header (offset -1, always for a key of length 0,
+ *   when nowhere); *stop is where the conversion stopped, *length the length of the
+ *   converted header.
  */
-inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &table, const char *lineStart,
-                                    const char **stop, int32_t *length = nullptr) {
+inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &table, const char *lineStart,
+                                      const char **stop, int32_t *length) {
     char form[kConvertBufferSize];
     const int32_t n = convertSyllables(table, lineStart, context.dictEnd(), form, kConvertBufferSize, stop);
-    if (length != nullptr) *length = n;
-    const char *found = findExact(form, form + n, context.key, static_cast<size_t>(context.keyLength));
-    return found != nullptr ? static_cast<int32_t>(found - form) : -1;
+    *length = n;
+    return matchForm(context, form, n);
 }
 
 /*
@@ -48,14 +94,16 @@ inline int32_t matchConvertedHeader(const SearchContext &context, AssocTable &ta
  *   matchConvertedHeader and table. The line at p ends at the first LF at or after
  *   where its conversion stopped (a header token without a vowel can carry the
  *   conversion past line ends: the lines it passed are not examined by themselves), or
- *   at the end of the text. A line whose form holds the key is offered to offerHit with
- *   its start as the match position; at the start of the entry (S) the form must begin
- *   with the key. The hit's rank under the best order comes from the converted header.
+ *   at the end of the text. A line whose form holds the key (or, when the search looks for
+ *   them, its near form) is offered with its start as the match position
+ *   (offerConvertedHeader). The hit's rank under the best order comes from the converted
+ *   header.
  *   The scan runs through SearchContext::scanDictionaries: a changed dictionary is mapped
  *   again first, and one that cannot be, or shrinks during the scan, ends it.
  * Results:
- *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap); 0 with
- *   context.searchFailure set when the dictionary changed.
+ *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap), near matches
+ *   included (nearMatchCount says how many); 0 with context.searchFailure set when the
+ *   dictionary changed.
  * Side effects:
  *   Empties earlier hits, records up to hitLimit new ones, rewinds the cursors.
  */
@@ -69,10 +117,9 @@ inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int ar
         while (p < chunkEnd) {
             const char *stop;
             int32_t length;
-            const int32_t offset = matchConvertedHeader(context, table, p, &stop, &length);
+            const FormMatch match = matchConvertedHeader(context, table, p, &stop, &length);
             const char *lineEnd = lineEnds.next(stop);
-            const bool candidate = offset == 0 || (offset > 0 && area != kAreaStart);
-            if (candidate && context.offerHit(p, lineEnd, area, convertedHeaderRank(context, offset, length)) != 0)
+            if (offerConvertedHeader(context, p, lineEnd, area, match, length))
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
             p = lineEnd + 1;
         }

@@ -55,7 +55,7 @@ bool HitCollector::holdsSource(uint32_t source) const {
 void HitCollector::publish(TextList *headers, TextList *definitions, const std::vector<TextEncoding> &encodings) {
     TextNode *lastHeader = nullptr;
     TextNode *lastDefinition = nullptr;
-    size_t next[kRankCount] = {0, 0, 0};
+    size_t next[kRankCount] = {};
     for (;;) {
         // The dictionary to publish next: the earliest among the groups' next hits.
         bool any = false;

@@ -5,7 +5,8 @@
 //   file  the hits in the order of the dictionary list and, within a dictionary, of its
 //         lines; the hit limit keeps the first ones.
 //   best  within each dictionary, first the entries whose whole header is the key, then
-//         those whose header begins with it, then the rest, each group in file order. The
+//         those whose header begins with it, then the rest, then the near matches of an
+//         approximate search (found only with o and u as one), each group in file order. The
 //         hit limit keeps the best hits over all dictionaries: every whole-header hit of
 //         every dictionary before any begins-with hit, those before the rest; among hits of
 //         one group, those of dictionaries earlier in the list and earlier lines win.
@@ -32,8 +33,9 @@ enum HitRank : uint8_t {
     kRankWhole = 0,  // the whole header is the key
     kRankStart = 1,  // the header begins with the key
     kRankOther = 2,  // the key lies elsewhere (or the line matched by its definition)
+    kRankNear = 3,   // found only with o and u taken as one (approximate searches)
 };
-constexpr int kRankCount = 3;
+constexpr int kRankCount = 4;
 
 class HitCollector {
 public:

@@ -85,6 +85,7 @@ void SearchContext::clearHits() {
     hitDefinitions.freeTextList();
     headerCursor = nullptr;
     definitionCursor = nullptr;
+    nearMatchCount = 0;
     ++hitListVersion;
 }
 
@@ -96,6 +97,7 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
     key = copy;
     keyLength = length;
     keyKind = kind;
+    keyHoldsVowelsTogether_ = holdsVowelsTogether(copy, static_cast<size_t>(length));
 }
 
 bool SearchContext::beginScan() {

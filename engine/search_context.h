@@ -161,6 +161,15 @@ public:
     // typed and separated by single spaces (a syllable without a rule converts to
     // nothing and is left out); empty before the first one and after one without a key.
     std::string approxSearched;
+    // Whether approximate searches also find, after every other hit, the lines whose
+    // converted header holds the key only with o and u taken as one letter (near matches,
+    // HitRank kRankNear): `zolfen vowels together`. False at start.
+    bool vowelsTogether = false;
+    // The hits of the last search that are near matches (counted in its total too).
+    int32_t nearMatchCount = 0;
+    // Whether the current search looks for near matches: vowelsTogether, an approximate
+    // key, and an o or u in it.
+    bool searchesNearMatches() const { return vowelsTogether && keyKind == 'A' && keyHoldsVowelsTogether_; }
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
@@ -289,6 +298,8 @@ public:
     }
 
 private:
+    bool keyHoldsVowelsTogether_ = false;
+
     // A refine filter prepared for the dictionary's encoding.
     struct PreparedFilter {
         PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding);

@@ -58,7 +58,8 @@ void SearchContext::tableChanged(int slot) {
  * computeHeaderSpan --
  *   Converts the stored header again with the table of the last search (phonetic for
  *   keyKind 'P', approximate otherwise), noting where each syllable starts in the header
- *   and in the converted text, finds the key there and widens the match to whole
+ *   and in the converted text, finds the key there (or its near form, for a near
+ *   match) and widens the match to whole
  *   syllables: from the first syllable whose form starts at or after the match up to the
  *   first whose form starts at or after the match's end. A header too long for the
  *   buffers is converted up to their limit.
@@ -79,6 +80,9 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
     const int32_t n = convertSyllables(*table, header, header + std::strlen(header), form, kConvertBufferSize,
                                        &stop, marks, kMaxSpanMarks, &markCount);
     const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
+    // A near match: the key with o and u taken as one.
+    if (found == nullptr && searchesNearMatches())
+        found = findVowelsTogether(form, form + n, key, static_cast<size_t>(keyLength));
     if (found == nullptr) return;
 
     const int32_t matchStart = static_cast<int32_t>(found - form);

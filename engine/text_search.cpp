@@ -30,6 +30,20 @@ const char *findExact(const char *start, const char *end, const char *needle, si
     return nullptr;
 }
 
+bool holdsVowelsTogether(const char *text, size_t length) {
+    return std::memchr(text, 'o', length) != nullptr || std::memchr(text, 'u', length) != nullptr;
+}
+
+const char *findVowelsTogether(const char *start, const char *end, const char *needle, size_t length) {
+    if (length == 0 || start >= end || static_cast<size_t>(end - start) < length) return nullptr;
+    for (const char *p = start; p <= end - length; ++p) {
+        size_t i = 0;
+        while (i < length && alikeWithVowelsTogether(p[i], needle[i])) ++i;
+        if (i == length) return p;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // Keeps the kAnchorCount anchors of lowest score offered to it, the best first.
@@ -79,12 +93,18 @@ constexpr AnchorSet kEveryStart{{{0, 0xFF, 0xFF}, {0, 0xFF, 0xFF}, {0, 0xFF, 0xF
 
 // ---- ExactNeedle ------------------------------------------------------------------------
 
-ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t counts[256])
-    : bytes_(needle, length), anchors_() {
+ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t counts[256], bool vowelsTogether)
+    : bytes_(needle, length), anchors_(), vowelsTogether_(vowelsTogether) {
     AnchorChoice choice;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t b = static_cast<uint8_t>(needle[i]);
         // Scores are compared as ints: counts of a sample never come near INT_MAX.
+        if (vowelsTogether && (b == 'o' || b == 'u')) {
+            // o (0x6F) and u (0x75) differ in the bits 0x1A; the test lets six other
+            // bytes through (e, g and m among them), so it comes after any other byte.
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x1A, 0x7F}, INT32_MAX);
+            continue;
+        }
         choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));
     }
     choice.take(&anchors_);
@@ -94,6 +114,13 @@ const char *ExactNeedle::find(const char *start, const char *end, const char *li
     const ptrdiff_t n = static_cast<ptrdiff_t>(bytes_.size());
     if (n == 0 || start >= end || limit - start < n) return nullptr;
     const char *startsEnd = earlier(limit - n + 1, end);
+    if (vowelsTogether_) {
+        return findCandidate(start, startsEnd, limit, anchors_, [&](const char *s) {
+            for (ptrdiff_t i = 0; i < n; ++i)
+                if (!alikeWithVowelsTogether(s[i], bytes_[static_cast<size_t>(i)])) return false;
+            return true;
+        });
+    }
     return findCandidate(start, startsEnd, limit, anchors_,
                          [&](const char *s) { return std::memcmp(s, bytes_.data(), static_cast<size_t>(n)) == 0; });
 }

@@ -36,19 +36,32 @@
 // or null. An empty needle never matches.
 const char *findExact(const char *start, const char *end, const char *needle, size_t length);
 
-// A needle compared byte for byte (no folding), for text whose byte frequencies are known
-// (counts[b] is how often byte b occurs): its anchors are its three rarest bytes there.
+// The vowels o and u taken as one letter: the approximate search's near matches (a learner
+// who reads dung for dong). Two bytes are alike when they are equal or are o and u.
+inline bool alikeWithVowelsTogether(char a, char b) {
+    return a == b || ((a == 'o' || a == 'u') && (b == 'o' || b == 'u'));
+}
+// True when text[0, length) holds an o or a u.
+bool holdsVowelsTogether(const char *text, size_t length);
+// findExact with o and u taken as one letter.
+const char *findVowelsTogether(const char *start, const char *end, const char *needle, size_t length);
+
+// A needle compared byte for byte (no folding), or with o and u taken as one letter
+// (vowelsTogether), for text whose byte frequencies are known (counts[b] is how often byte
+// b occurs): its anchors are its three rarest bytes there (an o or u of a needle whose
+// vowels go together is anchored by the bits in which o and u differ, and chosen last).
 // find(start, end, limit): the first occurrence that begins in [start, end) and lies wholly
 // before limit, or null; an empty needle never matches.
 class ExactNeedle {
 public:
-    ExactNeedle(const char *needle, size_t length, const uint32_t counts[256]);
+    ExactNeedle(const char *needle, size_t length, const uint32_t counts[256], bool vowelsTogether = false);
 
     const char *find(const char *start, const char *end, const char *limit) const;
 
 private:
     std::string bytes_;
     AnchorSet anchors_;
+    bool vowelsTogether_;
 };
 
 // A needle folded through FoldTable, prepared once and searched many times. Short needles

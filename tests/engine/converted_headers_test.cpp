@@ -125,9 +125,10 @@ Examined examineAll(AssocTable &table, const LoadedDictionary &d) {
     return e;
 }
 
-// The count and hits of a search, as "count | source header TAB definition | ...".
+// The count and hits of a search, as "count (near N) | source header TAB definition | ...".
 std::string outcome(SearchContext &context, int32_t count) {
-    std::string all = std::to_string(count) + (context.searchFailure ? context.searchFailure : "");
+    std::string all = std::to_string(count) + (context.searchFailure ? context.searchFailure : "") + " (near " +
+                      std::to_string(context.nearMatchCount) + ")";
     const TextNode *h;
     const TextNode *d;
     context.rewindHits();
@@ -201,7 +202,13 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             const int area = static_cast<int>(k % 4);
             context.setHitOrder(k % 2 ? HitOrder::kBest : HitOrder::kFile);
             context.setHitLimit(k % 3 == 0 ? 3 : 2000);
-            context.replaceKey(keys[k].data(), static_cast<int32_t>(keys[k].size()), kind);
+            // Every fifth key of an approximate search looks for near matches too, with its
+            // o and u swapped, so that there are some.
+            context.vowelsTogether = kind == 'A' && k % 5 == 2;
+            std::string key = keys[k];
+            if (context.vowelsTogether)
+                for (char &c : key) c = c == 'o' ? 'u' : c == 'u' ? 'o' : c;
+            context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
             context.scanChunkBytes = 1u << 20;
             context.reset();
             const std::string reference = outcome(context, scanHeaderLines(context, *table, area));
@@ -214,6 +221,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
                 << tableName << " key " << k << " area " << area << " in small chunks";
         }
+        context.vowelsTogether = false;
 
         // A new table drops the caches; the next search builds them again, with the same
         // outcome and the same cache as converting every header as it is read: in whole
@@ -551,6 +559,123 @@ TEST(ConvertedHeaders, BuildingAheadStartsAgainWhenTheFileChanged) {
     const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
     context.reset();
     EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference);
+}
+
+// The hits of the lines of outcome() text, without the count.
+std::vector<std::string> hitsOf(const std::string &outcomeText) {
+    std::vector<std::string> hits;
+    for (size_t at = outcomeText.find(" | "); at != std::string::npos;) {
+        const size_t next = outcomeText.find(" | ", at + 3);
+        hits.push_back(outcomeText.substr(at + 3, next == std::string::npos ? std::string::npos : next - at - 3));
+        at = next;
+    }
+    return hits;
+}
+
+// Near matches against searching every spelling of the key with its o and u swapped: the
+// lines found are those of the key and of its other spellings, counted once; in best order
+// those found only by another spelling come after all the others, in file order, and the
+// display highlights the syllables they were found in. A key without o or u, a phonetic
+// key and the setting off find no near match. On every path of the search.
+TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
+    ScratchDir dir;
+    const std::string path = dir.write("d.txt", "bod - tibet\nbud - not tibet\nbu - son\nbo - not son\n"
+                                                 "dbu ma - middle\nsgrub pa - practice\nsgrob pa - no word\n"
+                                                 "bod skad - tibetan language\nrgyal po - king\nrgyal pu - no word\n"
+                                                 "dbu ma - middle way\nbo mo - girl\nma bu - the key inside\n" +
+                                                 awkwardDictionary(9, 1200));
+    SearchContext context;
+    int slot = 0;
+    AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
+    ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+    context.setHitLimit(100000);
+    // Converting every header, or building the cache and then reading it.
+    auto approxCount = [&](SearchContext &c, AssocTable &t, int s, bool cached) {
+        return cached ? searchConvertedHeaders(c, t, s, kAreaHeader) : scanHeaderLines(c, t, kAreaHeader);
+    };
+    auto strictHits = [&](const std::string &key) {
+        context.vowelsTogether = false;
+        context.setHitOrder(HitOrder::kFile);
+        context.replaceKey(key.data(), static_cast<int32_t>(key.size()), 'A');
+        context.reset();
+        return hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
+    };
+    const struct {
+        std::string key;
+        std::vector<std::string> spellings;  // every o/u spelling of the key
+    } cases[] = {
+        {"bu", {"bu", "bo"}},
+        {"drob pa", {"drob pa", "drub pa"}},
+        {"gyal pu", {"gyal pu", "gyal po"}},
+        {"bu ke", {"bu ke", "bo ke"}},
+        {"bu mu", {"bu mu", "bo mu", "bu mo", "bo mo"}},
+        {"ma", {"ma"}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> strict = strictHits(c.key);
+        std::vector<std::string> near;
+        for (const std::string &spelling : c.spellings) {
+            if (spelling == c.key) continue;
+            for (const std::string &hit : strictHits(spelling))
+                if (std::find(strict.begin(), strict.end(), hit) == strict.end() &&
+                    std::find(near.begin(), near.end(), hit) == near.end())
+                    near.push_back(hit);
+        }
+        std::vector<std::string> union_ = strict;
+        union_.insert(union_.end(), near.begin(), near.end());
+        std::sort(union_.begin(), union_.end());
+        if (c.key != "ma") {
+            EXPECT_FALSE(near.empty()) << c.key << ": the case finds no near match";
+        }
+
+        context.vowelsTogether = true;
+        context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), 'A');
+        for (const uint32_t chunk : {1u << 20, 97u}) {
+            for (const bool cached : {false, true}) {
+                context.scanChunkBytes = chunk;
+                context.useConvertedHeaders = cached;
+                context.setHitOrder(HitOrder::kFile);
+                context.reset();
+                const std::string file = outcome(context, approxCount(context, *table, slot, cached));
+                std::vector<std::string> found = hitsOf(file);
+                std::sort(found.begin(), found.end());
+                EXPECT_EQ(found, union_) << c.key;
+                EXPECT_EQ(context.nearMatchCount, static_cast<int32_t>(near.size())) << c.key;
+
+                // Best order: the strict hits in their groups, then the near ones in file order.
+                context.setHitOrder(HitOrder::kBest);
+                context.reset();
+                const std::vector<std::string> best = hitsOf(outcome(context, approxCount(context, *table, slot, cached)));
+                ASSERT_EQ(best.size(), strict.size() + near.size()) << c.key;
+                EXPECT_EQ(std::vector<std::string>(best.end() - static_cast<ptrdiff_t>(near.size()), best.end()), near)
+                    << c.key;
+            }
+        }
+        // The display's span of a hit, near or not, covers the syllables it was found in
+        // (except where the header's conversion ran on into the next line, bsgr: the match
+        // is not in the header as stored).
+        const TextNode *h;
+        const TextNode *d;
+        int32_t start = 0, length = 0;
+        context.rewindHits();
+        while (context.nextHitWithSpan(&h, &start, &length, &d)) {
+            const std::string header(h->text, h->length);
+            if (header.find("bsgr") == std::string::npos) {
+                EXPECT_GT(length, 0) << c.key << " in " << header;
+            }
+        }
+    }
+    // No near match: the setting off, a key without o or u, a phonetic key.
+    context.vowelsTogether = false;
+    context.replaceKey("bu", 2, 'A');
+    EXPECT_FALSE(context.searchesNearMatches());
+    context.vowelsTogether = true;
+    context.replaceKey("ma", 2, 'A');
+    EXPECT_FALSE(context.searchesNearMatches());
+    context.replaceKey("bu", 2, 'P');
+    EXPECT_FALSE(context.searchesNearMatches());
+    context.replaceKey("bu", 2, 'A');
+    EXPECT_TRUE(context.searchesNearMatches());
 }
 
 // Nothing to do without tables, dictionaries or with the caches switched off; nothing is
