@@ -113,6 +113,7 @@ set OptionCat {
     {SearchHistory {}}
     {DictList {}}
     {HitOrder best}
+    {VowelsTogether 1}
 }
 # Tibetan script beside the headers: on at first when a Tibetan font is
 # installed, in the default Tibetan font, at a size in points.
@@ -310,6 +311,7 @@ proc appliInit {} {
 	tellDictionaryProblems $problems
     }
     zolfen order [getOpt HitOrder]
+    zolfen vowels [vowelsSetting]
     zolfen progress searchProgress
 
     set approx $ResourcePath/wylieapp.tbl
@@ -975,6 +977,12 @@ proc searchNow {searchType view mode what args} {
 	set searched [zolfen searched]
 	if {[string map {" " ""} $searched] ne [regsub -all {[ ,-]} $what ""]} {
 	    $label configure -text "[$label cget -text] (searched: $searched)"
+	}
+	# The entries found only with o and u taken as one come last: say
+	# how many there are.
+	set near [zolfen near]
+	if {$near > 0} {
+	    $label configure -text "[$label cget -text] ($near found with o and u as one)"
 	}
     }
     tibetanSearchedNote $view

@@ -100,6 +100,11 @@ try {
     search phonetics: "" rinpoche
     capture .view1 phonetic-search
 
+    # Approximate syllables with a wrong vowel (mgun po for mgon po): the
+    # entries found with o and u as one, counted apart.
+    search "approximate syllables:" "in entry header" "mgun po"
+    capture .view1 approximate-near
+
     # A search with refine lines, the manual's example: "sems" at the start
     # of the entry, requiring "mind" in the definition and excluding "pa"
     # in the header.

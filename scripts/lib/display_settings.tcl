@@ -189,6 +189,7 @@ proc cmdSettings {{view .}} {
 	    $work.margin $work.preview -side top -padx 6 -pady 2 -fill both
 	typingSettingsBuild $work
 	hitOrderSettingBuild $work.order
+	vowelsSettingBuild $work.vowels
     }
 
     set fontChooser($work.wyliefont.family) [getOpt WylieFont]
@@ -204,6 +205,7 @@ proc cmdSettings {{view .}} {
     set HitMax [getOpt HitMax]
     set ::SearchAsYouType [getOpt SearchAsYouType]
     set ::HitOrderBest [expr {[getOpt HitOrder] eq "best"}]
+    set ::VowelsTogether [getOpt VowelsTogether]
     set FontFamilyKnown($work.wyliefont.family) [getOpt WylieFont]
     set FontFamilyKnown($work.deffont.family) [getOpt DefinFont]
     tibetanChooserLoad $work.tibetan
@@ -233,6 +235,24 @@ proc typingSettingsBuild {work} {
 proc hitOrderSettingBuild {path} {
     checkbutton $path -text "Best matches first (else in the order of the file)" \
 	-variable HitOrderBest -onvalue 1 -offvalue 0 -anchor w
+    pack $path -side top -padx 6 -pady 2 -fill both -before [winfo parent $path].preview
+}
+
+# vowelsSettingBuild --
+#	The display dialog's switch for the near matches of approximate
+#	searches: the entries found only with o and u taken as one vowel,
+#	listed after all the others.
+
+# vowelsSetting --
+#	The engine's word for the VowelsTogether option: together or strict.
+
+proc vowelsSetting {} {
+    return [expr {[getOpt VowelsTogether] ? "together" : "strict"}]
+}
+
+proc vowelsSettingBuild {path} {
+    checkbutton $path -text "Approximate syllables: also o and u as one (listed last)" \
+	-variable VowelsTogether -onvalue 1 -offvalue 0 -anchor w
     pack $path -side top -padx 6 -pady 2 -fill both -before [winfo parent $path].preview
 }
 
@@ -320,6 +340,8 @@ proc applySettings {dialog} {
     tibetanChooserApply $work.tibetan
     setOpt HitOrder [expr {$::HitOrderBest ? "best" : "file"}]
     whenEngineFree [list zolfen order [getOpt HitOrder]]
+    setOpt VowelsTogether $::VowelsTogether
+    whenEngineFree [list zolfen vowels [vowelsSetting]]
 
     foreach view [winfo children .] {
 	if {[string match .view* $view]} {

@@ -204,6 +204,9 @@ proc optionIsValid {name value} {
 	HitOrder {
 	    return [expr {$value in {best file}}]
 	}
+	VowelsTogether {
+	    return [expr {$value in {0 1}}]
+	}
     }
     return 1
 }
