@@ -5,6 +5,9 @@
 # options:
 #   -tables loose,precise,approx   the tables to measure (default all three)
 #   -area E                        the search area (default E, the program's default)
+#   -vowels together|strict        whether approximate searches also find, after the
+#                                  others, the entries that match only with o and u as
+#                                  one vowel (default together, as the program does)
 #   -misses FILE                   write every miss of the tune part (dictionary, table,
 #                                  part, header, input, error kinds, hits) to FILE
 #   -heldmisses                    with -misses, the misses of the held part too (not
@@ -62,11 +65,13 @@ set missFile ""
 set skipKinds {}
 set heldMisses 0
 set exactRows 0
+set vowels together
 while {[string index [lindex $rest 0] 0] eq "-"} {
     set rest [lassign $rest option value]
     switch -- $option {
         -tables { set tables [split $value ,] }
         -area { set area $value }
+        -vowels { set vowels $value }
         -misses { set missFile $value }
         -skip { set skipKinds [split $value ,] }
         -heldmisses { set heldMisses 1; set rest [linsert $rest 0 $value] }
@@ -92,6 +97,7 @@ close stdout
 open /dev/null w   ;# becomes the new standard output (lowest free descriptor)
 
 zolfen hitmax 10000000
+zolfen vowels $vowels
 set scratch [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] \
     pellix-queries-[pid].txt]
 set misses {}

@@ -20,6 +20,7 @@ const Name kAreas[] = {{"header", kAreaHeader},
                        {"definition", kAreaDefinition},
                        {"anywhere", kAreaAnywhere}};
 const Name kOrders[] = {{"file", 0}, {"best", 1}};
+const Name kVowels[] = {{"strict", 0}, {"together", 1}};
 const Name kColors[] = {{"auto", static_cast<int>(ColorChoice::kAuto)},
                         {"always", static_cast<int>(ColorChoice::kAlways)},
                         {"never", static_cast<int>(ColorChoice::kNever)}};
@@ -127,6 +128,14 @@ private:
                 choose(lookUp(kOrders, v, &best), "order", v);
                 options_->bestOrder = best != 0;
             }
+        } else if (name == "--vowels") {
+            int together = 0;
+            if (equals && *attached == '\0') {
+                fail("option --vowels needs a value");
+            } else if (value(i, attached, "--vowels", &v)) {
+                choose(lookUp(kVowels, v, &together), "vowels choice", v);
+                options_->vowelsTogether = together != 0;
+            }
         } else if (name == "--color" || name == "--colour") {
             // Never takes the next word: "--color QUERY" must not eat the query.
             int c = static_cast<int>(ColorChoice::kAuto);
@@ -224,6 +233,8 @@ void PrintSearchUsage(std::FILE *out) {
         "  --table FILE   the rule table of an approx or phonetic search\n"
         "  --order=ORDER  file (the order of the file, the default) or best (entries\n"
         "                 whose header is QUERY first, then those that begin with it)\n"
+        "  --vowels=HOW   strict (the default) or together: an approx search also finds,\n"
+        "                 after the others, entries that match with o and u as one\n"
         "  --color=WHEN   highlight matches: auto (when writing to a terminal, the default),\n"
         "                 always or never\n"
         "  --help         show this help and exit\n"

@@ -29,6 +29,7 @@ struct SearchOptions {
     bool countOnly = false;             // -c
     std::vector<std::string> dictionaries;  // -d, in order: none for the default
     bool bestOrder = false;             // --order best (file order by default)
+    bool vowelsTogether = false;        // --vowels together (strict by default)
     std::string table;                  // --table: empty for the default
     ColorChoice color = ColorChoice::kAuto;
     std::string query;
