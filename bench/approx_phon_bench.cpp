@@ -17,6 +17,8 @@
 //           cache first; the time that took, for both tables, is shown beside it: when a
 //           dictionary cannot hold both caches, the other table's is left to its search);
 //   later   each query when the cache is there (the queries differ from the first one);
+//   near    the approximate ones again with near matches (o and u as one) after the
+//           others, as the program searches;
 // with hits, milliseconds, the ratio to rg, and the heap allocations of the search (only
 // recorded hits allocate once the cache is built); then the memory the caches hold, alone
 // and together, against the dictionary's size. A memchr scan of the line ends alone is
@@ -222,19 +224,26 @@ int main(int argc, char **argv) {
                          slices);
             // Later: the cache is there (built by this first search).
             search(context, approx, t.first);
-            for (const char *input : t.later) {
-                times.clear();
-                for (int r = 0; r < kRuns; ++r) {
-                    allocations = 0;
-                    counting = true;
-                    const Clock::time_point t0 = Clock::now();
-                    hits = search(context, approx, input);
-                    times.push_back(msSince(t0));
-                    counting = false;
+            // An approximate search also as the program runs it, with near matches (o and
+            // u as one) after the others ("near").
+            for (const bool near : {false, true}) {
+                if (near && !approx) continue;
+                context.vowelsTogether = near;
+                for (const char *input : t.later) {
+                    times.clear();
+                    for (int r = 0; r < kRuns; ++r) {
+                        allocations = 0;
+                        counting = true;
+                        const Clock::time_point t0 = Clock::now();
+                        hits = search(context, approx, input);
+                        times.push_back(msSince(t0));
+                        counting = false;
+                    }
+                    std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7ld\n", t.kind, near ? "near" : "later",
+                                 input, hits, median(times), vsRg(median(times)), allocations);
                 }
-                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7ld\n", t.kind, "later", input, hits,
-                             median(times), vsRg(median(times)), allocations);
             }
+            context.vowelsTogether = false;
         }
         const double size = static_cast<double>(dictionary.size());
         std::fprintf(report,
