@@ -345,10 +345,11 @@ namespace {
  * buildOn --
  *	Goes on with the build of the dictionary's cache in slot (kBuilding) from where it
  *	paused, converting line after line as the searches do, until the end of the text or
- *	until the deadline has passed (looked at every few dozen lines). Runs as a guarded scan.
+ *	until the deadline has passed (looked at every 64 lines, so that every call gets on).
+ *	Runs as a guarded scan.
  * Results:
- *	True when the build is over (complete, or refused for its budget), false when the
- *	deadline came first.
+ *	True when the build is over (complete, or left to the searches when it does not fit
+ *	beside the other cache), false when the deadline came first.
  */
 bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::steady_clock::time_point deadline) {
     const char *text = d.text();
