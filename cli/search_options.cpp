@@ -74,6 +74,16 @@ public:
         return true;
     }
 
+    // The value of the long option `name` (--name=VALUE or --name VALUE); an empty
+    // attached value is a mistake of its own.
+    bool longValue(int *i, const char *attached, const char *name, std::string *out) {
+        if (attached != nullptr && *attached == '\0') {
+            fail(std::string("option ") + name + " needs a value");
+            return false;
+        }
+        return value(i, attached, name, out);
+    }
+
     void run() {
         std::vector<std::string> operands;
         bool optionsEnded = false;
@@ -115,24 +125,16 @@ private:
         } else if (name == "--version" && !equals) {
             if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kVersion;
         } else if (name == "--table") {
-            if (equals && *attached == '\0') {
-                fail("option --table needs a value");
-            } else if (value(i, attached, "--table", &v)) {
-                options_->table = v;
-            }
+            if (longValue(i, attached, "--table", &v)) options_->table = v;
         } else if (name == "--order") {
             int best = 0;
-            if (equals && *attached == '\0') {
-                fail("option --order needs a value");
-            } else if (value(i, attached, "--order", &v)) {
+            if (longValue(i, attached, "--order", &v)) {
                 choose(lookUp(kOrders, v, &best), "order", v);
                 options_->bestOrder = best != 0;
             }
         } else if (name == "--vowels") {
             int together = 0;
-            if (equals && *attached == '\0') {
-                fail("option --vowels needs a value");
-            } else if (value(i, attached, "--vowels", &v)) {
+            if (longValue(i, attached, "--vowels", &v)) {
                 choose(lookUp(kVowels, v, &together), "vowels choice", v);
                 options_->vowelsTogether = together != 0;
             }

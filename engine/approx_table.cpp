@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <typeinfo>
 
 int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
     const RuleCache::Rule leftFound = leftRule();
@@ -47,9 +46,7 @@ RuleCache::Rule ApproxTable::vowelFinalRule() const {
 
 int32_t ApproxTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
                                   const char **stop) {
-    // A derived table may emit otherwise: it takes the general loop.
-    if (typeid(*this) != typeid(ApproxTable)) return AssocTable::convertHeader(text, end, output, capacity, stop);
-    return convertSyllablesWith(*this, text, end, output, capacity, stop);
+    return convertHeaderAs(*this, text, end, output, capacity, stop);
 }
 
 std::unique_ptr<AssocTable> ApproxTable::converterCopy() const {

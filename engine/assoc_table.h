@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <typeinfo>
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
@@ -334,4 +335,17 @@ int32_t convertSyllablesWith(Table &table, const char *text, const char *end, ch
     return syllableLoop([&](const char *start, const char *e) { return table.scanSyllableHere(start, e); },
                         [&](char *out, int32_t room) { return table.Table::emitSyllable(out, room); }, text, end,
                         output, capacity, stop, nullptr, 0, nullptr);
+}
+
+/*
+ * convertHeaderAs --
+ *   The convertHeader of a table of kind Table: the loop compiled for Table, or the
+ *   general loop of AssocTable when the table is of a kind derived from Table (which may
+ *   emit otherwise). Instantiated in Table's own file.
+ */
+template <typename Table>
+int32_t convertHeaderAs(Table &table, const char *text, const char *end, char *output, int32_t capacity,
+                        const char **stop) {
+    if (typeid(table) != typeid(Table)) return table.AssocTable::convertHeader(text, end, output, capacity, stop);
+    return convertSyllablesWith(table, text, end, output, capacity, stop);
 }

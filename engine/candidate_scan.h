@@ -100,6 +100,21 @@ inline void countBlockLines(const char *block, uint64_t bits, uint64_t lineFeeds
 CandidateScanner currentCandidateScanner();
 
 /*
+ * vectorStartsEnd --
+ *   Where the scanner's vector loop must stop among the starts [s, startsEnd): it reads
+ *   [start + offset, start + offset + width) for every anchor, so it runs only while that
+ *   stays before limit; the starts from the result on go through the plain loop. s itself
+ *   when the loop cannot run at all (no scanner, or too little text).
+ */
+inline const char *vectorStartsEnd(const CandidateScanner &scanner, const AnchorSet &anchors, const char *s,
+                                   const char *startsEnd, const char *limit) {
+    const ptrdiff_t reach = anchors.reach() + scanner.width;
+    if (scanner.width == 0 || limit - s <= reach) return s;
+    const char *lastSafe = limit - reach;
+    return lastSafe < startsEnd ? lastSafe : startsEnd;
+}
+
+/*
  * findCandidate --
  *   The first start s in [start, startsEnd) at which the anchors hold and verify(s) is
  *   true, or null. Bytes are read only before limit: the caller makes sure that every
@@ -110,27 +125,21 @@ const char *findCandidate(const char *start, const char *startsEnd, const char *
                           Verify verify) {
     const char *s = start;
     const CandidateScanner scanner = currentCandidateScanner();
-    // The vector loop reads [s + offset, s + offset + width) for every anchor, so it runs
-    // only while that stays before limit; the rest goes through the plain loop.
-    const ptrdiff_t reach = anchors.reach() + scanner.width;
-    if (scanner.width > 0 && limit - s > reach) {
-        const char *lastSafe = limit - reach;
-        const char *vectorEnd = lastSafe < startsEnd ? lastSafe : startsEnd;
-        while (s < vectorEnd) {
-            uint64_t bits;
-            const char *block = scanner.scan(s, vectorEnd, anchors, &bits);
-            if (block >= vectorEnd) {
-                s = vectorEnd;
-                break;
-            }
-            // Every candidate of the block in turn, without scanning it again.
-            for (; bits != 0; bits &= bits - 1) {
-                const char *c = block + __builtin_ctzll(bits);
-                if (verify(c)) return c;
-            }
-            // The block's starts at or beyond vectorEnd are left to the plain loop.
-            s = vectorEnd - block > scanner.width ? block + scanner.width : vectorEnd;
+    const char *vectorEnd = vectorStartsEnd(scanner, anchors, s, startsEnd, limit);
+    while (s < vectorEnd) {
+        uint64_t bits;
+        const char *block = scanner.scan(s, vectorEnd, anchors, &bits);
+        if (block >= vectorEnd) {
+            s = vectorEnd;
+            break;
         }
+        // Every candidate of the block in turn, without scanning it again.
+        for (; bits != 0; bits &= bits - 1) {
+            const char *c = block + __builtin_ctzll(bits);
+            if (verify(c)) return c;
+        }
+        // The block's starts at or beyond vectorEnd are left to the plain loop.
+        s = vectorEnd - block > scanner.width ? block + scanner.width : vectorEnd;
     }
     for (; s < startsEnd; ++s) {
         if (anchorsHold(anchors, s) && verify(s)) return s;
@@ -155,17 +164,13 @@ uint32_t countCandidateLines(const char *start, const char *startsEnd, const cha
     LineCount state;
     const char *s = start;
     const CandidateScanner scanner = currentCandidateScanner();
-    const ptrdiff_t reach = anchors.reach() + scanner.width;
-    if (scanner.width > 0 && limit - s > reach) {
-        const char *lastSafe = limit - reach;
-        const char *vectorEnd = lastSafe < startsEnd ? lastSafe : startsEnd;
-        if (s < vectorEnd) {
-            scanner.countLines(
-                s, vectorEnd, anchors,
-                [](const void *context, const char *p) { return (*static_cast<const Verify *>(context))(p); },
-                &verify, &state);
-            s = vectorEnd;
-        }
+    const char *vectorEnd = vectorStartsEnd(scanner, anchors, s, startsEnd, limit);
+    if (s < vectorEnd) {
+        scanner.countLines(
+            s, vectorEnd, anchors,
+            [](const void *context, const char *p) { return (*static_cast<const Verify *>(context))(p); },
+            &verify, &state);
+        s = vectorEnd;
     }
     for (; s < startsEnd; ++s) {
         if (state.counted) {

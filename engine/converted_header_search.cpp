@@ -26,40 +26,40 @@ size_t budgetFor(const LoadedDictionary &d, int slot) {
 }
 
 /*
- * keepInCache --
- *	Keeps the converted header written at the cache's formSpace() in the dictionary's
- *	cache being built, as the line [lineStart, lineEnd). When the budget is reached and
- *	the dictionary's other cache holds memory, that one goes to make room; when there is
- *	still no room, the build is given up (refused).
+ * keepOrMakeRoom --
+ *	Adds to the dictionary's cache being built in slot with add(cache), which adds
+ *	nothing and gives false when that would pass the budget. Then, when the dictionary's
+ *	other cache holds memory, that one goes to make room and add is tried again; when
+ *	there is still no room, the build is given up (refused).
  * Results:
  *	False when the cache was refused.
  */
-bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, uint32_t lineEnd, int32_t length) {
+template <typename Add>
+bool keepOrMakeRoom(LoadedDictionary &d, int slot, Add add) {
     ConvertedHeaders &cache = d.converted(slot);
-    if (cache.commitForm(lineStart, lineEnd, length)) return true;
+    if (add(cache)) return true;
     ConvertedHeaders &other = d.converted(1 - slot);
     if (other.bytes() > 0) {
         other.clear();
         cache.raiseBudget(d.size() / 2);
-        if (cache.commitForm(lineStart, lineEnd, length)) return true;
+        if (add(cache)) return true;
     }
     cache.refuse();
     return false;
 }
 
-// keepInCache for many lines at once (ConvertedHeaders::addLines).
+// Keeps the converted header written at the cache's formSpace() as the line
+// [lineStart, lineEnd) (ConvertedHeaders::commitForm).
+bool keepInCache(LoadedDictionary &d, int slot, uint32_t lineStart, uint32_t lineEnd, int32_t length) {
+    return keepOrMakeRoom(d, slot, [&](ConvertedHeaders &c) { return c.commitForm(lineStart, lineEnd, length); });
+}
+
+// Keeps many lines at once (ConvertedHeaders::addLines).
 bool keepLinesInCache(LoadedDictionary &d, int slot, const char *forms, size_t bytes, const uint32_t *starts,
                       const int32_t *lengths, size_t count, uint32_t lastLineEnd) {
-    ConvertedHeaders &cache = d.converted(slot);
-    if (cache.addLines(forms, bytes, starts, lengths, count, lastLineEnd)) return true;
-    ConvertedHeaders &other = d.converted(1 - slot);
-    if (other.bytes() > 0) {
-        other.clear();
-        cache.raiseBudget(d.size() / 2);
-        if (cache.addLines(forms, bytes, starts, lengths, count, lastLineEnd)) return true;
-    }
-    cache.refuse();
-    return false;
+    return keepOrMakeRoom(d, slot, [&](ConvertedHeaders &c) {
+        return c.addLines(forms, bytes, starts, lengths, count, lastLineEnd);
+    });
 }
 
 /*
@@ -392,13 +392,15 @@ bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int 
     const Work phonetic{context.phoneticTable, LoadedDictionary::kPhoneticSlot};
     const bool phoneticFirst = firstSlot == LoadedDictionary::kPhoneticSlot;
     const Work works[] = {phoneticFirst ? phonetic : approx, phoneticFirst ? approx : phonetic};
+    // A file that changed is mapped again (its caches go), as a search would; one that
+    // cannot be is left unmapped.
+    for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) entry->refresh();
     for (const Work &work : works) {
         if (work.table == nullptr) continue;
         const uint64_t generation = context.tableGeneration(work.slot);
         for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) {
             LoadedDictionary &d = *entry;
-            // A file that changed is mapped again (its caches go) as a search would.
-            if (d.refresh() != nullptr || d.text() == nullptr) continue;
+            if (d.text() == nullptr) continue;
             ConvertedHeaders &cache = d.converted(work.slot);
             const bool current = cache.generation() == generation;
             if (current && cache.state() != ConvertedHeaders::State::kBuilding) continue;
@@ -407,8 +409,7 @@ bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int 
                 d.dropMapping();
                 continue;
             }
-            if (!(current && cache.state() == ConvertedHeaders::State::kBuilding))
-                cache.begin(generation, budgetFor(d, work.slot), d.size());
+            if (!current) cache.begin(generation, budgetFor(d, work.slot), d.size());
             bool over = false;
             if (!runGuardedScan(d.text(), d.size(), [&] { over = buildOn(d, *work.table, work.slot, deadline); })) {
                 // The file shrank under the build: the next search or preparation maps it again.

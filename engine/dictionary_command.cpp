@@ -153,6 +153,30 @@ int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
     return setIntResult(interp, count);
 }
 
+/*
+ * twoWordSetting --
+ *	A subcommand that tells or sets a setting of two words (`off` for false, `on` for
+ *	true): without an argument the result is the word of *value; with one, *value takes
+ *	that word's value.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with `message` for any other word (*value unchanged).
+ */
+int twoWordSetting(Tcl_Interp *interp, int argc, const char *argv[], const char *off, const char *on,
+                   const char *message, bool *value) {
+    if (argc < 3) {
+        Tcl_AppendResult(interp, *value ? on : off, static_cast<char *>(nullptr));
+        return TCL_OK;
+    }
+    if (std::strcmp(argv[2], on) == 0) {
+        *value = true;
+    } else if (std::strcmp(argv[2], off) == 0) {
+        *value = false;
+    } else {
+        return commandError(interp, message);
+    }
+    return TCL_OK;
+}
+
 // Appends each name to the result as a list element.
 int setListResult(Tcl_Interp *interp, const std::vector<std::string> &names) {
     for (const std::string &name : names) Tcl_AppendElement(interp, name.c_str());
@@ -250,37 +274,17 @@ int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) 
     if (std::strcmp(sub, "dictionaries") == 0) return dictionariesSubcommand(interp, context, argc, argv);
     if (std::strcmp(sub, "titles") == 0) return titlesSubcommand(interp, context, argc, argv);
     if (std::strcmp(sub, "order") == 0) {
-        // zolfen order ?best|file?: sets the order of the next searches' hits, or tells it.
-        if (argc < 3) {
-            Tcl_AppendResult(interp, context.hitOrder == HitOrder::kBest ? "best" : "file",
-                             static_cast<char *>(nullptr));
-            return TCL_OK;
-        }
-        if (std::strcmp(argv[2], "best") == 0) {
-            context.setHitOrder(HitOrder::kBest);
-        } else if (std::strcmp(argv[2], "file") == 0) {
-            context.setHitOrder(HitOrder::kFile);
-        } else {
-            return commandError(interp, "bad order");
-        }
-        return TCL_OK;
+        // zolfen order ?file|best?: sets the order of the next searches' hits, or tells it.
+        bool best = context.hitOrder == HitOrder::kBest;
+        const int code = twoWordSetting(interp, argc, argv, "file", "best", "bad order", &best);
+        context.setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
+        return code;
     }
     if (std::strcmp(sub, "vowels") == 0) {
         // zolfen vowels ?strict|together?: whether the next approximate searches also find,
         // after all other hits, the lines that hold the key only with o and u taken as one;
         // without an argument, tells.
-        if (argc < 3) {
-            Tcl_AppendResult(interp, context.vowelsTogether ? "together" : "strict", static_cast<char *>(nullptr));
-            return TCL_OK;
-        }
-        if (std::strcmp(argv[2], "together") == 0) {
-            context.vowelsTogether = true;
-        } else if (std::strcmp(argv[2], "strict") == 0) {
-            context.vowelsTogether = false;
-        } else {
-            return commandError(interp, "bad vowels");
-        }
-        return TCL_OK;
+        return twoWordSetting(interp, argc, argv, "strict", "together", "bad vowels", &context.vowelsTogether);
     }
     if (std::strcmp(sub, "prepare") == 0) {
         // zolfen prepare MS ?approx|phonetic?: builds the converted headers ahead of the

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <typeinfo>
 #include <string>
 
 const char *const phoneticSymbols[kPhoneticSymbolCount] = {
@@ -78,9 +77,7 @@ PhoneticTable::~PhoneticTable() {
 
 int32_t PhoneticTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
                                   const char **stop) {
-    // A derived table may emit otherwise: it takes the general loop.
-    if (typeid(*this) != typeid(PhoneticTable)) return AssocTable::convertHeader(text, end, output, capacity, stop);
-    return convertSyllablesWith(*this, text, end, output, capacity, stop);
+    return convertHeaderAs(*this, text, end, output, capacity, stop);
 }
 
 std::unique_ptr<AssocTable> PhoneticTable::converterCopy() const {

@@ -97,7 +97,8 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
     key = copy;
     keyLength = length;
     keyKind = kind;
-    keyHoldsVowelsTogether_ = holdsVowelsTogether(copy, static_cast<size_t>(length));
+    // Only approximate keys have near matches.
+    keyHoldsVowelsTogether_ = kind == 'A' && holdsVowelsTogether(copy, static_cast<size_t>(length));
 }
 
 bool SearchContext::beginScan() {

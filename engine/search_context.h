@@ -169,7 +169,7 @@ public:
     int32_t nearMatchCount = 0;
     // Whether the current search looks for near matches: vowelsTogether, an approximate
     // key, and an o or u in it.
-    bool searchesNearMatches() const { return vowelsTogether && keyKind == 'A' && keyHoldsVowelsTogether_; }
+    bool searchesNearMatches() const { return vowelsTogether && keyHoldsVowelsTogether_; }
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
@@ -298,7 +298,7 @@ public:
     }
 
 private:
-    bool keyHoldsVowelsTogether_ = false;
+    bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
 
     // A refine filter prepared for the dictionary's encoding.
     struct PreparedFilter {
