@@ -43,8 +43,16 @@ struct PrintableHit {
 
 class DictionarySearch {
 public:
-    // The engine's trace lines are off: standard output carries the hits only.
-    DictionarySearch() { context_.writeTraceLines = false; }
+    // The engine's trace lines are off: standard output carries the hits only. Nothing
+    // reports progress or stops a search here, so each dictionary is scanned as one chunk,
+    // which a count splits once between two threads; each maps in the pages of its half
+    // (the file is searched once: populating the whole mapping first would be done on one
+    // thread).
+    DictionarySearch() {
+        context_.writeTraceLines = false;
+        context_.scanChunkBytes = UINT32_MAX;
+        context_.populateMappings = false;
+    }
 
     // Maps the dictionaries and loads the table the search kind needs. False, with a
     // message naming the file, when one cannot be used.

@@ -286,13 +286,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
 
         // A chunk large enough is split at a line start: the helper thread converts the
         // second half while this one converts the first.
-        const char *split = nullptr;
-        if (context.helperSplitBytes > 0 && static_cast<size_t>(chunkEnd - from) >= context.helperSplitBytes &&
-            HelperThread::worthwhile()) {
-            const char *middle = from + (chunkEnd - from) / 2;
-            const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(chunkEnd - middle)));
-            if (lf != nullptr && lf + 1 < chunkEnd) split = lf + 1;
-        }
+        const char *split = context.splitForHelper(from, chunkEnd);
         if (split == nullptr) return convertLines(from, chunkEnd);
         if (!helperTable) helperTable = table.converterCopy();
         if (!helper) helper.reset(new HelperThread);

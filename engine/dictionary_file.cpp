@@ -9,7 +9,7 @@
 
 const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
                               DictionaryMapping *mapping, MmapFunction mmapFn,
-                              FileIdentity *identity) {
+                              FileIdentity *identity, bool populate) {
     *text = nullptr;
     if (mmapFn == nullptr) mmapFn = ::mmap;
 
@@ -32,7 +32,7 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
 
     // MAP_POPULATE: every search reads every page, and the kernel maps them in one pass
     // faster than a page fault for every few pages.
-    void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
     int mapError = errno;
     close(fd);  // the mapping keeps the file
     if (base == MAP_FAILED) {
@@ -48,6 +48,7 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
     if (identity != nullptr) *identity = FileIdentity::of(st);
     mapping->base = base;
     mapping->length = length;
+    mapping->populated = populate;
     *text = static_cast<const char *>(base);
     *size = static_cast<uint32_t>(length);
     return nullptr;
@@ -67,4 +68,17 @@ void unmapDictionaryFile(DictionaryMapping *mapping) {
     if (mapping->base != nullptr) munmap(mapping->base, mapping->length);
     mapping->base = nullptr;
     mapping->length = 0;
+    mapping->populated = false;
+}
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22  // Linux 5.14; older kernels refuse it with EINVAL
+#endif
+
+void populateMappedRange(const char *start, const char *stop) {
+    if (stop <= start) return;
+    // madvise wants a page-aligned start.
+    const uintptr_t pageMask = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) - 1;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~pageMask;
+    (void)madvise(reinterpret_cast<void *>(first), reinterpret_cast<uintptr_t>(stop) - first, MADV_POPULATE_READ);
 }

@@ -13,6 +13,7 @@
 struct DictionaryMapping {
     void *base = nullptr;
     size_t length = 0;
+    bool populated = false;  // its pages were mapped in when it was made
 };
 
 // What identifies the contents of a file on disk: the same device, inode, size and
@@ -37,8 +38,8 @@ struct FileIdentity {
 // The mmap call, replaceable so that tests can make the mapping step fail.
 using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 
-// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, populated at once, advised
-// for sequential reading). On success fills *text, *size, *mapping and (when given) *identity, taken from
+// Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, advised for sequential
+// reading; populated at once unless populate is false). On success fills *text, *size, *mapping and (when given) *identity, taken from
 // the opened file, and returns null. Otherwise leaves
 // *text null and returns one of:
 //   "no access"             cannot be opened for reading, or not a regular file
@@ -48,7 +49,13 @@ using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 // The file descriptor is always closed again before returning.
 const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
                               DictionaryMapping *mapping, MmapFunction mmapFn = nullptr,
-                              FileIdentity *identity = nullptr);
+                              FileIdentity *identity = nullptr, bool populate = true);
+
+// Maps in the pages of [start, stop), part of a mapping made without populating, in one
+// call (MADV_POPULATE_READ), so that two threads can each map in the part they scan.
+// Nothing happens where the kernel cannot do it (before Linux 5.14); a page beyond the
+// file's end is not mapped in and raises no signal here (the scan that reads it does).
+void populateMappedRange(const char *start, const char *stop);
 
 // Releases a mapping made by mapDictionaryFile; a no-op when nothing is mapped.
 void unmapDictionaryFile(DictionaryMapping *mapping);

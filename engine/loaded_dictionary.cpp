@@ -33,7 +33,7 @@ const char *LoadedDictionary::mapPath(MmapFunction mmapFn) {
     const char *text = nullptr;
     uint32_t size = 0;
     FileIdentity identity;
-    const char *message = mapDictionaryFile(path_.c_str(), &text, &size, &mapping_, mmapFn, &identity);
+    const char *message = mapDictionaryFile(path_.c_str(), &text, &size, &mapping_, mmapFn, &identity, populateOnMap);
     if (message != nullptr) return message;
     text_ = text;
     size_ = size;

@@ -56,6 +56,12 @@ public:
     const char *text() const { return text_; }
     uint32_t size() const { return size_; }
     const char *end() const { return text_ ? text_ + size_ : nullptr; }
+    // Whether the mapping's pages were mapped in when it was made (populateOnMap).
+    bool populated() const { return mapping_.populated; }
+    // Whether the next mappings are populated at once (true at start): a program that
+    // searches a file once and splits the scan between threads lets each thread map in
+    // its part (populateMappedRange).
+    bool populateOnMap = true;
     // Whether the encoding of the mapped text has been decided.
     bool encodingDecided() const { return encodingDecided_; }
     // The decided encoding; only meaningful when encodingDecided().

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/helper_thread.h"
 #include "engine/text_search.h"
 
 SearchContext::SearchContext()
@@ -23,6 +24,7 @@ const char *SearchContext::loadDictionary(const char *path) {
     dictionaries.clear();
     if (path == nullptr) return nullptr;
     std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
+    d->populateOnMap = populateMappings;
     if (const char *message = d->load(path)) return message;
     dictionaries.push_back(std::move(d));
     return nullptr;
@@ -46,6 +48,7 @@ const char *SearchContext::loadDictionaries(const std::vector<std::string> &path
             continue;  // moved over below, once every path is known to load
         }
         list[i].reset(new LoadedDictionary);
+        list[i]->populateOnMap = populateMappings;
         if (const char *message = list[i]->load(paths[i].c_str())) {
             *failed = i;
             return message;
@@ -193,6 +196,55 @@ void SearchContext::abandonScan() {
     searching_ = false;
 }
 
+namespace {
+
+// Where the scan goes on after counting the line of last, an occurrence that began before
+// stop: after that line's LF, or at stop when that lies further (or when nothing was
+// counted); the end of the text when the line has no LF.
+const char *nextAfterLineOf(const char *last, const char *stop, const char *end) {
+    if (last == nullptr) return stop;
+    const char *lineEnd = static_cast<const char *>(std::memchr(last, '\n', static_cast<size_t>(end - last)));
+    return lineEnd == nullptr ? end : lineEnd + 1 > stop ? lineEnd + 1 : stop;
+}
+
+}  // namespace
+
+/*
+ * HelperCount --
+ *	The second half of a chunk of a count, counted on the helper thread: the lines with an
+ *	occurrence that begins in [from, chunkEnd), and the last such occurrence (or null).
+ *	The needle is only read, by both threads.
+ */
+struct SearchContext::HelperCount {
+    const TextNeedle *needle = nullptr;
+    const char *text = nullptr;
+    const char *end = nullptr;
+    const char *from = nullptr;
+    const char *chunkEnd = nullptr;
+    uint32_t count = 0;
+    const char *last = nullptr;
+    bool populate = false;  // map in the half's pages first (populateMappedRange)
+    bool faulted = false;   // the mapping shrank under the job
+
+    void run() {
+        count = 0;
+        last = nullptr;
+        faulted = !runGuardedScan(text, static_cast<size_t>(end - text), [&] {
+            if (populate) populateMappedRange(from, chunkEnd);
+            count = needle->countLines(from, chunkEnd, end, &last);
+        });
+    }
+};
+
+const char *SearchContext::splitForHelper(const char *from, const char *chunkEnd) const {
+    if (helperSplitBytes == 0 || static_cast<size_t>(chunkEnd - from) < helperSplitBytes ||
+        !HelperThread::worthwhile())
+        return nullptr;
+    const char *middle = from + (chunkEnd - from) / 2;
+    const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(chunkEnd - middle)));
+    return lf != nullptr && lf + 1 < chunkEnd ? lf + 1 : nullptr;
+}
+
 /*
  * searchText --
  *	Case-insensitive search for the input in the whole dictionary. Each line is tested
@@ -221,6 +273,9 @@ int32_t SearchContext::searchText(const char *input, int area) {
                            hitLimit <= 0;
     // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
+    // A count splits large chunks with a helper thread (HelperCount).
+    HelperCount helperCount;
+    std::unique_ptr<HelperThread> helper;
     const bool keyReadsEncoding = !encodingNeutral(key, length);
     const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *end = d.end();
@@ -229,12 +284,31 @@ int32_t SearchContext::searchText(const char *input, int area) {
         // Occurrences that begin in the chunk; the rest of the text is there to compare.
         const char *position = from;
         if (countOnly) {
-            const char *last;
-            count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(from, chunkEnd, end, &last));
-            if (last == nullptr) return chunkEnd;
-            // The next chunk begins after the line of the last occurrence counted.
-            const char *lineEnd = static_cast<const char *>(std::memchr(last, '\n', static_cast<size_t>(end - last)));
-            return lineEnd == nullptr ? end : lineEnd + 1 > chunkEnd ? lineEnd + 1 : chunkEnd;
+            // Counts the lines with an occurrence that begins in [start, stop) and returns
+            // where the next chunk begins: after the line of the last occurrence counted.
+            auto countFrom = [&](const char *start, const char *stop) {
+                const char *last;
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(start, stop, end, &last));
+                return nextAfterLineOf(last, stop, end);
+            };
+            const char *split = splitForHelper(from, chunkEnd);
+            if (split == nullptr) return countFrom(from, chunkEnd);
+            if (!helper) helper.reset(new HelperThread);
+            const bool populate = !d.populated();
+            helperCount = HelperCount{needle.get(), d.text(), end, split, chunkEnd, 0, nullptr, populate};
+            HelperCount *job = &helperCount;
+            if (!helper->run([job] { job->run(); })) return countFrom(from, chunkEnd);
+            // The lines of this half all end before split (split follows an LF), so the two
+            // halves count the lines a single pass would. The helper reads the mapping until
+            // it is waited for: a fault here must not end this scan before that.
+            const bool read = runGuardedScan(d.text(), d.size(), [&] {
+                if (populate) populateMappedRange(from, split);
+                countFrom(from, split);
+            });
+            helper->wait();
+            if (!read || helperCount.faulted) failGuardedScan();
+            count = static_cast<int32_t>(static_cast<uint32_t>(count) + helperCount.count);
+            return nextAfterLineOf(helperCount.last, chunkEnd, end);
         }
         while (position < chunkEnd) {
             const char *occurrence = needle->find(position, chunkEnd, end);

@@ -187,8 +187,18 @@ public:
     uint32_t scanChunkBytes;
     // A table search that converts headers splits each chunk of at least this many bytes
     // between the interpreter thread and a helper thread, when more than one processor is
-    // available; 0 never splits. 64 KB at start.
+    // available; 0 never splits. A plain search that only counts (anywhere in the line, no
+    // refine filter, hit limit 0) splits its chunks alike. 64 KB at start.
     uint32_t helperSplitBytes;
+    // Whether the dictionaries loaded from now on are mapped with their pages mapped in at
+    // once (true at start: the program searches them again and again). A caller that
+    // searches once (pellix-search) turns it off: a count that splits a chunk then has
+    // each thread map in its own half.
+    bool populateMappings = true;
+    // Where a chunk [from, chunkEnd) of a scan is split with the helper thread: the line
+    // start after its middle; null when the chunk is smaller than helperSplitBytes, when
+    // only one processor is available, or when no line begins in its second half.
+    const char *splitForHelper(const char *from, const char *chunkEnd) const;
 
     // ---- Progress and stop --------------------------------------------------------------
 
@@ -299,6 +309,7 @@ public:
 
 private:
     bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
+    struct HelperCount;  // the helper thread's half of a count's chunk
 
     // A refine filter prepared for the dictionary's encoding.
     struct PreparedFilter {

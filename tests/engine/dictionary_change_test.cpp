@@ -177,6 +177,48 @@ TEST(DictionaryChange, AFileShrinkingBeforeItsEncodingIsDecidedEndsTheSearchClea
     EXPECT_EQ(outcome, "exit 0");
 }
 
+// A count splits each chunk between two threads; the file shrinks after the first chunk
+// (from the progress callback, which runs between chunks). It is cut either right after
+// this thread's half of the second and last chunk, so that only the helper thread's reads fault, or
+// at its start, so that both do. Either way the count ends with "dictionary changed" once
+// both threads are done, whether the mapping was populated at once or each thread maps in
+// its half; the next count maps the shrunk file.
+TEST(DictionaryChange, ACountSplitBetweenThreadsEndsCleanlyWhenTheFileShrinks) {
+    ScratchDir dir;
+    const std::string text = bigDictionary();
+    const std::string path = dir.write("dict.txt", text);
+    // Two chunks; the second, [chunk, size), is split at the line start after its middle.
+    const size_t chunk = text.size() / 2 + 1;
+    const size_t split = text.find('\n', chunk + (text.size() - chunk) / 2) + 1;
+    const size_t page = 4096;
+    for (const size_t cut : {(split + page - 1) / page * page + page, chunk}) {
+        for (const bool populate : {true, false}) {
+            writeFile(path, text);
+            std::string outcome = inChild([&] {
+                SearchContext context;
+                context.populateMappings = populate;
+                if (context.loadDictionary(path.c_str()) != nullptr) return false;
+                context.scanChunkBytes = static_cast<uint32_t>(chunk);
+                context.helperSplitBytes = 1;
+                context.setHitLimit(0);
+                context.progressIntervalMs = 0;
+                context.progressCallback = [&](double) {
+                    if (truncate(path.c_str(), static_cast<off_t>(cut)) != 0) std::abort();
+                };
+                if (context.searchText("ka", kAreaAnywhere) != 0 || context.searchFailure == nullptr ||
+                    std::string(context.searchFailure) != "dictionary changed")
+                    return false;
+                context.progressCallback = nullptr;
+                SearchContext fresh;
+                if (fresh.loadDictionary(path.c_str()) != nullptr) return false;
+                return context.searchText("ka", kAreaAnywhere) == fresh.searchText("ka", kAreaAnywhere) &&
+                       context.searchFailure == nullptr;
+            });
+            EXPECT_EQ(outcome, "exit 0") << "cut at " << cut << ", populate " << populate;
+        }
+    }
+}
+
 // A phonetic table that shrinks the dictionary file when it converts its first syllable,
 // that is in the middle of a scan of the header lines.
 class ShrinkingTable : public PhoneticTable {

@@ -336,3 +336,49 @@ TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResu
 }
 
 }  // namespace
+
+namespace {
+
+// A count (anywhere, no filter, hit limit 0) may split each chunk between two threads, and
+// each may map in its own half of a mapping made without populating it. Whatever the
+// chunks and the split, it counts what the search that records every hit counts. Random
+// dictionaries with short and long lines (longer than a chunk), keys that match across a
+// line end ("a b": a space matches an LF) and UTF-8 keys.
+TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
+    const char *pieces[] = {"ka", "KA", "b", "a", " ", "\n", "\t", "\xc3\xa9", "\xc3\x89", " - ", "xyz"};
+    const char *keys[] = {"ka", "a b", "\xc3\xa9", "a", "kab", "a\n"};
+    struct Split {
+        uint32_t chunk;
+        uint32_t helperSplit;
+        bool populate;
+    } splits[] = {
+        {7, 1, true}, {64, 1, false}, {1u << 20, 1, false}, {UINT32_MAX, 1, false}, {UINT32_MAX, 0, false},
+    };
+    std::mt19937 random(4711);
+    ScratchDir dir;
+    for (int round = 0; round < 150; ++round) {
+        std::string dict;
+        const size_t size = 1 + random() % (round % 10 == 0 ? 5000 : 400);
+        while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        const std::string path = dir.write("dict.txt", dict);
+        for (const char *key : keys) {
+            SearchContext recording;
+            ASSERT_EQ(recording.loadDictionary(path.c_str()), nullptr);
+            const int32_t expected = recording.searchText(key, kAreaAnywhere);
+            for (const Split &s : splits) {
+                SearchContext counting;
+                counting.populateMappings = s.populate;
+                ASSERT_EQ(counting.loadDictionary(path.c_str()), nullptr);
+                ASSERT_EQ(counting.dictionaries[0]->populated(), s.populate);
+                counting.scanChunkBytes = s.chunk;
+                counting.helperSplitBytes = s.helperSplit;
+                counting.setHitLimit(0);
+                ASSERT_EQ(counting.searchText(key, kAreaAnywhere), expected)
+                    << "round " << round << " key '" << key << "' chunk " << s.chunk << " split " << s.helperSplit;
+                EXPECT_EQ(counting.searchFailure, nullptr);
+            }
+        }
+    }
+}
+
+}  // namespace
