@@ -29,7 +29,8 @@
 #   first5   share of the queries whose wanted entry is among the first five hits, in the
 #            order the hits are recorded (file order)
 #   best5    the same with the hits in best order (zolfen order best: whole header first,
-#            then headers that begin with the key, then the rest), as the program shows them
+#            then headers that begin with the key, then the rest, each group closest
+#            spelling first), as the program shows them
 #   best5f   best5 among the queries found (a query whose entry is not found at all can
 #            never be among the first five)
 # Then, summed over the dictionaries, recall per error kind of the tune part.

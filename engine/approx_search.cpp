@@ -125,6 +125,7 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     if (approxTable == nullptr) return -999;
     const int32_t status = setApproxKey(*this, input);
     if (status < 0) return status;
+    orderBySpellingOf(input);
     if (!useConvertedHeaders) return scanHeaderLines(*this, *approxTable, area);
     return searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area);
 }

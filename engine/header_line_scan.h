@@ -44,12 +44,15 @@ inline FormMatch matchForm(const SearchContext &context, const char *form, int32
  * convertedHeaderRank --
  *   How a converted header of n bytes that holds the key as `match` says ranks under the
  *   best order: the whole form is the key (an approximate form without the space that
- *   ends it), or it begins with the key, or neither; a near match after all of them.
+ *   ends it), or it begins with the key, or neither. A near match whose whole form is the
+ *   key with o and u as one comes before the rest (a learner who swapped the vowel
+ *   meant that word more likely than one that holds the syllable typed elsewhere); the
+ *   other near matches come last.
  */
 inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match, int32_t n) {
-    if (match.near) return kRankNear;
-    if (match.offset != 0) return kRankOther;
     const int32_t whole = context.keyKind == 'A' ? context.keyLength + 1 : context.keyLength;
+    if (match.near) return match.offset == 0 && n == whole ? kRankNearWhole : kRankNear;
+    if (match.offset != 0) return kRankOther;
     return n == whole ? kRankWhole : kRankStart;
 }
 

@@ -5,11 +5,15 @@
 //   file  the hits in the order of the dictionary list and, within a dictionary, of its
 //         lines; the hit limit keeps the first ones.
 //   best  within each dictionary, first the entries whose whole header is the key, then
-//         those whose header begins with it, then the rest, then the near matches of an
-//         approximate search (found only with o and u as one), each group in file order. The
-//         hit limit keeps the best hits over all dictionaries: every whole-header hit of
-//         every dictionary before any begins-with hit, those before the rest; among hits of
-//         one group, those of dictionaries earlier in the list and earlier lines win.
+//         those whose header begins with it, then (approximate searches) those whose whole
+//         header is the key with o and u taken as one, then the rest, then the other near
+//         matches (found only with o and u as one). Within a group, the hits with the
+//         smaller closeness come first (a table search gives the spelling distance from
+//         the input to the header: spelling_distance.h; a plain search gives 0 to all),
+//         and hits of equal closeness in file order. The hit limit keeps the best hits
+//         over all dictionaries: every whole-header hit of every dictionary before any
+//         begins-with hit, and so on; within one group, the closer hits, then those of
+//         dictionaries earlier in the list and earlier lines win.
 // Either way each dictionary's hits stay together, dictionaries in list order, so that the
 // display can head them with the dictionary's name.
 //
@@ -30,12 +34,13 @@ enum class HitOrder : uint8_t { kFile, kBest };
 
 // How well a hit's header matches the key, best first.
 enum HitRank : uint8_t {
-    kRankWhole = 0,  // the whole header is the key
-    kRankStart = 1,  // the header begins with the key
-    kRankOther = 2,  // the key lies elsewhere (or the line matched by its definition)
-    kRankNear = 3,   // found only with o and u taken as one (approximate searches)
+    kRankWhole = 0,      // the whole header is the key
+    kRankStart = 1,      // the header begins with the key
+    kRankNearWhole = 2,  // the whole header is the key with o and u taken as one
+    kRankOther = 3,      // the key lies elsewhere (or the line matched by its definition)
+    kRankNear = 4,       // other matches found only with o and u taken as one
 };
-constexpr int kRankCount = 4;
+constexpr int kRankCount = 5;
 
 class HitCollector {
 public:
@@ -47,15 +52,16 @@ public:
     // Frees what is held and starts collecting at most `limit` hits (none when limit <= 0).
     void begin(HitOrder order, int32_t limit);
 
-    // True when a hit of this rank, offered now, would be kept: below the limit, or (best
-    // order) better than the worst hit kept. Lets the caller copy a line only when needed.
-    bool wants(HitRank rank) const;
+    // True when a hit of this rank and closeness, offered now, would be kept: below the
+    // limit, or (best order) better than the worst hit kept. Lets the caller copy a line
+    // only when needed.
+    bool wants(HitRank rank, uint32_t closeness = 0) const;
 
     // Keeps a hit (taking ownership of both new[] strings), dropping the worst kept hit when
-    // the limit is reached. Call only after wants(rank) said yes.
+    // the limit is reached. Call only after wants(rank, closeness) said yes.
     // `source` is the position of the hit's dictionary in the list.
-    void add(HitRank rank, char *header, size_t headerLength, char *definition, size_t definitionLength,
-             uint32_t source);
+    void add(HitRank rank, uint32_t closeness, char *header, size_t headerLength, char *definition,
+             size_t definitionLength, uint32_t source);
 
     // True when a hit of dictionary `source` is kept.
     bool holdsSource(uint32_t source) const;
@@ -77,15 +83,21 @@ private:
         char *definition;
         size_t definitionLength;
         uint32_t source;
+        uint32_t closeness;  // 0 in file order
     };
     // The group a hit goes to: its rank in best order, one group in file order.
     int groupOf(HitRank rank) const { return order_ == HitOrder::kBest ? rank : 0; }
     // The last (worst) group that holds a hit, or -1.
     int worstGroup() const;
+    // The worst hit of a non-empty group: the last of those with its largest closeness.
+    size_t worstIn(int group) const;
 
     HitOrder order_ = HitOrder::kFile;
     int32_t limit_ = 0;
     size_t kept_ = 0;
     // Per group, in scan order (dictionary list order, then line order).
     std::vector<Held> groups_[kRankCount];
+    // Per group, the largest closeness held (0 when empty), so that wants() need not look
+    // through the group.
+    uint32_t largestCloseness_[kRankCount] = {};
 };

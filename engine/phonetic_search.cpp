@@ -118,6 +118,7 @@ int32_t SearchContext::phoneticSearch(const char *input, int area) {
     if (phoneticTable == nullptr) return -999;
     const int32_t status = setPhoneticKey(*this, input);
     if (status < 0) return status;
+    orderBySpellingOf(input);
     if (!useConvertedHeaders) return scanHeaderLines(*this, *phoneticTable, area);
     return searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area);
 }

@@ -102,6 +102,11 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
     keyKind = kind;
     // Only approximate keys have near matches.
     keyHoldsVowelsTogether_ = kind == 'A' && holdsVowelsTogether(copy, static_cast<size_t>(length));
+    spellingDistance_.reset();
+}
+
+void SearchContext::orderBySpellingOf(const char *input) {
+    spellingDistance_.reset(new SpellingDistance(input, std::strlen(input)));
 }
 
 bool SearchContext::beginScan() {
@@ -477,7 +482,14 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
             if (matchEnd != nullptr) rank = matchEnd == headerEnd ? kRankWhole : kRankStart;
         }
     }
-    if (!collector_.wants(rank)) return 1;
+    // Within a group, a table search puts the headers spelt closest to the input first.
+    uint32_t closeness = 0;
+    if (spellingDistance_ && hitOrder == HitOrder::kBest) {
+        size_t first = 0;
+        const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
+        closeness = spellingDistance_->to(lineStart + first, n);
+    }
+    if (!collector_.wants(rank, closeness)) return 1;
 
     // Both copies are made before either is linked in, so a fault while reading the
     // mapping leaves the two lists as long as each other.
@@ -486,7 +498,8 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
     char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
                                    &definitionLength, 1);
-    collector_.add(rank, header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_));
+    collector_.add(rank, closeness, header, headerLength, definition, definitionLength,
+                   static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }

@@ -29,6 +29,7 @@
 #include "engine/hit_collector.h"
 #include "engine/loaded_dictionary.h"
 #include "engine/search_area.h"
+#include "engine/spelling_distance.h"
 #include "engine/text_list.h"
 #include "engine/scan_guard.h"
 #include "engine/text_search.h"
@@ -119,6 +120,10 @@ public:
     // Replaces key with a copy of bytes[0, length) (NUL added), sets keyLength and
     // keyKind ('W' plain, 'A' approximate, 'P' phonetic).
     void replaceKey(const char *bytes, int32_t length, char kind);
+    // Orders the hits of the search that follows (best order) within each group by the
+    // spelling distance from input to their headers (spelling_distance.h): approximate and
+    // phonetic searches call it after setting their key. replaceKey forgets it.
+    void orderBySpellingOf(const char *input);
 
     // ---- Rule tables (search_context_tables.cpp) and the searches that use them
     // ---- (approx_search.cpp, phonetic_search.cpp) ------------------------------------
@@ -310,6 +315,9 @@ public:
 private:
     bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
     struct HelperCount;  // the helper thread's half of a count's chunk
+    // The spelling distance from the input of the table search in progress; null when
+    // the hits of a group stay in file order.
+    std::unique_ptr<SpellingDistance> spellingDistance_;
 
     // A refine filter prepared for the dictionary's encoding.
     struct PreparedFilter {

@@ -613,6 +613,10 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
     };
     for (const auto &c : cases) {
         const std::vector<std::string> strict = strictHits(c.key);
+        context.setHitOrder(HitOrder::kBest);
+        context.reset();
+        context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), 'A');
+        const std::vector<std::string> strictBest = hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
         std::vector<std::string> near;
         for (const std::string &spelling : c.spellings) {
             if (spelling == c.key) continue;
@@ -642,13 +646,34 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                 EXPECT_EQ(found, union_) << c.key;
                 EXPECT_EQ(context.nearMatchCount, static_cast<int32_t>(near.size())) << c.key;
 
-                // Best order: the strict hits in their groups, then the near ones in file order.
+                // Best order: the strict hits as a strict search orders them; the near
+                // ones in file order, those whose whole header is the key with o and u as
+                // one among them (before the strict hits of neither group), the rest after
+                // every strict hit.
                 context.setHitOrder(HitOrder::kBest);
                 context.reset();
                 const std::vector<std::string> best = hitsOf(outcome(context, approxCount(context, *table, slot, cached)));
                 ASSERT_EQ(best.size(), strict.size() + near.size()) << c.key;
-                EXPECT_EQ(std::vector<std::string>(best.end() - static_cast<ptrdiff_t>(near.size()), best.end()), near)
-                    << c.key;
+                std::vector<std::string> strictPart;
+                size_t afterLastStrict = 0;
+                for (size_t i = 0; i < best.size(); ++i) {
+                    if (std::find(near.begin(), near.end(), best[i]) == near.end()) {
+                        strictPart.push_back(best[i]);
+                        afterLastStrict = i + 1;
+                    }
+                }
+                EXPECT_EQ(strictPart, strictBest) << c.key;
+                auto inFileOrder = [&](const std::vector<std::string> &hits) {
+                    return std::is_sorted(hits.begin(), hits.end(), [&](const std::string &a, const std::string &b) {
+                        return std::find(near.begin(), near.end(), a) < std::find(near.begin(), near.end(), b);
+                    });
+                };
+                const std::vector<std::string> before(best.begin(), best.begin() + static_cast<ptrdiff_t>(afterLastStrict));
+                const std::vector<std::string> last(best.begin() + static_cast<ptrdiff_t>(afterLastStrict), best.end());
+                std::vector<std::string> nearBefore;
+                for (const std::string &hit : before)
+                    if (std::find(near.begin(), near.end(), hit) != near.end()) nearBefore.push_back(hit);
+                EXPECT_TRUE(inFileOrder(nearBefore) && inFileOrder(last)) << c.key;
             }
         }
         // The display's span of a hit, near or not, covers the syllables it was found in

@@ -1,5 +1,6 @@
 // The hit collector against a model: the hits kept under a limit and the order they are
-// shown in, for both orders, many random sequences of offered hits.
+// shown in, for both orders, many random sequences of offered hits of random ranks and
+// closeness.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 
 struct Offer {
     HitRank rank;
+    uint32_t closeness;
     uint32_t source;
     int sequence;  // scan order
 };
@@ -31,9 +33,9 @@ std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vec
     HitCollector collector;
     collector.begin(order, limit);
     for (const Offer &o : offers) {
-        if (!collector.wants(o.rank)) continue;
+        if (!collector.wants(o.rank, o.closeness)) continue;
         const std::string name = std::to_string(o.sequence);
-        collector.add(o.rank, copy(name), name.size(), copy("d"), 1, o.source);
+        collector.add(o.rank, o.closeness, copy(name), name.size(), copy("d"), 1, o.source);
         EXPECT_TRUE(collector.holdsSource(o.source));
     }
     // Every hit is marked with the encoding of its dictionary: here the odd ones are UTF-8.
@@ -58,24 +60,29 @@ std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vec
     return out;
 }
 
-// The model: the best `limit` hits by (group, source, scan order), shown by (source,
-// group, scan order); in file order there is one group.
+// The model: the best `limit` hits by (group, closeness, source, scan order), shown by
+// (source, group, closeness, scan order); in file order there is one group and closeness
+// does not count.
 std::vector<std::string> expected(HitOrder order, int32_t limit, std::vector<Offer> offers) {
-    auto group = [&](const Offer &o) { return order == HitOrder::kBest ? static_cast<int>(o.rank) : 0; };
+    const bool best = order == HitOrder::kBest;
+    auto group = [&](const Offer &o) { return best ? static_cast<int>(o.rank) : 0; };
+    auto closeness = [&](const Offer &o) { return best ? o.closeness : 0u; };
     std::stable_sort(offers.begin(), offers.end(), [&](const Offer &a, const Offer &b) {
-        return std::make_tuple(group(a), a.source, a.sequence) < std::make_tuple(group(b), b.source, b.sequence);
+        return std::make_tuple(group(a), closeness(a), a.source, a.sequence) <
+               std::make_tuple(group(b), closeness(b), b.source, b.sequence);
     });
     if (limit < 0) limit = 0;
     if (offers.size() > static_cast<size_t>(limit)) offers.resize(static_cast<size_t>(limit));
     std::stable_sort(offers.begin(), offers.end(), [&](const Offer &a, const Offer &b) {
-        return std::make_tuple(a.source, group(a), a.sequence) < std::make_tuple(b.source, group(b), b.sequence);
+        return std::make_tuple(a.source, group(a), closeness(a), a.sequence) <
+               std::make_tuple(b.source, group(b), closeness(b), b.sequence);
     });
     std::vector<std::string> out;
     for (const Offer &o : offers) out.push_back(std::to_string(o.sequence));
     return out;
 }
 
-TEST(HitCollector, KeepsTheBestHitsAndShowsThemByDictionaryThenRank) {
+TEST(HitCollector, KeepsTheBestHitsAndShowsThemByDictionaryRankAndCloseness) {
     std::mt19937 random(20261215);
     for (int round = 0; round < 2000; ++round) {
         std::vector<Offer> offers;
@@ -83,7 +90,9 @@ TEST(HitCollector, KeepsTheBestHitsAndShowsThemByDictionaryThenRank) {
         uint32_t source = 0;
         for (int i = 0; i < n; ++i) {
             if (random() % 4 == 0) source += 1 + random() % 2;  // dictionaries in list order, some without hits
-            offers.push_back(Offer{static_cast<HitRank>(random() % kRankCount), source, i});
+            // Closeness 0 for a whole group now and then, as a plain search gives.
+            const uint32_t closeness = round % 3 == 0 ? 0u : static_cast<uint32_t>(random() % 4);
+            offers.push_back(Offer{static_cast<HitRank>(random() % kRankCount), closeness, source, i});
         }
         const int32_t limit = static_cast<int32_t>(random() % 12) - 1;
         for (HitOrder order : {HitOrder::kFile, HitOrder::kBest}) {
@@ -97,13 +106,14 @@ TEST(HitCollector, ClearAndBeginFreeWhatIsHeld) {
     HitCollector collector;
     collector.begin(HitOrder::kBest, 2);
     ASSERT_TRUE(collector.wants(kRankOther));
-    collector.add(kRankOther, copy("a"), 1, copy("x"), 1, 0);
-    collector.add(kRankOther, copy("b"), 1, copy("x"), 1, 0);
+    collector.add(kRankOther, 3, copy("a"), 1, copy("x"), 1, 0);
+    collector.add(kRankOther, 3, copy("b"), 1, copy("x"), 1, 0);
     EXPECT_TRUE(collector.holdsSource(0));
     EXPECT_FALSE(collector.holdsSource(1));
-    EXPECT_FALSE(collector.wants(kRankOther));  // full of equals: a later one is worse
-    EXPECT_TRUE(collector.wants(kRankStart));
-    collector.add(kRankStart, copy("c"), 1, copy("x"), 1, 1);
+    EXPECT_FALSE(collector.wants(kRankOther, 3));  // full of equals: a later one is worse
+    EXPECT_TRUE(collector.wants(kRankOther, 2));   // closer than the farthest held
+    EXPECT_TRUE(collector.wants(kRankStart, 9));
+    collector.add(kRankStart, 9, copy("c"), 1, copy("x"), 1, 1);
     EXPECT_EQ(collector.size(), 2u);
     EXPECT_TRUE(collector.holdsSource(1));
     collector.begin(HitOrder::kFile, 1);  // the sanitizer build sees any string left behind
