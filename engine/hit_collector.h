@@ -57,6 +57,11 @@ public:
     // only when needed.
     bool wants(HitRank rank, uint32_t closeness = 0) const;
 
+    // The closeness a hit of this rank must stay below to be kept (best order; in file order
+    // closeness does not count): UINT32_MAX while there is room or the rank's group is
+    // better than the worst one held, 0 when no such hit would be kept.
+    uint32_t closenessToBeat(HitRank rank) const;
+
     // Keeps a hit (taking ownership of both new[] strings), dropping the worst kept hit when
     // the limit is reached. Call only after wants(rank, closeness) said yes.
     // `source` is the position of the hit's dictionary in the list.
@@ -84,20 +89,22 @@ private:
         size_t definitionLength;
         uint32_t source;
         uint32_t closeness;  // 0 in file order
+        uint64_t sequence;   // scan order: counts up with every hit added
     };
+    // Whether a is a better hit than b of the same group: closer, or as close and earlier.
+    static bool better(const Held &a, const Held &b) {
+        return a.closeness != b.closeness ? a.closeness < b.closeness : a.sequence < b.sequence;
+    }
     // The group a hit goes to: its rank in best order, one group in file order.
     int groupOf(HitRank rank) const { return order_ == HitOrder::kBest ? rank : 0; }
     // The last (worst) group that holds a hit, or -1.
     int worstGroup() const;
-    // The worst hit of a non-empty group: the last of those with its largest closeness.
-    size_t worstIn(int group) const;
 
     HitOrder order_ = HitOrder::kFile;
     int32_t limit_ = 0;
     size_t kept_ = 0;
-    // Per group, in scan order (dictionary list order, then line order).
+    uint64_t added_ = 0;  // hits added since begin(): the next hit's sequence
+    // Per group, a heap (std::push_heap with `better`) whose front is its worst hit, so that
+    // a full collector finds and drops it in logarithmic time.
     std::vector<Held> groups_[kRankCount];
-    // Per group, the largest closeness held (0 when empty), so that wants() need not look
-    // through the group.
-    uint32_t largestCloseness_[kRankCount] = {};
 };

@@ -482,12 +482,14 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
             if (matchEnd != nullptr) rank = matchEnd == headerEnd ? kRankWhole : kRankStart;
         }
     }
-    // Within a group, a table search puts the headers spelt closest to the input first.
+    // Within a group, a table search puts the headers spelt closest to the input first; the
+    // distance is measured only for a hit that could be kept at all.
+    if (!collector_.wants(rank)) return 1;
     uint32_t closeness = 0;
     if (spellingDistance_ && hitOrder == HitOrder::kBest) {
         size_t first = 0;
         const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
-        closeness = spellingDistance_->to(lineStart + first, n);
+        closeness = spellingDistance_->to(lineStart + first, n, collector_.closenessToBeat(rank));
     }
     if (!collector_.wants(rank, closeness)) return 1;
 

@@ -50,7 +50,7 @@ SpellingDistance::SpellingDistance(const char *input, size_t length) : input_(le
     row_.resize(input_.size() + 1);
 }
 
-uint32_t SpellingDistance::to(const char *header, size_t n) const {
+uint32_t SpellingDistance::to(const char *header, size_t n, uint32_t bound) const {
     // row_[i]: the distance from the first i input letters to the header letters read so
     // far; the header is read letter by letter, without building its letter string.
     const size_t m = input_.size();
@@ -60,12 +60,16 @@ uint32_t SpellingDistance::to(const char *header, size_t n) const {
         if (letter == 0) continue;
         uint32_t diagonal = row_[0];
         row_[0] += kHeaderLetterLeftOut;
+        uint32_t least = row_[0];
         for (size_t i = 1; i <= m; ++i) {
             const uint32_t above = row_[i];
             const uint32_t changed = diagonal + (input_[i - 1] == letter ? 0 : kLetterChanged);
             row_[i] = std::min({above + kHeaderLetterLeftOut, row_[i - 1] + kLetterAdded, changed});
+            least = std::min(least, row_[i]);
             diagonal = above;
         }
+        // Every cell only grows with the letters still to come.
+        if (least >= bound) return bound;
     }
-    return row_[m];
+    return std::min(row_[m], bound);
 }

@@ -30,8 +30,10 @@ public:
 
     explicit SpellingDistance(const char *input, size_t length);
 
-    // The distance from the input to the header's letters (header: n bytes).
-    uint32_t to(const char *header, size_t n) const;
+    // The distance from the input to the header's letters (header: n bytes), or bound when
+    // it is bound or more: min(distance, bound). Measuring stops as soon as the distance
+    // cannot fall below bound any more.
+    uint32_t to(const char *header, size_t n, uint32_t bound = UINT32_MAX) const;
 
     // The letters of text as this measure reads them (for tests and the constructor).
     static std::string lettersOf(const char *text, size_t n);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the README's screenshots (docs/screenshots/*.png) from the program itself: builds
 # pellix, runs it under a private virtual X display with a fresh home directory, and lets
-# tools/screenshots.tcl drive it (a phonetic search, approximate syllables with a wrong vowel, a
+# tools/screenshots.tcl drive it (a phonetic search, the closest spelling first, approximate syllables with a wrong vowel, a
 # search with refine lines, the History menu, Tibetan script on a short and a long list, the
 # display settings, About, the manual, a search of two dictionaries, the dictionaries dialog)
 # and capture its windows; the icon is copied from its 128-pixel rendering.  Run it after

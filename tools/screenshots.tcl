@@ -100,6 +100,11 @@ try {
     search phonetics: "" rinpoche
     capture .view1 phonetic-search
 
+    # Best matches first, closest spelling first within a group: "dorje" by
+    # ear puts rdo rje before the other headers that sound like it.
+    search phonetics: "in entry header" dorje
+    capture .view1 closest-spelling
+
     # Approximate syllables with a wrong vowel (mgun po for mgon po): the
     # entries found with o and u as one, counted apart.
     search "approximate syllables:" "in entry header" "mgun po"

@@ -33,6 +33,9 @@ std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vec
     HitCollector collector;
     collector.begin(order, limit);
     for (const Offer &o : offers) {
+        const uint32_t toBeat = collector.closenessToBeat(o.rank);
+        EXPECT_EQ(collector.wants(o.rank), toBeat > 0);
+        if (order == HitOrder::kBest) EXPECT_EQ(collector.wants(o.rank, o.closeness), o.closeness < toBeat);
         if (!collector.wants(o.rank, o.closeness)) continue;
         const std::string name = std::to_string(o.sequence);
         collector.add(o.rank, o.closeness, copy(name), name.size(), copy("d"), 1, o.source);
@@ -113,6 +116,9 @@ TEST(HitCollector, ClearAndBeginFreeWhatIsHeld) {
     EXPECT_FALSE(collector.wants(kRankOther, 3));  // full of equals: a later one is worse
     EXPECT_TRUE(collector.wants(kRankOther, 2));   // closer than the farthest held
     EXPECT_TRUE(collector.wants(kRankStart, 9));
+    EXPECT_EQ(collector.closenessToBeat(kRankOther), 3u);
+    EXPECT_EQ(collector.closenessToBeat(kRankStart), UINT32_MAX);
+    EXPECT_EQ(collector.closenessToBeat(kRankNear), 0u);
     collector.add(kRankStart, 9, copy("c"), 1, copy("x"), 1, 1);
     EXPECT_EQ(collector.size(), 2u);
     EXPECT_TRUE(collector.holdsSource(1));

@@ -1,4 +1,6 @@
 // The spelling distance that orders equally good hits of a table search.
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,24 @@ TEST(SpellingDistance, HeaderLettersLeftOutCostLessThanLettersAddedOrChanged) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(distance(c.input, c.header), c.distance) << c.input << " / " << c.header;
+    }
+}
+
+// Measuring with a bound gives min(distance, bound), whatever the bound: it may stop early
+// only once the distance cannot fall below it.
+TEST(SpellingDistance, ABoundGivesTheSmallerOfTheDistanceAndTheBound) {
+    const char *pieces[] = {"b", "s", "g", "r", "a", "u", "o", "ng", " ", "'", "\xc3\xb6", "kh"};
+    std::mt19937 random(1215);
+    for (int round = 0; round < 2000; ++round) {
+        std::string input, header;
+        for (size_t i = random() % 6; i > 0; --i) input += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        for (size_t i = random() % 10; i > 0; --i) header += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        const SpellingDistance d(input.data(), input.size());
+        const uint32_t full = d.to(header.data(), header.size());
+        for (uint32_t bound : {0u, 1u, 2u, 3u, 5u, 8u, full, full + 1}) {
+            ASSERT_EQ(d.to(header.data(), header.size(), bound), std::min(full, bound))
+                << "'" << input << "' / '" << header << "' bound " << bound;
+        }
     }
 }
 
