@@ -286,7 +286,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
 
         // A chunk large enough is split at a line start: the helper thread converts the
         // second half while this one converts the first.
-        const char *split = context.splitForHelper(from, chunkEnd);
+        const char *split = SearchContext::splitForHelper(from, chunkEnd, context.helperSplitBytes);
         if (split == nullptr) return convertLines(from, chunkEnd);
         if (!helperTable) helperTable = table.converterCopy();
         if (!helper) helper.reset(new HelperThread);

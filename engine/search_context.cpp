@@ -241,8 +241,8 @@ struct SearchContext::HelperCount {
     }
 };
 
-const char *SearchContext::splitForHelper(const char *from, const char *chunkEnd) const {
-    if (helperSplitBytes == 0 || static_cast<size_t>(chunkEnd - from) < helperSplitBytes ||
+const char *SearchContext::splitForHelper(const char *from, const char *chunkEnd, uint32_t leastBytes) {
+    if (leastBytes == 0 || static_cast<size_t>(chunkEnd - from) < leastBytes ||
         !HelperThread::worthwhile())
         return nullptr;
     const char *middle = from + (chunkEnd - from) / 2;
@@ -296,7 +296,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(start, stop, end, &last));
                 return nextAfterLineOf(last, stop, end);
             };
-            const char *split = splitForHelper(from, chunkEnd);
+            const char *split = splitForHelper(from, chunkEnd, countSplitBytes);
             if (split == nullptr) return countFrom(from, chunkEnd);
             if (!helper) helper.reset(new HelperThread);
             const bool populate = !d.populated();

@@ -192,18 +192,23 @@ public:
     uint32_t scanChunkBytes;
     // A table search that converts headers splits each chunk of at least this many bytes
     // between the interpreter thread and a helper thread, when more than one processor is
-    // available; 0 never splits. A plain search that only counts (anywhere in the line, no
-    // refine filter, hit limit 0) splits its chunks alike. 64 KB at start.
+    // available; 0 never splits. 64 KB at start.
     uint32_t helperSplitBytes;
+    // The same for a plain search that only counts (anywhere in the line, no refine filter,
+    // hit limit 0). Counting a chunk costs little next to handing half of it over, so only
+    // large chunks are split: 4 MB at start (the program's 1 MB chunks are not; the whole
+    // file that pellix-search scans as one chunk is).
+    uint32_t countSplitBytes = 1u << 22;
     // Whether the dictionaries loaded from now on are mapped with their pages mapped in at
     // once (true at start: the program searches them again and again). A caller that
     // searches once (pellix-search) turns it off: a count that splits a chunk then has
     // each thread map in its own half.
     bool populateMappings = true;
     // Where a chunk [from, chunkEnd) of a scan is split with the helper thread: the line
-    // start after its middle; null when the chunk is smaller than helperSplitBytes, when
-    // only one processor is available, or when no line begins in its second half.
-    const char *splitForHelper(const char *from, const char *chunkEnd) const;
+    // start after its middle; null when the chunk is smaller than leastBytes (or leastBytes
+    // is 0), when only one processor is available, or when no line begins in its second
+    // half.
+    static const char *splitForHelper(const char *from, const char *chunkEnd, uint32_t leastBytes);
 
     // ---- Progress and stop --------------------------------------------------------------
 

@@ -199,7 +199,7 @@ TEST(DictionaryChange, ACountSplitBetweenThreadsEndsCleanlyWhenTheFileShrinks) {
                 context.populateMappings = populate;
                 if (context.loadDictionary(path.c_str()) != nullptr) return false;
                 context.scanChunkBytes = static_cast<uint32_t>(chunk);
-                context.helperSplitBytes = 1;
+                context.countSplitBytes = 1;
                 context.setHitLimit(0);
                 context.progressIntervalMs = 0;
                 context.progressCallback = [&](double) {

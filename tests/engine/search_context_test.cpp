@@ -349,7 +349,7 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
     const char *keys[] = {"ka", "a b", "\xc3\xa9", "a", "kab", "a\n"};
     struct Split {
         uint32_t chunk;
-        uint32_t helperSplit;
+        uint32_t countSplit;
         bool populate;
     } splits[] = {
         {7, 1, true}, {64, 1, false}, {1u << 20, 1, false}, {UINT32_MAX, 1, false}, {UINT32_MAX, 0, false},
@@ -371,10 +371,10 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
                 ASSERT_EQ(counting.loadDictionary(path.c_str()), nullptr);
                 ASSERT_EQ(counting.dictionaries[0]->populated(), s.populate);
                 counting.scanChunkBytes = s.chunk;
-                counting.helperSplitBytes = s.helperSplit;
+                counting.countSplitBytes = s.countSplit;
                 counting.setHitLimit(0);
                 ASSERT_EQ(counting.searchText(key, kAreaAnywhere), expected)
-                    << "round " << round << " key '" << key << "' chunk " << s.chunk << " split " << s.helperSplit;
+                    << "round " << round << " key '" << key << "' chunk " << s.chunk << " split " << s.countSplit;
                 EXPECT_EQ(counting.searchFailure, nullptr);
             }
         }
