@@ -1,6 +1,7 @@
 // A thread that runs one job at a time for its owner.
 #include "engine/helper_thread.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <system_error>
@@ -25,11 +26,26 @@ bool HelperThread::run(std::function<void()> job) {
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        steerAwayFromCaller();
         job_ = std::move(job);
         busy_ = true;
     }
     changed_.notify_all();
     return true;
+}
+
+void HelperThread::steerAwayFromCaller() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    cpu_set_t elsewhere = allowed;
+    const int here = sched_getcpu();
+    if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &elsewhere);
+    if (CPU_COUNT(&elsewhere) == 0) return;
+    // Failing only changes where the helper wakes up.
+    if (pthread_setaffinity_np(thread_.native_handle(), sizeof elsewhere, &elsewhere) == 0) {
+        allowed_ = allowed;
+        steered_ = true;
+    }
 }
 
 void HelperThread::wait() {
@@ -55,7 +71,13 @@ void HelperThread::loop() {
         if (busy_) {
             std::function<void()> job = std::move(job_);
             job_ = nullptr;
+            const bool steered = steered_;
+            const cpu_set_t allowed = allowed_;
+            steered_ = false;
             lock.unlock();
+            // Running now on another processor than the caller's: every processor is
+            // allowed again.
+            if (steered) pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
             job();
             lock.lock();
             busy_ = false;
