@@ -10,11 +10,11 @@
 
 #include "engine/approx_table.h"
 #include "engine/header_line_scan.h"
-#include "engine/helper_thread.h"
 #include "engine/line_end_finder.h"
 #include "engine/phonetic_table.h"
 #include "engine/scan_guard.h"
 #include "engine/text_search.h"
+#include "engine/two_thread_scan.h"
 
 namespace {
 
@@ -101,19 +101,18 @@ struct HelperLines {
     std::vector<Found> found;
     const char *resume = nullptr;  // where the next line to examine begins
     uint32_t lastLineEnd = 0;       // where the last examined line ends
-    bool faulted = false;           // the mapping shrank under the job
     bool failed = false;            // no memory: the interpreter thread does the lines
 
-    // Converts the lines that begin in [from, chunkEnd) under a guard of the helper thread.
+    // Converts the lines that begin in [from, chunkEnd); run as the helper's half of
+    // scanOnTwoThreads, which guards its reads.
     void convert() {
         formsUsed = 0;
         starts.clear();
         lengths.clear();
         found.clear();
-        faulted = false;
         failed = false;
         try {
-            faulted = !runGuardedScan(text, static_cast<size_t>(end - text), [&] { convertLines(); });
+            convertLines();
         } catch (const std::bad_alloc &) {
             failed = true;
         }
@@ -206,19 +205,13 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(end - middle)));
                 const char *cut = lf != nullptr ? lf + 1 : end;
                 if (!helper) helper.reset(new HelperThread);
-                TextEncoding second = TextEncoding::kLatin1;
-                bool secondRead = false;
+                TextEncoding first = TextEncoding::kLatin1, second = TextEncoding::kLatin1;
+                const size_t firstSize = static_cast<size_t>(cut - text);
                 const size_t secondSize = static_cast<size_t>(end - cut);
-                if (helper->run([&] {
-                        secondRead = runGuardedScan(text, d.size(), [&] { second = detectTextEncoding(cut, secondSize); });
-                    })) {
-                    TextEncoding first = TextEncoding::kLatin1;
-                    const size_t firstSize = static_cast<size_t>(cut - text);
-                    const bool firstRead = runGuardedScan(text, d.size(), [&] { first = detectTextEncoding(text, firstSize); });
-                    helper->wait();
-                    if (!firstRead || !secondRead) failGuardedScan();
+                if (scanOnTwoThreads(
+                        *helper, text, d.size(), [&] { first = detectTextEncoding(text, firstSize); },
+                        [&] { second = detectTextEncoding(cut, secondSize); }))
                     d.noteEncoding(combineTextEncodings(text, firstSize, first, cut, secondSize, second));
-                }
             }
         }
         // The cache's lines that begin in [from, until), searched in its text; gives where
@@ -286,7 +279,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
 
         // A chunk large enough is split at a line start: the helper thread converts the
         // second half while this one converts the first.
-        const char *split = SearchContext::splitForHelper(from, chunkEnd, context.helperSplitBytes);
+        const char *split = helperSplitPoint(from, chunkEnd, context.helperSplitBytes);
         if (split == nullptr) return convertLines(from, chunkEnd);
         if (!helperTable) helperTable = table.converterCopy();
         if (!helper) helper.reset(new HelperThread);
@@ -298,15 +291,10 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         helperLines.key = context.key;
         helperLines.keyLength = keyLength;
         helperLines.nearToo = nearToo;
-        HelperLines *job = &helperLines;
-        if (!helper->run([job] { job->convert(); })) return convertLines(from, chunkEnd);
-
-        // The helper reads the mapping until it is waited for: a fault here must not end
-        // this scan before that.
         const char *p = from;
-        const bool read = runGuardedScan(text, d.size(), [&] { p = convertLines(from, split); });
-        helper->wait();
-        if (!read || helperLines.faulted) failGuardedScan();
+        if (!scanOnTwoThreads(
+                *helper, text, d.size(), [&] { p = convertLines(from, split); }, [&] { helperLines.convert(); }))
+            return convertLines(from, chunkEnd);
         if (helperLines.failed) return convertLines(p, chunkEnd);
 
         // Take over the helper's lines from the one where this thread's lines went on.

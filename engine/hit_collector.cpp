@@ -17,20 +17,16 @@ int HitCollector::worstGroup() const {
 }
 
 bool HitCollector::wants(HitRank rank, uint32_t closeness) const {
-    if (limit_ <= 0) return false;
-    if (kept_ < static_cast<size_t>(limit_)) return true;
-    // Full: a hit offered now comes after every hit kept in scan order, so it is better than
-    // the worst one only when its group is better than the worst group held, or it is the
-    // same group and the hit is closer than the worst hit there.
-    const int group = groupOf(rank), worst = worstGroup();
-    if (order_ != HitOrder::kBest) closeness = 0;
-    return group < worst || (group == worst && closeness < groups_[worst].front().closeness);
+    return (order_ == HitOrder::kBest ? closeness : 0) < closenessToBeat(rank);
 }
 
 uint32_t HitCollector::closenessToBeat(HitRank rank) const {
     if (limit_ <= 0) return 0;
     if (kept_ < static_cast<size_t>(limit_)) return UINT32_MAX;
-    if (order_ != HitOrder::kBest) return 0;  // full in file order: a later hit is worse
+    // Full: a hit offered now comes after every hit kept in scan order, so it is better than
+    // the worst one only when its group is better than the worst group held, or it is the
+    // same group and the hit is closer than the worst hit there.
+    if (order_ != HitOrder::kBest) return 0;  // one group in file order
     const int group = groupOf(rank), worst = worstGroup();
     return group < worst ? UINT32_MAX : group == worst ? groups_[worst].front().closeness : 0;
 }

@@ -63,7 +63,8 @@ public:
     uint32_t closenessToBeat(HitRank rank) const;
 
     // Keeps a hit (taking ownership of both new[] strings), dropping the worst kept hit when
-    // the limit is reached. Call only after wants(rank, closeness) said yes.
+    // the limit is reached. Call only after wants(rank, closeness) said yes (closeness below
+    // closenessToBeat(rank)).
     // `source` is the position of the hit's dictionary in the list.
     void add(HitRank rank, uint32_t closeness, char *header, size_t headerLength, char *definition,
              size_t definitionLength, uint32_t source);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/helper_thread.h"
 #include "engine/text_search.h"
+#include "engine/two_thread_scan.h"
 
 SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
@@ -215,42 +215,6 @@ const char *nextAfterLineOf(const char *last, const char *stop, const char *end)
 }  // namespace
 
 /*
- * HelperCount --
- *	The second half of a chunk of a count, counted on the helper thread: the lines with an
- *	occurrence that begins in [from, chunkEnd), and the last such occurrence (or null).
- *	The needle is only read, by both threads.
- */
-struct SearchContext::HelperCount {
-    const TextNeedle *needle = nullptr;
-    const char *text = nullptr;
-    const char *end = nullptr;
-    const char *from = nullptr;
-    const char *chunkEnd = nullptr;
-    uint32_t count = 0;
-    const char *last = nullptr;
-    bool populate = false;  // map in the half's pages first (populateMappedRange)
-    bool faulted = false;   // the mapping shrank under the job
-
-    void run() {
-        count = 0;
-        last = nullptr;
-        faulted = !runGuardedScan(text, static_cast<size_t>(end - text), [&] {
-            if (populate) populateMappedRange(from, chunkEnd);
-            count = needle->countLines(from, chunkEnd, end, &last);
-        });
-    }
-};
-
-const char *SearchContext::splitForHelper(const char *from, const char *chunkEnd, uint32_t leastBytes) {
-    if (leastBytes == 0 || static_cast<size_t>(chunkEnd - from) < leastBytes ||
-        !HelperThread::worthwhile())
-        return nullptr;
-    const char *middle = from + (chunkEnd - from) / 2;
-    const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(chunkEnd - middle)));
-    return lf != nullptr && lf + 1 < chunkEnd ? lf + 1 : nullptr;
-}
-
-/*
  * searchText --
  *	Case-insensitive search for the input in the whole dictionary. Each line is tested
  *	once, on the leftmost occurrence that begins in it; the search then goes on at the
@@ -278,8 +242,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
                            hitLimit <= 0;
     // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
-    // A count splits large chunks with a helper thread (HelperCount).
-    HelperCount helperCount;
+    // A count splits large chunks with a helper thread.
     std::unique_ptr<HelperThread> helper;
     const bool keyReadsEncoding = !encodingNeutral(key, length);
     const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
@@ -296,24 +259,28 @@ int32_t SearchContext::searchText(const char *input, int area) {
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(start, stop, end, &last));
                 return nextAfterLineOf(last, stop, end);
             };
-            const char *split = splitForHelper(from, chunkEnd, countSplitBytes);
+            const char *split = helperSplitPoint(from, chunkEnd, countSplitBytes);
             if (split == nullptr) return countFrom(from, chunkEnd);
             if (!helper) helper.reset(new HelperThread);
+            // A mapping made without populating it: each thread maps in its own half.
             const bool populate = !d.populated();
-            helperCount = HelperCount{needle.get(), d.text(), end, split, chunkEnd, 0, nullptr, populate};
-            HelperCount *job = &helperCount;
-            if (!helper->run([job] { job->run(); })) return countFrom(from, chunkEnd);
-            // The lines of this half all end before split (split follows an LF), so the two
-            // halves count the lines a single pass would. The helper reads the mapping until
-            // it is waited for: a fault here must not end this scan before that.
-            const bool read = runGuardedScan(d.text(), d.size(), [&] {
-                if (populate) populateMappedRange(from, split);
-                countFrom(from, split);
-            });
-            helper->wait();
-            if (!read || helperCount.faulted) failGuardedScan();
-            count = static_cast<int32_t>(static_cast<uint32_t>(count) + helperCount.count);
-            return nextAfterLineOf(helperCount.last, chunkEnd, end);
+            uint32_t theirCount = 0;
+            const char *theirLast = nullptr;
+            // The lines of the first half all end before split (split follows an LF), so
+            // the two halves count the lines a single pass would.
+            const bool started = scanOnTwoThreads(
+                *helper, d.text(), d.size(),
+                [&] {
+                    if (populate) populateMappedRange(from, split);
+                    countFrom(from, split);
+                },
+                [&] {
+                    if (populate) populateMappedRange(split, chunkEnd);
+                    theirCount = needle->countLines(split, chunkEnd, end, &theirLast);
+                });
+            if (!started) return countFrom(from, chunkEnd);
+            count = static_cast<int32_t>(static_cast<uint32_t>(count) + theirCount);
+            return nextAfterLineOf(theirLast, chunkEnd, end);
         }
         while (position < chunkEnd) {
             const char *occurrence = needle->find(position, chunkEnd, end);
@@ -483,15 +450,17 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         }
     }
     // Within a group, a table search puts the headers spelt closest to the input first; the
-    // distance is measured only for a hit that could be kept at all.
-    if (!collector_.wants(rank)) return 1;
+    // distance is measured only for a hit that could be kept at all, and only as far as
+    // it must stay below to be kept.
+    const uint32_t toBeat = collector_.closenessToBeat(rank);
+    if (toBeat == 0) return 1;
     uint32_t closeness = 0;
     if (spellingDistance_ && hitOrder == HitOrder::kBest) {
         size_t first = 0;
         const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
-        closeness = spellingDistance_->to(lineStart + first, n, collector_.closenessToBeat(rank));
+        closeness = spellingDistance_->to(lineStart + first, n, toBeat);
+        if (closeness >= toBeat) return 1;
     }
-    if (!collector_.wants(rank, closeness)) return 1;
 
     // Both copies are made before either is linked in, so a fault while reading the
     // mapping leaves the two lists as long as each other.

@@ -204,11 +204,6 @@ public:
     // searches once (pellix-search) turns it off: a count that splits a chunk then has
     // each thread map in its own half.
     bool populateMappings = true;
-    // Where a chunk [from, chunkEnd) of a scan is split with the helper thread: the line
-    // start after its middle; null when the chunk is smaller than leastBytes (or leastBytes
-    // is 0), when only one processor is available, or when no line begins in its second
-    // half.
-    static const char *splitForHelper(const char *from, const char *chunkEnd, uint32_t leastBytes);
 
     // ---- Progress and stop --------------------------------------------------------------
 
@@ -319,7 +314,6 @@ public:
 
 private:
     bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
-    struct HelperCount;  // the helper thread's half of a count's chunk
     // The spelling distance from the input of the table search in progress; null when
     // the hits of a group stay in file order.
     std::unique_ptr<SpellingDistance> spellingDistance_;

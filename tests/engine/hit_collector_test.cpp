@@ -35,7 +35,9 @@ std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vec
     for (const Offer &o : offers) {
         const uint32_t toBeat = collector.closenessToBeat(o.rank);
         EXPECT_EQ(collector.wants(o.rank), toBeat > 0);
-        if (order == HitOrder::kBest) EXPECT_EQ(collector.wants(o.rank, o.closeness), o.closeness < toBeat);
+        if (order == HitOrder::kBest) {
+            EXPECT_EQ(collector.wants(o.rank, o.closeness), o.closeness < toBeat);
+        }
         if (!collector.wants(o.rank, o.closeness)) continue;
         const std::string name = std::to_string(o.sequence);
         collector.add(o.rank, o.closeness, copy(name), name.size(), copy("d"), 1, o.source);
