@@ -37,9 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/converted_header_search.h"
-#include "engine/search_area.h"
-#include "engine/search_context.h"
+#include "engine/search/converted_header_search.h"
+#include "engine/search/search_area.h"
+#include "engine/search/search_context.h"
 
 extern char **environ;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/search_options.h"
-#include "engine/hit_highlights.h"
-#include "engine/search_context.h"
+#include "engine/search/hit_highlights.h"
+#include "engine/search/search_context.h"
 
 // The files a search reads.
 struct SearchFiles {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/text_encoding.h"
+#include "engine/text/text_encoding.h"
 
 const char kHighlightStart[] = "\033[01;31m";
 const char kHighlightEnd[] = "\033[0m";

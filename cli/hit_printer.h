@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/hit_highlights.h"
+#include "engine/search/hit_highlights.h"
 
 class HitPrinter {
 public:

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/search_area.h"
+#include "engine/search/search_area.h"
 
 enum class SearchKind { kPlain, kApprox, kPhonetic };
 enum class ColorChoice { kAuto, kAlways, kNever };

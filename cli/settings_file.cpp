@@ -7,7 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "engine/text_encoding.h"
+#include "engine/text/text_encoding.h"
 
 namespace {
 

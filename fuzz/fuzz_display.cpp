@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/result_display.h"
-#include "engine/search_context.h"
+#include "engine/tcl/result_display.h"
+#include "engine/search/search_context.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_text.h"
 #include "fuzz/reference_search.h"

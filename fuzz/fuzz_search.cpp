@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/search_context.h"
+#include "engine/search/search_context.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_text.h"
 #include "fuzz/reference_search.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/approx_table.h"
-#include "engine/phonetic_table.h"
-#include "engine/search_context.h"
+#include "engine/tables/approx_table.h"
+#include "engine/tables/phonetic_table.h"
+#include "engine/search/search_context.h"
 
 // An in-memory file that is rewritten for every input; path() opens it by name.
 class ScratchFile {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/tibetan_script.h"
+#include "engine/tibetan/tibetan_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text(reinterpret_cast<const char *>(data), size);

@@ -9,7 +9,7 @@
 #include <tk.h>
 #include <vector>
 
-#include "engine/dictionary_command.h"
+#include "engine/tcl/dictionary_command.h"
 #include "runtime/builtin_file_store.h"
 #include "runtime/builtin_hooks.h"
 #include "runtime/formatted_eval.h"

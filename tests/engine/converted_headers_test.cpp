@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/approx_table.h"
-#include "engine/converted_header_search.h"
-#include "engine/header_line_scan.h"
-#include "engine/phonetic_table.h"
-#include "engine/text_encoding.h"
+#include "engine/tables/approx_table.h"
+#include "engine/search/converted_header_search.h"
+#include "engine/search/header_line_scan.h"
+#include "engine/tables/phonetic_table.h"
+#include "engine/text/text_encoding.h"
 #include "engine_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/dictionary_file.h"
+#include "engine/dictionary/dictionary_file.h"
 #include "engine_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/search_context.h"
+#include "engine/search/search_context.h"
 
 // A fresh directory under the test temporary directory, removed with its files at the end.
 class ScratchDir {

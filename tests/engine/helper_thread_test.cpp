@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/helper_thread.h"
+#include "engine/search/helper_thread.h"
 
 namespace {
 

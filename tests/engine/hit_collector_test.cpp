@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/hit_collector.h"
+#include "engine/search/hit_collector.h"
 
 namespace {
 
@@ -130,3 +130,29 @@ TEST(HitCollector, ClearAndBeginFreeWhatIsHeld) {
 }
 
 }  // namespace
+
+// A quarter of a million hits, as "a" anywhere in a large dictionary gives: every one is
+// kept and published in file order (growing the store one hit at a time made this take
+// minutes).
+TEST(HitCollector, RecordsAQuarterMillionHits) {
+    constexpr int32_t kHits = 250000;
+    HitCollector collector;
+    collector.begin(HitOrder::kFile, kHits);
+    for (int32_t i = 0; i < kHits; ++i) {
+        ASSERT_TRUE(collector.wants(kRankOther));
+        const std::string name = std::to_string(i);
+        collector.add(kRankOther, 0, copy(name), name.size(), copy("d"), 1, 0);
+    }
+    EXPECT_EQ(collector.size(), static_cast<size_t>(kHits));
+    EXPECT_FALSE(collector.wants(kRankOther));
+    TextList headers, definitions;
+    collector.publish(&headers, &definitions, {TextEncoding::kUtf8});
+    int32_t i = 0;
+    for (const TextNode *h = headers.first(); h != nullptr; h = h->next, ++i) {
+        if (h->text != std::to_string(i)) {
+            ADD_FAILURE() << "hit " << i << " is " << h->text;
+            break;
+        }
+    }
+    EXPECT_EQ(i, kHits);
+}

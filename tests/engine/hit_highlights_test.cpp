@@ -1,7 +1,7 @@
 // What is highlighted in a hit, for the program's display and pellix-search alike: the
 // occurrences of a plain search's key, the span of an approximate or phonetic one, and
 // the widening to whole characters in a text that reads as UTF-8.
-#include "engine/hit_highlights.h"
+#include "engine/search/hit_highlights.h"
 
 #include <gtest/gtest.h>
 

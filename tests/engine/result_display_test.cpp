@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/result_display.h"
-#include "engine/search_context.h"
+#include "engine/tcl/result_display.h"
+#include "engine/search/search_context.h"
 #include "engine_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/spelling_distance.h"
+#include "engine/text/spelling_distance.h"
 
 namespace {
 

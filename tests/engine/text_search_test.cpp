@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fold_table.h"
-#include "engine/text_encoding.h"
-#include "engine/text_search.h"
-#include "engine/unicode_case.h"
+#include "engine/text/fold_table.h"
+#include "engine/text/text_encoding.h"
+#include "engine/text/text_search.h"
+#include "engine/text/unicode_case.h"
 
 namespace {
 

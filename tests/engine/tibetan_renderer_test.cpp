@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/tibetan_renderer.h"
+#include "engine/tibetan/tibetan_renderer.h"
 
 using tibetan::FontFile;
 using tibetan::RenderedText;

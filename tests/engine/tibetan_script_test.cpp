@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/tibetan_alphabet.h"
-#include "engine/tibetan_script.h"
-#include "engine/unicode_text.h"
+#include "engine/tibetan/tibetan_alphabet.h"
+#include "engine/tibetan/tibetan_script.h"
+#include "engine/text/unicode_text.h"
 
 using tibetan::ScriptConversion;
 using tibetan::tibetanToWylie;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/approx_table.h"
-#include "engine/string_hash_table.h"
+#include "engine/tables/approx_table.h"
+#include "engine/tables/string_hash_table.h"
 #include "tests/phonetics/table_test_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/approx_table.h"
-#include "engine/phonetic_table.h"
-#include "engine/search_area.h"
-#include "engine/search_context.h"
+#include "engine/tables/approx_table.h"
+#include "engine/tables/phonetic_table.h"
+#include "engine/search/search_area.h"
+#include "engine/search/search_context.h"
 #include "tests/phonetics/table_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/phonetic_table.h"
+#include "engine/tables/phonetic_table.h"
 #include "tests/phonetics/table_test_support.h"
 
 namespace {

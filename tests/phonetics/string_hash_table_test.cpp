@@ -1,4 +1,4 @@
-#include "engine/string_hash_table.h"
+#include "engine/tables/string_hash_table.h"
 
 #include <string>
 #include <vector>

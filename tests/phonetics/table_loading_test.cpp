@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/search_context.h"
+#include "engine/search/search_context.h"
 #include "table_test_support.h"
 
 namespace {

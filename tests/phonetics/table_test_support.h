@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/approx_table.h"
-#include "engine/phonetic_table.h"
+#include "engine/tables/approx_table.h"
+#include "engine/tables/phonetic_table.h"
 
 // Writes content (bytes as they are) to a fresh file in the test's temporary directory
 // and returns its path.

@@ -1,0 +1,84 @@
+// Read-only mapping of a dictionary file with mmap.
+#include "engine/dictionary/dictionary_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
+                              DictionaryMapping *mapping, MmapFunction mmapFn,
+                              FileIdentity *identity, bool populate) {
+    *text = nullptr;
+    if (mmapFn == nullptr) mmapFn = ::mmap;
+
+    // O_NONBLOCK so that naming a FIFO cannot hang the program in open(); it changes
+    // nothing for a regular file.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "no access";
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return "no access";  // directories, devices, FIFOs: nothing to map
+    }
+    // The engine's size type is 32 bits: a larger file must not wrap to a small size.
+    if (st.st_size <= 0 || static_cast<unsigned long long>(st.st_size) > UINT32_MAX) {
+        close(fd);
+        return "bad size";
+    }
+    size_t length = static_cast<size_t>(st.st_size);
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    // MAP_POPULATE: every search reads every page, and the kernel maps them in one pass
+    // faster than a page fault for every few pages.
+    void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
+    int mapError = errno;
+    close(fd);  // the mapping keeps the file
+    if (base == MAP_FAILED) {
+        // ENODEV/EACCES/EINVAL: this file cannot be mapped at all (the counterpart of a
+        // failed CreateFileMapping); anything else is a failure to place the view.
+        if (mapError == ENODEV || mapError == EACCES || mapError == EINVAL) {
+            return "cannot create mapping";
+        }
+        return "cannot map";
+    }
+    (void)madvise(base, length, MADV_SEQUENTIAL);
+
+    if (identity != nullptr) *identity = FileIdentity::of(st);
+    mapping->base = base;
+    mapping->length = length;
+    mapping->populated = populate;
+    *text = static_cast<const char *>(base);
+    *size = static_cast<uint32_t>(length);
+    return nullptr;
+}
+
+FileIdentity FileIdentity::of(const struct stat &st) {
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeSeconds = st.st_mtim.tv_sec;
+    id.mtimeNanoseconds = st.st_mtim.tv_nsec;
+    return id;
+}
+
+void unmapDictionaryFile(DictionaryMapping *mapping) {
+    if (mapping->base != nullptr) munmap(mapping->base, mapping->length);
+    mapping->base = nullptr;
+    mapping->length = 0;
+    mapping->populated = false;
+}
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22  // Linux 5.14; older kernels refuse it with EINVAL
+#endif
+
+void populateMappedRange(const char *start, const char *stop) {
+    if (stop <= start) return;
+    // madvise wants a page-aligned start.
+    const uintptr_t pageMask = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) - 1;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~pageMask;
+    (void)madvise(reinterpret_cast<void *>(first), reinterpret_cast<uintptr_t>(stop) - first, MADV_POPULATE_READ);
+}

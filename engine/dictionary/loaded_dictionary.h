@@ -1,0 +1,117 @@
+// LoadedDictionary: one dictionary file as the engine searches it: its path, the read-only
+// mapping of its bytes, their encoding, the identity of the file that was mapped, and the
+// title the user gave it. The search context holds an ordered list of them.
+//
+// Users edit their dictionaries while Pellix runs, so before each search refresh() looks
+// at the file again and maps it anew when it changed (identity differs). The mapping
+// itself may still shrink under a scan; the scans guard against that (scan_guard.h).
+//
+// The encoding (text_encoding.h) is decided once per mapping, but only when something
+// depends on it: a key or refine text whose comparison differs between the two rules, or
+// hits copied from the text (they carry it to the display). Deciding reads every byte; a
+// count of an ASCII key over a large file never needs it, since for such a key the two
+// rules agree byte for byte (encodingNeutral).
+//
+// Invariants: text() is null exactly when nothing is mapped, and then size() is 0 and the
+// encoding is undecided; otherwise [text(), end()) is the whole file as mapped, and a
+// decided encoding() was found from exactly those bytes. isSet() is true from a successful
+// load to unload(), also while a change left it unmapped (the next refresh() tries to map
+// the path again).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/tables/converted_headers.h"
+#include "engine/dictionary/dictionary_file.h"
+#include "engine/text/text_encoding.h"
+
+class LoadedDictionary {
+public:
+    LoadedDictionary() = default;
+    ~LoadedDictionary() { unload(); }
+    LoadedDictionary(const LoadedDictionary &) = delete;
+    LoadedDictionary &operator=(const LoadedDictionary &) = delete;
+
+    // Releases what is loaded, then maps the file at path (its encoding undecided).
+    // Returns null, or the message of mapDictionaryFile. After a failure nothing is set.
+    const char *load(const char *path, MmapFunction mmapFn = nullptr);
+
+    // Releases the mapping and forgets the path.
+    void unload();
+
+    // Checks the file at the path against what was mapped and maps it again when it
+    // changed (or when an earlier change left nothing mapped). Returns null when the
+    // mapping is current, or "dictionary changed" when the file can no longer be mapped
+    // (deleted, emptied, unreadable); nothing is mapped then, the path stays set.
+    // Does nothing (null) when no dictionary is set.
+    const char *refresh();
+
+    // Releases the mapping after a scan found the file shrunk under it; the path stays,
+    // and the next refresh() maps the file again.
+    void dropMapping();
+
+    bool isSet() const { return !path_.empty(); }
+    const std::string &path() const { return path_; }
+    const char *text() const { return text_; }
+    uint32_t size() const { return size_; }
+    const char *end() const { return text_ ? text_ + size_ : nullptr; }
+    // Whether the mapping's pages were mapped in when it was made (populateOnMap).
+    bool populated() const { return mapping_.populated; }
+    // Whether the next mappings are populated at once (true at start): a program that
+    // searches a file once and splits the scan between threads lets each thread map in
+    // its part (populateMappedRange).
+    bool populateOnMap = true;
+    // Whether the encoding of the mapped text has been decided.
+    bool encodingDecided() const { return encodingDecided_; }
+    // The decided encoding; only meaningful when encodingDecided().
+    TextEncoding encoding() const { return encoding_; }
+    // The rule to compare by: the decided encoding, else Latin-1, which gives the same
+    // results as UTF-8 for every comparison that is made before the encoding is decided
+    // (encodingNeutral keys and texts only).
+    TextEncoding matchingEncoding() const { return encodingDecided_ ? encoding_ : TextEncoding::kLatin1; }
+    /*
+     * decideEncoding --
+     *   Decides the encoding of the mapped text unless that was done: reads every byte,
+     *   under its own SIGBUS guard (it may also run inside a guarded scan of the mapping).
+     * Results:
+     *   True when the encoding is decided (also when nothing is mapped: then nothing is
+     *   read); false when the file shrank under the reading (the mapping is stale: the
+     *   caller fails its search with "dictionary changed").
+     */
+    bool decideEncoding();
+    // Records the encoding found by a scan that validated every byte of the mapped text as
+    // detectTextEncoding does (a converted-header build does it on the way).
+    void noteEncoding(TextEncoding encoding) {
+        encoding_ = encoding;
+        encodingDecided_ = true;
+    }
+    // The identity of the file as mapped (meaningful while mapped).
+    const FileIdentity &identity() const { return identity_; }
+
+    // The name that heads this dictionary's hits: the title when one is set, else the file
+    // name (the last part of the path).
+    std::string name() const;
+    // The user's title; empty for none. Kept across remapping, cleared by load().
+    std::string title;
+
+    // The converted-header caches of this mapping, one per rule table (slots below); they
+    // go whenever the mapping goes.
+    static constexpr int kApproxSlot = 0;
+    static constexpr int kPhoneticSlot = 1;
+    ConvertedHeaders &converted(int slot) { return converted_[slot]; }
+    const ConvertedHeaders &converted(int slot) const { return converted_[slot]; }
+
+private:
+    // Maps path_ into the fields; message or null. Leaves nothing mapped on failure.
+    const char *mapPath(MmapFunction mmapFn);
+
+    std::string path_;
+    DictionaryMapping mapping_;
+    const char *text_ = nullptr;
+    uint32_t size_ = 0;
+    TextEncoding encoding_ = TextEncoding::kLatin1;
+    bool encodingDecided_ = false;
+    FileIdentity identity_;
+    ConvertedHeaders converted_[2];
+};

@@ -1,0 +1,51 @@
+// The SIGBUS handler of guarded scans.
+#include "engine/dictionary/scan_guard.h"
+
+#include <cstring>
+
+namespace {
+
+// The innermost guard in force on this thread, or null. SIGBUS is delivered to the thread
+// whose read faulted, so each thread that scans has guards of its own (a helper thread
+// scans only while the interpreter thread's guard is in force, which keeps the handler
+// installed).
+thread_local ScanGuard *gActiveGuard = nullptr;
+
+}  // namespace
+
+void scanGuardHandler(int signal, siginfo_t *info, void *) {
+    ScanGuard *guard = gActiveGuard;
+    const char *address = static_cast<const char *>(info->si_addr);
+    if (guard != nullptr && address >= guard->base_ &&
+        static_cast<size_t>(address - guard->base_) < guard->length_) {
+        siglongjmp(guard->jump, 1);
+    }
+    // Not a read of the guarded mapping: a fault of some other kind, which must end the
+    // process as it would have without the guard.
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof fallback);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
+ScanGuard::ScanGuard(const void *base, size_t length)
+    : base_(static_cast<const char *>(base)), length_(length), previous_(gActiveGuard) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = scanGuardHandler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previousAction_);
+    gActiveGuard = this;
+}
+
+ScanGuard::~ScanGuard() {
+    gActiveGuard = previous_;
+    sigaction(SIGBUS, &previousAction_, nullptr);
+}
+
+void failGuardedScan() {
+    if (ScanGuard *guard = gActiveGuard) siglongjmp(guard->jump, 1);
+}

@@ -1,0 +1,131 @@
+// The approximate-Wylie search: the input and every dictionary header are turned
+// syllable by syllable into their approximate forms by the ApproxTable, and a line is a
+// candidate when its header's form contains the input's form.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/tables/approx_table.h"
+#include "engine/search/converted_header_search.h"
+#include "engine/search/header_line_scan.h"
+#include "engine/search/search_context.h"
+#include "engine/text/text_search.h"
+
+namespace {
+
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+// Capitals that Wylie uses as letters of their own: the long vowels A I U, the
+// retroflex T Th D Dh N Sh, the anusvara M, the visarga H and the vocalic R and L.
+bool isWylieCapital(char c) { return std::strchr("AIUTDNSMHRL", c) != nullptr; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool separatesWords(char c) { return c == ' ' || c == ',' || c == '-' || c == '\t'; }
+
+}  // namespace
+
+/*
+ * readApproxInput --
+ *   The user's input as the approximate conversion reads it, byte for byte as long as the
+ *   input: a '-' separates syllables like a space (rin-po-che), and capitals that only
+ *   mark the start of a word are folded to small letters. In Wylie some capitals are
+ *   letters of their own (the long vowels A I U, the retroflex T Th D N Sh, the anusvara
+ *   M, the visarga H, the vocalic R and L); these are folded only
+ *     - when they begin a word and are followed by a small letter (Sa skya, Lha sa, Om);
+ *     - in a word of two or more letters without a small letter (RGYAL po);
+ *     - everywhere when the input holds no small letter at all (SA SKYA).
+ *   A Wylie capital inside a word (paN Di ta, oM, dA) or alone (A li) stays. Every
+ *   other capital (E, O, G, K, ...) means nothing in Wylie and is always folded
+ *   (E wam, Rgyal po, mChod).
+ *   Only the input is folded; dictionary headers are read as they are written.
+ */
+std::string readApproxInput(const char *input) {
+    std::string text(input);
+    bool anyLower = false;
+    for (char c : text) anyLower = anyLower || isLower(c);
+    const size_t n = text.size();
+    for (size_t start = 0; start < n;) {
+        if (separatesWords(text[start])) {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        bool wordHasLower = false;
+        for (; end < n && !separatesWords(text[end]); ++end)
+            if (isLower(text[end])) wordHasLower = true;
+        const bool foldWord = !anyLower || (!wordHasLower && end - start >= 2);
+        for (size_t i = start; i < end; ++i) {
+            if (!isUpper(text[i])) continue;
+            const bool initialCapital = i == start && i + 1 < end && isLower(text[i + 1]);
+            if (foldWord || initialCapital || !isWylieCapital(text[i]))
+                text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        }
+        start = end;
+    }
+    for (char &c : text)
+        if (c == '-') c = ' ';
+    return text;
+}
+
+namespace {
+
+/*
+ * setApproxKey --
+ *   Makes the approximate form of the input (read by readApproxInput) the search key
+ *   (without its final space) and writes the trace line "approxWylie |key|" to standard
+ *   output (unless context.writeTraceLines is off). Notes in context.approxSearched the
+ *   input syllables that gave a form, as typed, separated by single spaces.
+ * Results:
+ *   0, or -1 when the input is empty or no syllable of it converts (key unchanged).
+ */
+int32_t setApproxKey(SearchContext &context, const char *input) {
+    context.approxSearched.clear();
+    if (input[0] == '\0') return -1;
+    const std::string text = readApproxInput(input);
+    char form[kConvertBufferSize];
+    const char *stop;
+    // One mark per syllable and a closing one; a syllable takes at least one byte.
+    std::vector<SyllableMark> marks(text.size() + 2);
+    int32_t markCount = 0;
+    const int32_t n = convertSyllables(*context.approxTable, text.c_str(), text.c_str() + text.size(), form,
+                                       kConvertBufferSize, &stop, marks.data(),
+                                       static_cast<int32_t>(marks.size()), &markCount);
+    // A syllable took part when its form is not empty; it is reported as typed, without
+    // the spaces, commas and hyphens that follow it.
+    for (int32_t k = 0; k + 1 < markCount; ++k) {
+        if (marks[k + 1].outputOffset == marks[k].outputOffset) continue;
+        size_t from = static_cast<size_t>(marks[k].textOffset);
+        size_t to = static_cast<size_t>(marks[k + 1].textOffset);
+        while (to > from && (text[to - 1] == ' ' || text[to - 1] == ',')) --to;
+        if (!context.approxSearched.empty()) context.approxSearched += ' ';
+        context.approxSearched.append(input + from, to - from);
+    }
+    if (n == 0) {
+        context.approxSearched.clear();
+        return -1;
+    }
+    context.replaceKey(form, n - 1, 'A');
+    if (context.writeTraceLines) std::printf("approxWylie |%s|\n", context.key);
+    return 0;
+}
+
+}  // namespace
+
+/*
+ * approxSearch --
+ *   The approximate search for input in area.
+ * Results:
+ *   The number of accepted lines (not bounded by hitLimit); -999 without an
+ *   approximation table; -1 when the input gives no key.
+ * Side effects:
+ *   Replaces key ('A'), prints the trace line, empties earlier hits and records up to
+ *   hitLimit new ones, rewinds the cursors.
+ */
+int32_t SearchContext::approxSearch(const char *input, int area) {
+    approxSearched.clear();
+    if (approxTable == nullptr) return -999;
+    const int32_t status = setApproxKey(*this, input);
+    if (status < 0) return status;
+    orderBySpellingOf(input);
+    if (!useConvertedHeaders) return scanHeaderLines(*this, *approxTable, area);
+    return searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area);
+}

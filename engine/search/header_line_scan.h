@@ -1,0 +1,134 @@
+// The line matching and the line loop shared by the approximate and the phonetic
+// search. Both convert the header of every dictionary line with their rule table and look
+// for their key in the converted form; they differ only in the table they pass.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/tables/assoc_table.h"
+#include "engine/text/line_end_finder.h"
+#include "engine/search/search_area.h"
+#include "engine/search/search_context.h"
+#include "engine/text/text_search.h"
+
+// Where the key lies in a converted header: its first occurrence (offset -1: none), and
+// whether it is there only with o and u taken as one letter (a near match).
+struct FormMatch {
+    int32_t offset;
+    bool near;
+};
+
+/*
+ * matchForm --
+ *   The first occurrence of key[0, keyLength) in the converted header form[0, n), or,
+ *   with nearToo and none there, its first occurrence with o and u taken as one.
+ */
+inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t keyLength, bool nearToo) {
+    const char *found = findExact(form, form + n, key, keyLength);
+    if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), false};
+    if (nearToo) {
+        found = findVowelsTogether(form, form + n, key, keyLength);
+        if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), true};
+    }
+    return FormMatch{-1, false};
+}
+
+// matchForm for the context's key, near matches when the search looks for them
+// (SearchContext::searchesNearMatches).
+inline FormMatch matchForm(const SearchContext &context, const char *form, int32_t n) {
+    return matchForm(form, n, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches());
+}
+
+/*
+ * convertedHeaderRank --
+ *   How a converted header of n bytes that holds the key as `match` says ranks under the
+ *   best order: the whole form is the key (an approximate form without the space that
+ *   ends it), or it begins with the key, or neither. A near match whose whole form is the
+ *   key with o and u as one comes before the rest (a learner who swapped the vowel
+ *   meant that word more likely than one that holds the syllable typed elsewhere); the
+ *   other near matches come last.
+ */
+inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match, int32_t n) {
+    const int32_t whole = context.keyKind == 'A' ? context.keyLength + 1 : context.keyLength;
+    if (match.near) return match.offset == 0 && n == whole ? kRankNearWhole : kRankNear;
+    if (match.offset != 0) return kRankOther;
+    return n == whole ? kRankWhole : kRankStart;
+}
+
+/*
+ * offerConvertedHeader --
+ *   Offers the line [lineStart, lineEnd), whose converted header of n bytes holds the key
+ *   as `match` says, to offerHit: at the start of the entry (S) the form must begin with
+ *   the key (or its near form).
+ * Results:
+ *   True when the line counts as a hit; a near match is counted in nearMatchCount too.
+ */
+inline bool offerConvertedHeader(SearchContext &context, const char *lineStart, const char *lineEnd, int area,
+                                 FormMatch match, int32_t n) {
+    const bool candidate = match.offset == 0 || (match.offset > 0 && area != kAreaStart);
+    if (!candidate || context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, match, n)) == 0)
+        return false;
+    if (match.near) ++context.nearMatchCount;
+    return true;
+}
+
+/*
+ * matchConvertedHeader --
+ *   Converts the text from lineStart with table's syllable loop (which stops at the
+ *   header's '-' or the line end) into a stack buffer and looks for the context's key in
+ *   the converted bytes (matchForm).
+ * Results:
+ *   Where the key lies in the converted header (offset -1, always for a key of length 0,
+ *   when nowhere); *stop is where the conversion stopped, *length the length of the
+ *   converted header.
+ */
+inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &table, const char *lineStart,
+                                      const char **stop, int32_t *length) {
+    char form[kConvertBufferSize];
+    const int32_t n = convertSyllables(table, lineStart, context.dictEnd(), form, kConvertBufferSize, stop);
+    *length = n;
+    return matchForm(context, form, n);
+}
+
+/*
+ * scanHeaderLines --
+ *   Runs over each mapped dictionary once, line by line, matching each line with
+ *   matchConvertedHeader and table. The line at p ends at the first LF at or after
+ *   where its conversion stopped (a header token without a vowel can carry the
+ *   conversion past line ends: the lines it passed are not examined by themselves), or
+ *   at the end of the text. A line whose form holds the key (or, when the search looks for
+ *   them, its near form) is offered with its start as the match position
+ *   (offerConvertedHeader). The hit's rank under the best order comes from the converted
+ *   header.
+ *   The scan runs through SearchContext::scanDictionaries: a changed dictionary is mapped
+ *   again first, and one that cannot be, or shrinks during the scan, ends it.
+ * Results:
+ *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap), near matches
+ *   included (nearMatchCount says how many); 0 with context.searchFailure set when the
+ *   dictionary changed.
+ * Side effects:
+ *   Empties earlier hits, records up to hitLimit new ones, rewinds the cursors.
+ */
+inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int area) {
+    context.clearHits();
+    int32_t count = 0;
+    const bool scanned = context.scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
+        const char *end = d.end();
+        LineEndFinder lineEnds(d.text(), end);
+        const char *p = from;
+        while (p < chunkEnd) {
+            const char *stop;
+            int32_t length;
+            const FormMatch match = matchConvertedHeader(context, table, p, &stop, &length);
+            const char *lineEnd = lineEnds.next(stop);
+            if (offerConvertedHeader(context, p, lineEnd, area, match, length))
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
+            p = lineEnd + 1;
+        }
+        return p;
+    });
+    if (!scanned) count = 0;
+    context.rewindHits();
+    return count;
+}

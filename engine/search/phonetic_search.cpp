@@ -1,0 +1,124 @@
+// The phonetic search: what the user typed is turned into phonetic codes through the
+// PhoneticTable's input map, every dictionary header syllable by syllable through its
+// rule maps, and a line is a candidate when its header's codes contain the input's.
+// Tibetan script in the input is read by its spelling, as a header is.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/tables/phonetic_table.h"
+#include "engine/search/converted_header_search.h"
+#include "engine/search/header_line_scan.h"
+#include "engine/search/search_context.h"
+#include "engine/text/text_search.h"
+#include "engine/tibetan/tibetan_script.h"
+
+namespace {
+
+// Whether a Tibetan character (U+0F00 to U+0FFF, in UTF-8 E0 BC..BF xx) starts at p.
+bool tibetanAt(const char *text, size_t p, size_t length) {
+    const auto *b = reinterpret_cast<const unsigned char *>(text);
+    return p + 2 < length && b[p] == 0xE0 && b[p + 1] >= 0xBC && b[p + 1] <= 0xBF;
+}
+
+bool holdsTibetan(const char *text) {
+    const size_t length = std::strlen(text);
+    for (size_t p = 0; p < length; ++p) {
+        if (tibetanAt(text, p, length)) return true;
+    }
+    return false;
+}
+
+/*
+ * convertMixedInput --
+ *   The codes of an input that holds Tibetan script. A run of Tibetan characters is read
+ *   by its spelling: converted to Wylie, then to codes by the table's rules for dictionary
+ *   headers, so that it finds the entries spelled so and those that sound the same. The
+ *   text between the runs is typed phonetics, as convertPhoneticInput reads it. Codes
+ *   that no longer fit end the conversion (the rest is ignored).
+ * Results:
+ *   The number of codes written (and a NUL), or -1 - p when the input cannot be
+ *   converted from byte p on: typed phonetics without an input entry there, or a run of
+ *   Tibetan with a character that has no Wylie letter, or whose spelling the header rules do
+ *   not read to its end (from the run's start).
+ */
+int32_t convertMixedInput(PhoneticTable &table, const char *input, char *output, int32_t capacity) {
+    const size_t length = std::strlen(input);
+    const int32_t room = capacity - 1;
+    int32_t o = 0;
+    for (size_t p = 0; p < length;) {
+        const bool tibetan = tibetanAt(input, p, length);
+        size_t q = p;
+        while (q < length && tibetanAt(input, q, length) == tibetan) q += tibetan ? 3 : 1;
+        const std::string part(input + p, q - p);
+        char codes[kConvertBufferSize];
+        int32_t n;
+        if (tibetan) {
+            const tibetan::ScriptConversion wylie = tibetan::tibetanToWylie(part);
+            // A character without a Wylie letter comes out as a \u escape, which no
+            // header holds.
+            if (!wylie.ok || wylie.text.find('\\') != std::string::npos) return -1 - static_cast<int32_t>(p);
+            const char *end = wylie.text.data() + wylie.text.size();
+            const char *stop = end;
+            n = convertSyllables(table, wylie.text.data(), end, codes, kConvertBufferSize, &stop);
+            if (stop != end) return -1 - static_cast<int32_t>(p);
+        } else {
+            n = convertPhoneticInput(table, part.c_str(), codes, kConvertBufferSize);
+            if (n < 0) return n - static_cast<int32_t>(p);
+        }
+        const bool fits = o + n <= room;
+        if (!fits) n = room - o;
+        std::memcpy(output + o, codes, static_cast<size_t>(n));
+        o += n;
+        if (!fits) break;
+        p = q;
+    }
+    if (room >= 0) output[o] = '\0';
+    return o;
+}
+
+/*
+ * setPhoneticKey --
+ *   Makes the codes of the input the search key and writes the trace line "-> names"
+ *   to standard output (unless context.writeTraceLines is off). Input of white space
+ *   only gives a key of length 0.
+ * Results:
+ *   0; -1 for an empty input; -1 - p when no input entry starts at position p (the key
+ *   is then unchanged).
+ */
+int32_t setPhoneticKey(SearchContext &context, const char *input) {
+    if (input[0] == '\0') return -1;
+    char codes[kConvertBufferSize];
+    const int32_t n = holdsTibetan(input)
+                          ? convertMixedInput(*context.phoneticTable, input, codes, kConvertBufferSize)
+                          : convertPhoneticInput(*context.phoneticTable, input, codes, kConvertBufferSize);
+    if (n < 0) return n;
+    context.replaceKey(codes, n, 'P');
+    if (context.writeTraceLines) {
+        char names[kConvertBufferSize];
+        decodeSymbols(context.key, names, kConvertBufferSize);
+        std::printf("-> %s\n", names);
+    }
+    return 0;
+}
+
+}  // namespace
+
+/*
+ * phoneticSearch --
+ *   The phonetic search for input in area.
+ * Results:
+ *   The number of accepted lines (not bounded by hitLimit); -999 without a phonetic
+ *   table; -1 for an empty input; -1 - p for input not convertible from position p.
+ * Side effects:
+ *   Replaces key ('P'), prints the trace line, empties earlier hits and records up to
+ *   hitLimit new ones, rewinds the cursors.
+ */
+int32_t SearchContext::phoneticSearch(const char *input, int area) {
+    if (phoneticTable == nullptr) return -999;
+    const int32_t status = setPhoneticKey(*this, input);
+    if (status < 0) return status;
+    orderBySpellingOf(input);
+    if (!useConvertedHeaders) return scanHeaderLines(*this, *phoneticTable, area);
+    return searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area);
+}

@@ -1,0 +1,527 @@
+// SearchContext: loading the dictionary list, reset, the plain-text search, the shared line
+// test and hit recorder (offerHit), refine filters and the hit list.
+#include "engine/search/search_context.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/text/text_search.h"
+#include "engine/search/two_thread_scan.h"
+
+SearchContext::SearchContext()
+    : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
+      approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
+      definitionCursor(nullptr),
+      hitListVersion(0), useConvertedHeaders(true), writeTraceLines(true), scanChunkBytes(1u << 20),
+      helperSplitBytes(1u << 16), progressIntervalMs(100) {}
+
+SearchContext::~SearchContext() {
+    delete[] key;
+    releaseTables();
+}
+
+const char *SearchContext::loadDictionary(const char *path) {
+    dictionaries.clear();
+    if (path == nullptr) return nullptr;
+    std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
+    d->populateOnMap = populateMappings;
+    if (const char *message = d->load(path)) return message;
+    dictionaries.push_back(std::move(d));
+    return nullptr;
+}
+
+/*
+ * loadDictionaries --
+ *	Maps every path into a new list and puts it in place only when all of them could be
+ *	mapped. A dictionary of the current list whose path comes again (each one at most
+ *	once) is moved into the new list after a refresh, so that what was built for it is
+ *	kept when its file did not change.
+ */
+const char *SearchContext::loadDictionaries(const std::vector<std::string> &paths, size_t *failed) {
+    std::vector<std::unique_ptr<LoadedDictionary>> list(paths.size());
+    std::vector<bool> reused(dictionaries.size(), false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        size_t k = 0;
+        while (k < dictionaries.size() && (reused[k] || dictionaries[k]->path() != paths[i])) ++k;
+        if (k < dictionaries.size() && dictionaries[k]->refresh() == nullptr && dictionaries[k]->text() != nullptr) {
+            reused[k] = true;
+            continue;  // moved over below, once every path is known to load
+        }
+        list[i].reset(new LoadedDictionary);
+        list[i]->populateOnMap = populateMappings;
+        if (const char *message = list[i]->load(paths[i].c_str())) {
+            *failed = i;
+            return message;
+        }
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (list[i]) continue;
+        for (size_t k = 0; k < dictionaries.size(); ++k) {
+            if (reused[k] && dictionaries[k] && dictionaries[k]->path() == paths[i]) {
+                list[i] = std::move(dictionaries[k]);
+                list[i]->title.clear();
+                break;
+            }
+        }
+    }
+    dictionaries = std::move(list);
+    return nullptr;
+}
+
+const char *SearchContext::setTitles(const std::vector<std::string> &titles) {
+    if (titles.size() > dictionaries.size()) return "too many titles";
+    for (size_t i = 0; i < dictionaries.size(); ++i) dictionaries[i]->title = i < titles.size() ? titles[i] : "";
+    return nullptr;
+}
+
+bool SearchContext::reset() {
+    clearHits();
+    requireFilters.freeTextList();
+    excludeFilters.freeTextList();
+    filtersPrepared_ = false;
+    return !dictionaries.empty();
+}
+
+void SearchContext::clearHits() {
+    collector_.clear();
+    hitHeaders.freeTextList();
+    hitDefinitions.freeTextList();
+    headerCursor = nullptr;
+    definitionCursor = nullptr;
+    nearMatchCount = 0;
+    ++hitListVersion;
+}
+
+void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
+    char *copy = new char[static_cast<size_t>(length) + 1];
+    if (length > 0) std::memcpy(copy, bytes, static_cast<size_t>(length));
+    copy[length] = '\0';
+    delete[] key;
+    key = copy;
+    keyLength = length;
+    keyKind = kind;
+    // Only approximate keys have near matches.
+    keyHoldsVowelsTogether_ = kind == 'A' && holdsVowelsTogether(copy, static_cast<size_t>(length));
+    spellingDistance_.reset();
+}
+
+void SearchContext::orderBySpellingOf(const char *input) {
+    spellingDistance_.reset(new SpellingDistance(input, std::strlen(input)));
+}
+
+bool SearchContext::beginScan() {
+    current_ = 0;
+    searchFailurePath.clear();
+    hitSourceNames.clear();
+    scanBytes_ = 0;
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
+        searchFailure = d->refresh();
+        if (searchFailure != nullptr) {
+            searchFailurePath = d->path();
+            return false;
+        }
+        hitSourceNames.push_back(d->name());
+        scanBytes_ += d->size();
+    }
+    collector_.begin(hitOrder, hitLimit);
+    searching_ = true;
+    stopRequested_ = false;
+    scanStarted_ = lastProgress_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool SearchContext::afterChunk(uint64_t done) {
+    // Nothing to report once the last chunk is done.
+    if (progressCallback && !stopRequested_ && done < scanBytes_) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto interval = std::chrono::milliseconds(progressIntervalMs);
+        if (now - scanStarted_ >= interval && now - lastProgress_ >= interval) {
+            progressCallback(scanBytes_ > 0 ? static_cast<double>(done) / static_cast<double>(scanBytes_) : 1.0);
+            lastProgress_ = std::chrono::steady_clock::now();
+        }
+    }
+    return !stopRequested_;
+}
+
+void SearchContext::stopScan() {
+    // A cache being built keeps its lines: they are the first examined lines, and the next
+    // search builds on.
+    clearHits();
+    searchFailure = "search stopped";
+    current_ = 0;
+    searching_ = false;
+    stopRequested_ = false;
+}
+
+uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
+    const uint32_t chunk = scanChunkBytes > 0 ? scanChunkBytes : 1;
+    return size - from > chunk ? from + chunk : size;
+}
+
+bool SearchContext::finishScan() {
+    // The hits carry the encoding of their dictionary to the display: decided now for the
+    // dictionaries that kept some, if nothing needed it before.
+    std::vector<TextEncoding> encodings(dictionaries.size(), TextEncoding::kLatin1);
+    for (current_ = 0; current_ < dictionaries.size(); ++current_) {
+        LoadedDictionary &d = *dictionaries[current_];
+        if (!d.encodingDecided() && collector_.holdsSource(static_cast<uint32_t>(current_)) &&
+            !d.decideEncoding()) {
+            abandonScan();
+            return false;
+        }
+        encodings[current_] = d.matchingEncoding();
+    }
+    // The searches emptied the lists before they scanned.
+    collector_.publish(&hitHeaders, &hitDefinitions, encodings);
+    current_ = 0;
+    searching_ = false;
+    return true;
+}
+
+bool SearchContext::filtersReadEncoding() const {
+    for (const TextList *list : {&requireFilters, &excludeFilters}) {
+        for (const TextNode *f = list->first(); f != nullptr; f = f->next)
+            if (!encodingNeutral(f->text + 1, f->length - 1)) return true;
+    }
+    return false;
+}
+
+void SearchContext::abandonScan() {
+    for (char *&copy : scanScratch_) {
+        delete[] copy;
+        copy = nullptr;
+    }
+    clearHits();
+    if (LoadedDictionary *d = currentDictionary()) {
+        searchFailurePath = d->path();
+        d->dropMapping();
+    }
+    searchFailure = "dictionary changed";
+    current_ = 0;
+    searching_ = false;
+}
+
+namespace {
+
+// Where the scan goes on after counting the line of last, an occurrence that began before
+// stop: after that line's LF, or at stop when that lies further (or when nothing was
+// counted); the end of the text when the line has no LF.
+const char *nextAfterLineOf(const char *last, const char *stop, const char *end) {
+    if (last == nullptr) return stop;
+    const char *lineEnd = static_cast<const char *>(std::memchr(last, '\n', static_cast<size_t>(end - last)));
+    return lineEnd == nullptr ? end : lineEnd + 1 > stop ? lineEnd + 1 : stop;
+}
+
+}  // namespace
+
+/*
+ * searchText --
+ *	Case-insensitive search for the input in the whole dictionary. Each line is tested
+ *	once, on the leftmost occurrence that begins in it; the search then goes on at the
+ *	next line.
+ * Results:
+ *	The number of accepted lines (not bounded by hitLimit), or -1 for an empty input;
+ *	0 with searchFailure set when the dictionary changed.
+ * Side effects:
+ *	Replaces key ('W'); empties earlier hits and records up to hitLimit new ones;
+ *	rewinds the cursors; may map a changed dictionary again.
+ */
+int32_t SearchContext::searchText(const char *input, int area) {
+    size_t length = std::strlen(input);
+    if (length == 0) return -1;
+    // The key is a 32-bit length; a longer input could never match a line anyway.
+    if (length > static_cast<size_t>(INT32_MAX)) return -1;
+    replaceKey(input, static_cast<int32_t>(length), 'W');
+    clearHits();
+
+    int32_t count = 0;
+    // When nothing can reject a line and nothing is recorded, a line with an occurrence
+    // is simply counted: the line test (which looks back for the line start and for the
+    // dash) would accept it anyway.
+    const bool countOnly = area == kAreaAnywhere && requireFilters.empty() && excludeFilters.empty() &&
+                           hitLimit <= 0;
+    // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
+    std::unique_ptr<TextNeedle> needle;
+    // A count splits large chunks with a helper thread.
+    std::unique_ptr<HelperThread> helper;
+    const bool keyReadsEncoding = !encodingNeutral(key, length);
+    const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
+        const char *end = d.end();
+        const TextEncoding encoding = d.matchingEncoding();
+        if (!needle || needle->encoding() != encoding) needle.reset(new TextNeedle(key, length, encoding));
+        // Occurrences that begin in the chunk; the rest of the text is there to compare.
+        const char *position = from;
+        if (countOnly) {
+            // Counts the lines with an occurrence that begins in [start, stop) and returns
+            // where the next chunk begins: after the line of the last occurrence counted.
+            auto countFrom = [&](const char *start, const char *stop) {
+                const char *last;
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(start, stop, end, &last));
+                return nextAfterLineOf(last, stop, end);
+            };
+            const char *split = helperSplitPoint(from, chunkEnd, countSplitBytes);
+            if (split == nullptr) return countFrom(from, chunkEnd);
+            if (!helper) helper.reset(new HelperThread);
+            // A mapping made without populating it: each thread maps in its own half.
+            const bool populate = !d.populated();
+            uint32_t theirCount = 0;
+            const char *theirLast = nullptr;
+            // The lines of the first half all end before split (split follows an LF), so
+            // the two halves count the lines a single pass would.
+            const bool started = scanOnTwoThreads(
+                *helper, d.text(), d.size(),
+                [&] {
+                    if (populate) populateMappedRange(from, split);
+                    countFrom(from, split);
+                },
+                [&] {
+                    if (populate) populateMappedRange(split, chunkEnd);
+                    theirCount = needle->countLines(split, chunkEnd, end, &theirLast);
+                });
+            if (!started) return countFrom(from, chunkEnd);
+            count = static_cast<int32_t>(static_cast<uint32_t>(count) + theirCount);
+            return nextAfterLineOf(theirLast, chunkEnd, end);
+        }
+        while (position < chunkEnd) {
+            const char *occurrence = needle->find(position, chunkEnd, end);
+            if (occurrence == nullptr) return chunkEnd;
+            const char *lineEnd = static_cast<const char *>(
+                std::memchr(occurrence, '\n', static_cast<size_t>(end - occurrence)));
+            if (lineEnd == nullptr) lineEnd = end;
+            // 32-bit count with wrap-around (a file below 4 GB holds fewer than 2^32
+            // lines), added without signed overflow.
+            if (offerHit(occurrence, lineEnd, area, *needle) != 0) {
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+            }
+            position = lineEnd + 1;
+        }
+        return position;
+    }, keyReadsEncoding);
+    if (!scanned) count = 0;
+    rewindHits();
+    return count;
+}
+
+namespace {
+
+// The last LF before position, searched back to text, or null.
+const char *lastLineFeedBefore(const char *text, const char *position) {
+    return static_cast<const char *>(memrchr(text, '\n', static_cast<size_t>(position - text)));
+}
+
+}  // namespace
+
+SearchContext::PreparedFilter::PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding)
+    : area(area), needle(text, length, encoding), hasExactBytes(true) {
+    exactBytes = fromTclUtf8(text, length);
+    if (encoding == TextEncoding::kLatin1) {
+        const std::string typed = exactBytes;
+        hasExactBytes = utf8ToLatin1(typed.data(), typed.size(), &exactBytes);
+    } else {
+        // Whole characters only: bytes that are no UTF-8 would end inside a character.
+        hasExactBytes = isWellFormedUtf8(exactBytes.data(), exactBytes.size());
+    }
+}
+
+void SearchContext::prepareFilters(TextEncoding encoding) {
+    if (filtersPrepared_ && filtersEncoding_ == encoding) return;
+    preparedRequire_.clear();
+    preparedExclude_.clear();
+    for (const TextNode *f = requireFilters.first(); f != nullptr; f = f->next)
+        preparedRequire_.emplace_back(new PreparedFilter(f->text[0], f->text + 1, f->length - 1, encoding));
+    for (const TextNode *f = excludeFilters.first(); f != nullptr; f = f->next)
+        preparedExclude_.emplace_back(new PreparedFilter(f->text[0], f->text + 1, f->length - 1, encoding));
+    filtersPrepared_ = true;
+    filtersEncoding_ = encoding;
+}
+
+char *SearchContext::copyTrimmed(const char *start, size_t length, size_t *outLength, int slot) {
+    size_t first;
+    const size_t n = trimmedBounds(start, length, &first);
+    char *copy = new char[n + 1];
+    scanScratch_[slot] = copy;
+    if (n > 0) std::memcpy(copy, start + first, n);
+    copy[n] = '\0';
+    *outLength = n;
+    return copy;
+}
+
+/*
+ * offerLine --
+ *	The line test shared by all three searches: area, require filters, exclude filters;
+ *	then the hit collector decides, by the hit limit and the order, whether the line is
+ *	recorded. Filters are compared by the rule of the dictionary's encoding.
+ * Results:
+ *	1 when the line counts as a hit (recorded or not), 0 when it is rejected.
+ * Side effects:
+ *	May hand a copy of the line's header and definition to the collector, which may
+ *	drop a worse hit for it.
+ */
+int SearchContext::offerHit(const char *position, const char *lineEnd, int area, HitRank rank) {
+    return offerLine(position, lineEnd, area, rank, nullptr);
+}
+
+int SearchContext::offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey) {
+    return offerLine(position, lineEnd, area, kRankOther, &headerKey);
+}
+
+int SearchContext::offerLine(const char *position, const char *lineEnd, int area, HitRank rank,
+                             const TextNeedle *headerKey) {
+    const char *textEnd = dictEnd();
+    const char *lf = lastLineFeedBefore(dictText(), position);
+    const char *lineStart = lf ? lf + 1 : dictText();
+    const TextEncoding encoding = dictEncoding();
+    prepareFilters(encoding);
+
+    const char *dash = static_cast<const char *>(
+        std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
+    const bool hasDash = dash != nullptr;
+    if (!hasDash) {
+        dash = lineStart;  // no dash: empty header, every area passes
+    } else {
+        switch (area) {
+        case kAreaStart:
+            if (position != lineStart) return 0;
+            break;
+        case kAreaHeader:
+            if (position >= dash) return 0;
+            break;
+        case kAreaDefinition:
+            if (position <= dash) return 0;
+            break;
+        default:
+            break;
+        }
+    }
+
+    for (const auto &f : preparedRequire_) {
+        bool holds;
+        switch (f->area) {
+        case 'S': {
+            // Case-sensitive comparison of the line's first bytes; they may run past the
+            // line end but never past the end of the text.
+            const size_t n = f->exactBytes.size();
+            holds = f->hasExactBytes && static_cast<size_t>(textEnd - lineStart) >= n &&
+                    std::memcmp(lineStart, f->exactBytes.data(), n) == 0;
+            break;
+        }
+        case 'D':
+            holds = f->needle.find(dash, lineEnd, textEnd) != nullptr;
+            break;
+        case 'E':
+            holds = f->needle.find(lineStart, dash, textEnd) != nullptr;
+            break;
+        default:
+            holds = f->needle.find(lineStart, lineEnd, textEnd) != nullptr;
+            break;
+        }
+        if (!holds) return 0;
+    }
+
+    for (const auto &f : preparedExclude_) {
+        bool rejects;
+        switch (f->area) {
+        case 'S':
+            rejects = f->needle.find(lineStart, dash, textEnd) == lineStart;
+            break;
+        case 'D':
+            rejects = f->needle.find(dash, lineEnd, textEnd) != nullptr;
+            break;
+        case 'E':
+            rejects = f->needle.find(lineStart, dash, textEnd) != nullptr;
+            break;
+        default:
+            rejects = f->needle.find(lineStart, lineEnd, textEnd) != nullptr;
+            break;
+        }
+        if (rejects) return 0;
+    }
+
+    if (headerKey != nullptr && hitOrder == HitOrder::kBest) {
+        // How the trimmed header matches the key: whole, at its start, or not at all.
+        rank = kRankOther;
+        size_t first;
+        const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
+        if (n > 0) {
+            const char *headerStart = lineStart + first;
+            const char *headerEnd = headerStart + n;
+            const char *matchEnd = headerKey->matchEnd(headerStart, headerEnd);
+            if (matchEnd != nullptr) rank = matchEnd == headerEnd ? kRankWhole : kRankStart;
+        }
+    }
+    // Within a group, a table search puts the headers spelt closest to the input first; the
+    // distance is measured only for a hit that could be kept at all, and only as far as
+    // it must stay below to be kept.
+    const uint32_t toBeat = collector_.closenessToBeat(rank);
+    if (toBeat == 0) return 1;
+    uint32_t closeness = 0;
+    if (spellingDistance_ && hitOrder == HitOrder::kBest) {
+        size_t first = 0;
+        const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
+        closeness = spellingDistance_->to(lineStart + first, n, toBeat);
+        if (closeness >= toBeat) return 1;
+    }
+
+    // Both copies are made before either is linked in, so a fault while reading the
+    // mapping leaves the two lists as long as each other.
+    size_t headerLength = 0, definitionLength = 0;
+    char *header = copyTrimmed(lineStart, static_cast<size_t>(dash - lineStart), &headerLength, 0);
+    const char *definitionStart = hasDash ? dash + 1 : lineStart;
+    char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
+                                   &definitionLength, 1);
+    collector_.add(rank, closeness, header, headerLength, definition, definitionLength,
+                   static_cast<uint32_t>(current_));
+    scanScratch_[0] = scanScratch_[1] = nullptr;
+    return 1;
+}
+
+namespace {
+
+// "<area letter><text>" as a new[] string; *length receives its length.
+char *filterString(const char *text, int area, size_t *length) {
+    size_t n = std::strlen(text);
+    char *s = new char[n + 2];
+    s[0] = areaLetter(area);
+    std::memcpy(s + 1, text, n + 1);
+    *length = n + 1;
+    return s;
+}
+
+}  // namespace
+
+void SearchContext::addRequire(const char *text, int area) {
+    if (text == nullptr || text[0] == '\0') return;
+    size_t length;
+    char *s = filterString(text, area, &length);
+    requireFilters.pushFront(s, length);
+    filtersPrepared_ = false;
+}
+
+void SearchContext::addExclude(const char *text, int area) {
+    if (text == nullptr || text[0] == '\0') return;
+    size_t length;
+    char *s = filterString(text, area, &length);
+    excludeFilters.pushFront(s, length);
+    filtersPrepared_ = false;
+}
+
+void SearchContext::rewindHits() {
+    headerCursor = hitHeaders.first();
+    definitionCursor = hitDefinitions.first();
+}
+
+bool SearchContext::nextHit(const TextNode **header, const TextNode **definition) {
+    if (headerCursor == nullptr || definitionCursor == nullptr) return false;
+    *header = headerCursor;
+    *definition = definitionCursor;
+    headerCursor = headerCursor->next;
+    definitionCursor = definitionCursor->next;
+    return true;
+}
+
+bool SearchContext::nextHitWithSpan(const TextNode **header, int32_t *spanStart,
+                                    int32_t *spanLength, const TextNode **definition) {
+    if (!nextHit(header, definition)) return false;
+    computeHeaderSpan((*header)->text, spanStart, spanLength);
+    return true;
+}

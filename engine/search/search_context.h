@@ -1,0 +1,387 @@
+// SearchContext: the one object that holds all state of the search engine — the list of
+// mapped dictionaries, the key of the last search, the two rule tables, the refine filters
+// and the hit list with its limit. `zolfen` creates it on its first call and keeps it for
+// the life of the process; every search view shares it.
+//
+// The members are public fields on purpose: the plain search (search_context.cpp), the
+// approximate and phonetic searches (approx_search.cpp, phonetic_search.cpp) and the
+// display (result_display.cpp) all work on the same state. Invariants:
+//   - dictionaries is the ordered list of dictionaries (loaded_dictionary.h), each set;
+//     every search first refreshes them all and then scans their mappings in list order,
+//     each under a SIGBUS guard (scan_guard.h), matching each by its own encoding.
+//   - key is null or an owned new[] string of keyLength bytes plus a NUL; change it only
+//     through replaceKey.
+//   - hitHeaders and hitDefinitions have the same number of nodes; node n of each belongs
+//     to hit n, in display order; a node's `source` is the position of its dictionary in
+//     the list as it was searched, and hitSourceNames holds those dictionaries' names.
+//   - While a search appends, the cursors point at the last node of each list (null while
+//     empty); afterwards, and after rewindHits, at the next hit to read.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/search/hit_collector.h"
+#include "engine/dictionary/loaded_dictionary.h"
+#include "engine/search/search_area.h"
+#include "engine/text/spelling_distance.h"
+#include "engine/search/text_list.h"
+#include "engine/dictionary/scan_guard.h"
+#include "engine/text/text_search.h"
+
+class ApproxTable;
+class PhoneticTable;
+
+class SearchContext {
+public:
+    SearchContext();
+    ~SearchContext();
+    SearchContext(const SearchContext &) = delete;
+    SearchContext &operator=(const SearchContext &) = delete;
+
+    // ---- Dictionaries and reset -------------------------------------------------------
+
+    // Releases every dictionary, then (path not null) maps the file at path as the only
+    // one. Returns null on success or the mapping's message ("no access", "bad size",
+    // "cannot create mapping", "cannot map", "dictionary changed"); after a failure no
+    // dictionary is set. Recorded hits are copies and survive.
+    const char *loadDictionary(const char *path);
+
+    // Makes paths (at least one) the dictionary list, in that order, all or nothing:
+    // every file is mapped before the list is replaced; when one fails, the list stays as
+    // it was, the message of its mapping is returned and *failed is its position in paths.
+    // A dictionary already in the list under the same path is kept as it is (its mapping
+    // and what was built for it), unless its file changed. Titles are cleared.
+    const char *loadDictionaries(const std::vector<std::string> &paths, size_t *failed);
+
+    // Gives the dictionaries titles, in list order (an empty title, or a missing one at the
+    // end, means the file name). Returns null, or "too many titles" (nothing changes).
+    const char *setTitles(const std::vector<std::string> &titles);
+
+    // Empties the hit list and both filter lists; returns whether a dictionary is set
+    // (loaded, even if a change on disk has left it unmapped until the next search).
+    // key, keyKind, hitLimit, the tables and the mappings stay.
+    bool reset();
+
+    // Frees both hit lists, sets both cursors to null and counts up hitListVersion.
+    void clearHits();
+
+    // ---- Plain search, filters and hit list -----------------------------------------
+
+    // Case-insensitive search for input (UTF-8, as typed) in area (SearchArea) in every
+    // dictionary, each by the rule of its encoding (text_search.h). Returns the number of
+    // accepted lines of all of them (not bounded by hitLimit), or -1 for an empty input
+    // (nothing changes then). Empties hits left from an earlier search first. When a
+    // dictionary changed and cannot be mapped again, or shrank during the scan, returns 0
+    // with no hits and sets searchFailure to "dictionary changed" (and
+    // searchFailurePath).
+    int32_t searchText(const char *input, int area);
+
+    // The line test and hit recorder shared by all three searches. `position` is the
+    // occurrence of the key (plain search) or the line start (approximate and phonetic
+    // searches); lineEnd is the line's LF or the end of the text. Applies the area test,
+    // the require and exclude filters; hands the line, with its rank, to the hit collector
+    // (hit_collector.h), which copies its trimmed header and definition when the hit
+    // limit and the order keep it. Returns 1 when the line counts as a hit (recorded or
+    // not), 0 when rejected. Works on the dictionary being scanned, which must be mapped;
+    // called by the scan functions of scanDictionaries.
+    // The rank is given by the caller (approximate and phonetic searches, which know the
+    // converted header), or found by matching headerKey against the line's trimmed header.
+    int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
+    int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
+
+    // Refine filters: an empty text adds nothing; otherwise the node "<letter><text>" is
+    // pushed at the front of requireFilters / excludeFilters.
+    void addRequire(const char *text, int area);
+    void addExclude(const char *text, int area);
+
+    void setHitLimit(int32_t n) { hitLimit = n; }
+
+    // The order of the hits of the next searches (hit_collector.h); file order at start.
+    void setHitOrder(HitOrder order) { hitOrder = order; }
+
+    // Cursors back to the first hit.
+    void rewindHits();
+
+    // Hands out the hit under the cursors (nodes stay owned by the lists) and advances;
+    // false at the end of the list.
+    bool nextHit(const TextNode **header, const TextNode **definition);
+
+    // Like nextHit, plus the span of header bytes to highlight after an approximate or
+    // phonetic search (start 0, length 0 when nothing is to be highlighted).
+    bool nextHitWithSpan(const TextNode **header, int32_t *spanStart, int32_t *spanLength,
+                         const TextNode **definition);
+
+    // Replaces key with a copy of bytes[0, length) (NUL added), sets keyLength and
+    // keyKind ('W' plain, 'A' approximate, 'P' phonetic).
+    void replaceKey(const char *bytes, int32_t length, char kind);
+    // Orders the hits of the search that follows (best order) within each group by the
+    // spelling distance from input to their headers (spelling_distance.h): approximate and
+    // phonetic searches call it after setting their key. replaceKey forgets it.
+    void orderBySpellingOf(const char *input);
+
+    // ---- Rule tables (search_context_tables.cpp) and the searches that use them
+    // ---- (approx_search.cpp, phonetic_search.cpp) ------------------------------------
+
+    // Load a table; null on success, else the loader's message. A failed load keeps the
+    // table held before.
+    const char *loadApproxTable(const char *path);
+    const char *loadPhoneticTable(const char *path);
+
+    // Hit count, or -999 (table not loaded), -1 (no key), -1 - p (phonetic input not
+    // convertible from byte p on). Like searchText they empty earlier hits before
+    // scanning, rewind the cursors at the end and report a changed dictionary through
+    // searchFailure. They build and use the converted-header caches of the dictionaries
+    // (converted_headers.h) unless useConvertedHeaders is false.
+    int32_t approxSearch(const char *input, int area);
+    int32_t phoneticSearch(const char *input, int area);
+
+    // ---- Fields -----------------------------------------------------------------------
+
+    // The dictionaries, in the order their hits are shown.
+    std::vector<std::unique_ptr<LoadedDictionary>> dictionaries;
+    // Null, or why the last search could not scan ("dictionary changed"); set by every
+    // search that got past its input check. searchFailurePath names the dictionary.
+    const char *searchFailure;
+    std::string searchFailurePath;
+    char *key;                      // key of the last search, or null
+    int32_t keyLength;              // bytes of key
+    char keyKind;                   // 'W', 'A' or 'P' (0 before the first search)
+    PhoneticTable *phoneticTable;   // owned, or null
+    ApproxTable *approxTable;       // owned, or null
+    TextList requireFilters;        // "<area letter><text>" nodes
+    TextList excludeFilters;
+    TextList hitHeaders;            // trimmed headers of recorded hits, display order
+    TextList hitDefinitions;        // trimmed definitions, parallel to hitHeaders
+    int32_t hitLimit;               // most hits recorded per search (10000000 at start)
+    HitOrder hitOrder;              // file order, or best matches first
+    TextNode *headerCursor;
+    TextNode *definitionCursor;
+    // The syllables of the input that took part in the last approximate search, as
+    // typed and separated by single spaces (a syllable without a rule converts to
+    // nothing and is left out); empty before the first one and after one without a key.
+    std::string approxSearched;
+    // Whether approximate searches also find, after every other hit, the lines whose
+    // converted header holds the key only with o and u taken as one letter (near matches,
+    // HitRank kRankNear): `zolfen vowels together`. False at start.
+    bool vowelsTogether = false;
+    // The hits of the last search that are near matches (counted in its total too).
+    int32_t nearMatchCount = 0;
+    // Whether the current search looks for near matches: vowelsTogether, an approximate
+    // key, and an o or u in it.
+    bool searchesNearMatches() const { return vowelsTogether && keyHoldsVowelsTogether_; }
+    // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
+    // reset or search again can tell that the hits it holds are gone (32-bit wrap).
+    uint32_t hitListVersion;
+    // Whether the approximate and phonetic searches keep each dictionary's converted
+    // headers for later searches (true), or convert every header of every search (false;
+    // for comparisons).
+    bool useConvertedHeaders;
+    // Whether each approximate or phonetic search writes its trace line ("approxWylie |key|",
+    // "-> names") to standard output: true at start, as the program does. A caller whose
+    // standard output carries something else (pellix-search prints its hits there) turns it
+    // off.
+    bool writeTraceLines;
+    // The size of the pieces a search scans a dictionary in (scanDictionaries): between
+    // them the search lets go of the mapping and may report its progress. 1 MB at start.
+    uint32_t scanChunkBytes;
+    // A table search that converts headers splits each chunk of at least this many bytes
+    // between the interpreter thread and a helper thread, when more than one processor is
+    // available; 0 never splits. 64 KB at start.
+    uint32_t helperSplitBytes;
+    // The same for a plain search that only counts (anywhere in the line, no refine filter,
+    // hit limit 0). Counting a chunk costs little next to handing half of it over, so only
+    // large chunks are split: 4 MB at start (the program's 1 MB chunks are not; the whole
+    // file that pellix-search scans as one chunk is).
+    uint32_t countSplitBytes = 1u << 22;
+    // Whether the dictionaries loaded from now on are mapped with their pages mapped in at
+    // once (true at start: the program searches them again and again). A caller that
+    // searches once (pellix-search) turns it off: a count that splits a chunk then has
+    // each thread map in its own half.
+    bool populateMappings = true;
+
+    // ---- Progress and stop --------------------------------------------------------------
+
+    // Called between two chunks of a search once it has run for progressIntervalMs, and
+    // then about every progressIntervalMs, with the share of the dictionaries' bytes done
+    // (0 to 1). It runs outside any guarded scan, while the search holds no pointer into a
+    // mapping; it may call requestStop(). Nothing is called while it is empty.
+    std::function<void(double fraction)> progressCallback;
+    uint32_t progressIntervalMs;
+    // Makes the running search end at its next chunk, with no hits and searchFailure
+    // "search stopped". Does nothing when no search runs.
+    void requestStop() {
+        if (searching_) stopRequested_ = true;
+    }
+    // True while a search scans (so also while its progress callback runs).
+    bool searching() const { return searching_; }
+    // The names (title or file name) of the dictionaries the hits came from, by the hits'
+    // `source`: the list as it was when the hits were searched (empty before any search).
+    // The display heads each dictionary's hits with its name when there is more than one.
+    std::vector<std::string> hitSourceNames;
+
+    // The dictionary being scanned (outside scans the first one), or null when the list is
+    // empty.
+    LoadedDictionary *currentDictionary() const {
+        return current_ < dictionaries.size() ? dictionaries[current_].get() : nullptr;
+    }
+    // Start and end of the mapped text of the dictionary being scanned, or null when it is
+    // not mapped.
+    const char *dictText() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->text() : nullptr;
+    }
+    const char *dictEnd() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->end() : nullptr;
+    }
+    // The rule by which the dictionary being scanned is compared (its matchingEncoding).
+    TextEncoding dictEncoding() const {
+        const LoadedDictionary *d = currentDictionary();
+        return d ? d->matchingEncoding() : TextEncoding::kLatin1;
+    }
+
+    // Counts up with every table loaded into the slot (LoadedDictionary::kApproxSlot or
+    // kPhoneticSlot), so that a cache built for an earlier table is never taken for the
+    // table in use.
+    uint64_t tableGeneration(int slot) const { return tableGenerations_[slot]; }
+
+    // ---- Scanning the mapping (used by the three searches) ---------------------------
+
+    /*
+     * scanDictionaries --
+     *   Refreshes every dictionary (mapping it again when its file changed), then scans
+     *   them in list order: for each, decides its encoding when the key (keyReadsEncoding)
+     *   or a refine filter is compared differently by the two rules (encodingNeutral),
+     *   prepares the refine filters for its matchingEncoding() and calls
+     *   scanChunk(dictionary, from, chunkEnd) under the SIGBUS guard, first with
+     *   from at the start of its text. scanChunk examines the lines that begin in
+     *   [from, chunkEnd) (the last of them may run on past chunkEnd, to the end of the
+     *   text) and returns where the next line to examine begins, which may lie past
+     *   chunkEnd; it is called again from there until the text is done. scanChunk may call
+     *   offerHit; it must keep nothing that points into the mapping between calls.
+     *   The names of the dictionaries are noted in hitSourceNames. At the end, the
+     *   encoding of every dictionary that kept hits is decided (the hits carry it).
+     *   Between chunks the progress callback may run, and a stop be asked for.
+     * Results:
+     *   True when every dictionary was scanned to its end (also when there is none).
+     *   False when a file changed and cannot be mapped, or shrank during the scan, or when
+     *   the search was stopped: the hit list is then empty and searchFailure says
+     *   "dictionary changed" or "search stopped".
+     */
+    template <typename ScanChunk>
+    bool scanDictionaries(ScanChunk &&scanChunk, bool keyReadsEncoding = false) {
+        if (!beginScan()) return false;
+        const bool readsEncoding = keyReadsEncoding || filtersReadEncoding();
+        uint64_t bytesBefore = 0;  // of the dictionaries scanned before the current one
+        for (current_ = 0; current_ < dictionaries.size(); ++current_) {
+            LoadedDictionary &d = *dictionaries[current_];
+            if (d.text() == nullptr) continue;
+            if (readsEncoding && !d.decideEncoding()) {
+                abandonScan();
+                return false;
+            }
+            prepareFilters(d.matchingEncoding());
+            uint32_t offset = 0;
+            while (offset < d.size()) {
+                const char *resume = nullptr;
+                const uint32_t from = offset;
+                const uint32_t chunkEnd = chunkEndOffset(d.size(), from);
+                const bool scanned = runGuardedScan(d.text(), d.size(), [&] {
+                    resume = scanChunk(d, d.text() + from, d.text() + chunkEnd);
+                });
+                if (!scanned) {
+                    abandonScan();
+                    return false;
+                }
+                // The next chunk begins where the scan left off, never before the chunk's end.
+                offset = resume >= d.end() ? d.size() : static_cast<uint32_t>(resume - d.text());
+                if (offset < chunkEnd) offset = chunkEnd;
+                if (!afterChunk(bytesBefore + offset)) {
+                    stopScan();
+                    return false;
+                }
+            }
+            bytesBefore += d.size();
+        }
+        return finishScan();
+    }
+
+private:
+    bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
+    // The spelling distance from the input of the table search in progress; null when
+    // the hits of a group stay in file order.
+    std::unique_ptr<SpellingDistance> spellingDistance_;
+
+    // A refine filter prepared for the dictionary's encoding.
+    struct PreparedFilter {
+        PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding);
+        char area;              // A, S, E or D
+        TextNeedle needle;      // the text, for the case-insensitive tests
+        bool hasExactBytes;     // false when the text cannot occur as whole characters
+        std::string exactBytes; // the text in the dictionary's encoding, for a required S
+    };
+
+    // Refreshes every dictionary, notes their names and starts the hit collector; false
+    // (with searchFailure set) when one changed and cannot be mapped again.
+    bool beginScan();
+    // Where the chunk that starts at `from` of a text of `size` bytes ends.
+    uint32_t chunkEndOffset(uint32_t size, uint32_t from) const;
+    // After every dictionary was scanned: decides the encoding of each dictionary that kept
+    // hits, puts the kept hits into the hit lists and the scan's state back to outside
+    // scans. False (after abandonScan) when a file shrank while its encoding was decided.
+    bool finishScan();
+    // True when a refine filter's text is compared differently by the two encodings' rules.
+    bool filtersReadEncoding() const;
+    // After a chunk, done bytes into the scan: reports progress when it is time; false when
+    // a stop was asked for.
+    bool afterChunk(uint64_t done);
+    // Ends a stopped scan: no hits, no half-built cache, searchFailure "search stopped".
+    void stopScan();
+    // offerHit: the rank is `rank`, or (headerKey not null, best order) found from the
+    // header.
+    int offerLine(const char *position, const char *lineEnd, int area, HitRank rank, const TextNeedle *headerKey);
+    // After a scan cut short: releases what the scan held, empties the hit list, drops the
+    // stale mapping of the dictionary being scanned and sets searchFailure.
+    void abandonScan();
+    // Builds the prepared filters for encoding unless they are current.
+    void prepareFilters(TextEncoding encoding);
+    // A new[] copy of the trimmed range, registered in scanScratch_ while it is filled
+    // (the bytes come from the mapping, which may fault).
+    char *copyTrimmed(const char *start, size_t length, size_t *outLength, int slot);
+
+    std::vector<std::unique_ptr<PreparedFilter>> preparedRequire_;
+    std::vector<std::unique_ptr<PreparedFilter>> preparedExclude_;
+    bool filtersPrepared_ = false;
+    TextEncoding filtersEncoding_ = TextEncoding::kLatin1;
+    // Copies being filled from the mapping by offerHit: released by abandonScan.
+    char *scanScratch_[2] = {nullptr, nullptr};
+    // The hits a scan keeps, until finishScan puts them into the hit lists.
+    HitCollector collector_;
+    uint64_t tableGenerations_[2] = {0, 0};
+    // After a table of the slot was loaded: a new generation, every cache of the slot gone.
+    void tableChanged(int slot);
+    // The position in `dictionaries` of the one being scanned; 0 outside scans.
+    size_t current_ = 0;
+    // The running search: its start, its last progress report, the bytes of all its
+    // dictionaries, whether a stop was asked for.
+    bool searching_ = false;
+    bool stopRequested_ = false;
+    std::chrono::steady_clock::time_point scanStarted_;
+    std::chrono::steady_clock::time_point lastProgress_;
+    uint64_t scanBytes_ = 0;
+
+    // The highlight span of a stored header for the current key: converts the header with
+    // the table chosen by keyKind and maps the key's match back to whole syllables.
+    // Sets *start and *length to 0, 0 when nothing is to be highlighted.
+    void computeHeaderSpan(const char *header, int32_t *start, int32_t *length) const;
+
+    // Destroys both tables (used by the destructor; the tables' types are complete only
+    // in the files that define them).
+    void releaseTables();
+};

@@ -1,0 +1,104 @@
+// The parts of SearchContext that belong to both rule tables: their loading and release,
+// and the header span that the display highlights after an approximate or phonetic search.
+#include <cstring>
+#include <new>
+
+#include "engine/tables/approx_table.h"
+#include "engine/tables/phonetic_table.h"
+#include "engine/search/search_context.h"
+#include "engine/text/text_search.h"
+
+namespace {
+
+// Most syllable positions noted for one header, the closing one included.
+constexpr int32_t kMaxSpanMarks = 500;
+
+/*
+ * loadTable --
+ *   Reads the table file at path into a new Table.
+ * Results:
+ *   Null on success, else the loader's message ("cannot open", "bad area", "no memory").
+ * Side effects:
+ *   On success the new table replaces (and destroys) *held; on failure *held stays in
+ *   use.
+ */
+template <typename Table>
+const char *loadTable(Table **held, const char *path) {
+    Table *table = new (std::nothrow) Table;
+    if (table == nullptr) return "no memory";
+    if (const char *message = table->load(path)) {
+        delete table;
+        return message;
+    }
+    delete *held;
+    *held = table;
+    return nullptr;
+}
+
+}  // namespace
+
+const char *SearchContext::loadApproxTable(const char *path) {
+    const char *message = loadTable(&approxTable, path);
+    if (message == nullptr) tableChanged(LoadedDictionary::kApproxSlot);
+    return message;
+}
+
+const char *SearchContext::loadPhoneticTable(const char *path) {
+    const char *message = loadTable(&phoneticTable, path);
+    if (message == nullptr) tableChanged(LoadedDictionary::kPhoneticSlot);
+    return message;
+}
+
+void SearchContext::tableChanged(int slot) {
+    ++tableGenerations_[slot];
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) d->converted(slot).clear();
+}
+
+/*
+ * computeHeaderSpan --
+ *   Converts the stored header again with the table of the last search (phonetic for
+ *   keyKind 'P', approximate otherwise), noting where each syllable starts in the header
+ *   and in the converted text, finds the key there (or its near form, for a near
+ *   match) and widens the match to whole
+ *   syllables: from the first syllable whose form starts at or after the match up to the
+ *   first whose form starts at or after the match's end. A header too long for the
+ *   buffers is converted up to their limit.
+ * Results:
+ *   *start and *length in header bytes; 0, 0 when there is nothing to highlight.
+ */
+void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_t *length) const {
+    *start = 0;
+    *length = 0;
+    AssocTable *table = keyKind == 'P' ? static_cast<AssocTable *>(phoneticTable)
+                                       : static_cast<AssocTable *>(approxTable);
+    if (table == nullptr || key == nullptr || keyLength <= 0) return;
+
+    char form[kConvertBufferSize];
+    SyllableMark marks[kMaxSpanMarks];
+    int32_t markCount = 0;
+    const char *stop;
+    const int32_t n = convertSyllables(*table, header, header + std::strlen(header), form, kConvertBufferSize,
+                                       &stop, marks, kMaxSpanMarks, &markCount);
+    const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
+    // A near match: the key with o and u taken as one.
+    if (found == nullptr && searchesNearMatches())
+        found = findVowelsTogether(form, form + n, key, static_cast<size_t>(keyLength));
+    if (found == nullptr) return;
+
+    const int32_t matchStart = static_cast<int32_t>(found - form);
+    const int32_t matchEnd = matchStart + keyLength;
+    int32_t first = 0;
+    while (first < markCount && marks[first].outputOffset < matchStart) ++first;
+    int32_t last = first;
+    while (last < markCount && marks[last].outputOffset < matchEnd) ++last;
+    if (last >= markCount) return;  // cannot happen: the closing pair qualifies
+    *start = marks[first].textOffset;
+    *length = marks[last].textOffset - marks[first].textOffset;
+}
+
+void SearchContext::releaseTables() {
+    delete phoneticTable;
+    delete approxTable;
+    phoneticTable = nullptr;
+    approxTable = nullptr;
+}

@@ -1,0 +1,79 @@
+// ApproxTable: the association table that turns a Wylie syllable into its approximate
+// form (consonant run and final part rewritten by the rules of the approximation table
+// file), so that spellings the table maps together find each other.
+#pragma once
+
+#include <string>
+
+#include "engine/tables/assoc_table.h"
+
+class ApproxTable : public AssocTable {
+public:
+    /*
+     * emitSyllable --
+     *   Writes the left value of the scanned consonant run, then the value of the vowel
+     *   and final part together when the right rules hold it (a right key that begins
+     *   with a vowel letter: as = e), else the vowel as it stands and the right value of
+     *   the final part (or the final part itself when it has no rule); then one space.
+     *   A consonant run that reaches the end of the text without a vowel (a fragment
+     *   still being typed) writes its left value and the space only, or nothing when
+     *   that value is empty.
+     *   Returns the bytes written, kNoEntry when the run has no left rule, or kNoRoom
+     *   (nothing written) when the form needs more than room bytes.
+     */
+    int32_t emitSyllable(char *output, int32_t room) override;
+
+    /*
+     * vowelFinalRule --
+     *   The right rule whose key is the scanned vowel followed by its final part (as,
+     *   a'i, e), with its length; a null value when there is none, and for a syllable
+     *   without a vowel. A final part begins with a vowel letter only in a syllable
+     *   written with two of them (kai: vowel a, final part i), so a right key that
+     *   begins with one matches, besides such a final part, a vowel and final part: i is
+     *   also the whole ending of ki. Answered through a cache of its own.
+     */
+    RuleCache::Rule vowelFinalRule() const;
+
+    // Adds a right rule and forgets what the vowel-and-final cache knew.
+    void addRightAssoc(const char *key, char *value) override;
+
+    /*
+     * load --
+     *   Reads an approximation table file: "#" comments, "%left" and "%right" section
+     *   markers (entries before the first marker are left rules) and entry lines
+     *   "key = value". Returns null on success, "cannot open" (not a readable regular
+     *   file), "bad area" at an unknown marker, "no rules" when no entry made a rule, or
+     *   "no memory". Duplicate keys and keys longer than kMaxKeyLength are
+     *   reported on standard error and do not fail the load.
+     */
+    const char *load(const char *fileName) override;
+
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
+    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                          const char **stop) override;
+
+private:
+    // In front of the vowel-and-final lookups (the base's rightCache serves the final
+    // part alone).
+    mutable RuleCache vowelFinalCache;
+};
+
+/*
+ * convertApprox --
+ *   The approximate form of text (the user's input or a dictionary line, ending at end
+ *   or at a NUL): the forms of its syllables one after another, each ending with a
+ *   space, up to the first '-', '}' or line end where a syllable would start. At most
+ *   capacity - 1 bytes and a NUL are written. Returns the length; *stop is where the
+ *   conversion stopped.
+ */
+int32_t convertApprox(ApproxTable &table, const char *text, const char *end, char *output,
+                      int32_t capacity, const char **stop);
+
+/*
+ * readApproxInput --
+ *   The user's approximate input as the conversion reads it: the same bytes, with '-'
+ *   turned into a space and the capitals that only start a word (or an input written
+ *   in capitals) folded to small letters; see approx_search.cpp.
+ */
+std::string readApproxInput(const char *input);

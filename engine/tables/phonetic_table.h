@@ -1,0 +1,105 @@
+// PhoneticTable: the association table that turns Wylie syllables into phonetic codes,
+// and holds the input map that turns what a user types as phonetics into the same
+// codes. A phonetic code is one byte from 1 to 36 naming a symbol of
+// phoneticSymbols; a code string is a NUL-terminated run of codes.
+#pragma once
+
+#include "engine/tables/assoc_table.h"
+
+// Codes with a meaning of their own in the conversion rules.
+enum PhoneticCode : char {
+    kCodeQuery = 1,  // "?": decided by the syllable itself
+    kCodeN = 13,
+    kCodeB = 16,
+    kCodeW = 21,
+    kCodeA = 29,
+    kCodeE = 30,
+    kCodeI = 31,
+    kCodeO = 32,
+    kCodeU = 33,
+};
+
+constexpr int kPhoneticSymbolCount = 37;
+// Symbol names indexed by code; code 0 is no symbol.
+extern const char *const phoneticSymbols[kPhoneticSymbolCount];
+
+// The code of a vowel letter (a e i o u in either case), 1 ("?") for anything else.
+char vowelCode(char c);
+// The code of a symbol name (compared exactly); 0 with "???Pho '%s'" on standard error
+// for an unknown name.
+char symbolCode(const char *name);
+// A new[]-allocated code string from white-space separated symbol names, up to the end
+// or a "#" where a name would start. An unknown name gives code 0 and so ends the string.
+char *parseSymbols(const char *text);
+/*
+ * decodeSymbols --
+ *   Writes the names of the codes one after another, NUL-terminated, into output of
+ *   capacity bytes. A name that no longer fits ends the output there.
+ *   Returns the length written.
+ */
+int32_t decodeSymbols(const char *codes, char *output, int32_t capacity);
+
+class PhoneticTable : public AssocTable {
+public:
+    PhoneticTable();
+    ~PhoneticTable() override;
+
+    /*
+     * emitSyllable --
+     *   Writes the codes of the scanned syllable: the left value (a leading "?" is
+     *   decided by the first letter: d gives W before a, else nothing; b gives W before
+     *   a or o with no final part or one starting with an apostrophe, else B; any other
+     *   letter gives nothing; codes after the "?" follow), then the value of vowel and
+     *   final part (a leading "?" becomes the vowel's code), then N when the syllable
+     *   ends in its vowel or one apostrophe and the next word starts with an apostrophe.
+     *   A consonant run that reaches the end of the text without a vowel writes its
+     *   initial only. Returns the codes written, kNoEntry when a rule is missing, or
+     *   kNoRoom (nothing written) when they need more than room bytes.
+     */
+    int32_t emitSyllable(char *output, int32_t room) override;
+
+    // The value of vowel + final part, else of "?" + final part, else null.
+    RuleCache::Rule rightRule() const override;
+
+    /*
+     * load --
+     *   Reads a phonetic table file: "#" comments, "%words", "%left", "%right" and
+     *   "%input" section markers and entry lines "key = symbols". Returns null on
+     *   success, "cannot open" (not a readable regular file), "bad area" at an unknown
+     *   marker, "no rules" when no entry made a rule, or "no memory".
+     */
+    const char *load(const char *fileName) override;
+
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
+    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                          const char **stop) override;
+
+    // The input map: pieces of typed phonetics (1 to 4 characters) -> code strings.
+    const StringHashTable &inputMapping() const { return inputMap; }
+
+private:
+    // rightRule() without its cache.
+    const char *lookUpVowelAndFinal() const;
+
+    StringHashTable inputMap;
+};
+
+/*
+ * convertPhonetic --
+ *   The codes of text (a dictionary line or header, ending at end or at a NUL),
+ *   syllable by syllable with no separator, up to the first '-', '}' or line end where
+ *   a syllable would start. At most capacity - 1 codes and a NUL are written. Returns
+ *   the number of codes; *stop is where the conversion stopped.
+ */
+int32_t convertPhonetic(PhoneticTable &table, const char *text, const char *end, char *output,
+                        int32_t capacity, const char **stop);
+
+/*
+ * convertPhoneticInput --
+ *   The codes of what the user typed, by greedy longest match (4, 3, 2, then 1
+ *   characters) in the input map; white space only separates. At most capacity - 1
+ *   codes and a NUL are written: at the first entry whose codes no longer fit, the
+ *   conversion ends and the rest of the input is ignored. Returns the number of codes written, or -1 - p when no entry starts at position p.
+ */
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity);

@@ -1,0 +1,358 @@
+// Result display into a Tk text widget and export of the hit list.
+#include "engine/tcl/result_display.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/search/hit_highlights.h"
+#include "engine/dictionary/replacing_file_writer.h"
+#include "engine/search/search_context.h"
+#include "engine/tcl/tibetan_header_images.h"
+
+namespace {
+
+Tcl_Obj *newScript(const char *text) {
+    Tcl_Obj *obj = Tcl_NewStringObj(text, -1);
+    Tcl_IncrRefCount(obj);
+    return obj;
+}
+
+void releaseScript(Tcl_Obj **obj) {
+    if (*obj != nullptr) Tcl_DecrRefCount(*obj);
+    *obj = nullptr;
+}
+
+}  // namespace
+
+void makeInsertScripts(InsertScripts *s) {
+    s->wylieEntry = newScript("$txtwin insert end $txt WylieEntry");
+    s->wylieHigh = newScript("$txtwin insert end $txt WylieHigh");
+    s->definition = newScript("$txtwin insert end $txt Definition");
+    s->defHigh = newScript("$txtwin insert end $txt DefHigh");
+    s->dictHeading = newScript("$txtwin insert end $txt DictHeading");
+}
+
+void releaseInsertScripts(InsertScripts *s) {
+    releaseScript(&s->wylieEntry);
+    releaseScript(&s->wylieHigh);
+    releaseScript(&s->definition);
+    releaseScript(&s->defHigh);
+    releaseScript(&s->dictHeading);
+}
+
+bool isTclUtf8(const char *bytes, size_t length) {
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes);
+    size_t i = 0;
+    while (i < length) {
+        unsigned char c = b[i];
+        if (c >= 0x01 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c == 0) return false;  // Tcl keeps NUL as C0 80
+        size_t need;
+        unsigned long cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            cp = c & 0x07;
+        } else {
+            return false;  // continuation byte, C0/C1 overlong lead, or F5..FF
+        }
+        if (length - i - 1 < need) return false;
+        for (size_t k = 1; k <= need; ++k) {
+            unsigned char d = b[i + k];
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += need + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// True when bytes[0, length) are UTF-8 that holds NUL bytes, each NUL-free stretch being
+// UTF-8 as Tcl keeps it: a UTF-8 line with a stray NUL, not a Latin-1 one.
+bool isUtf8WithNul(const char *bytes, size_t length) {
+    const char *nul = static_cast<const char *>(std::memchr(bytes, '\0', length));
+    if (nul == nullptr) return false;
+    const char *end = bytes + length;
+    const char *start = bytes;
+    while (nul != nullptr) {
+        if (!isTclUtf8(start, static_cast<size_t>(nul - start))) return false;
+        start = nul + 1;
+        nul = static_cast<const char *>(std::memchr(start, '\0', static_cast<size_t>(end - start)));
+    }
+    return isTclUtf8(start, static_cast<size_t>(end - start));
+}
+
+// How the bytes of a piece become a Tcl string: decided from the piece itself, or taken
+// as ISO 8859-1 because the text it was cut from is not UTF-8.
+enum class PieceBytes { kDetect, kLatin1 };
+
+// One insertion of at most INT_MAX bytes (Tcl's string length type).
+void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
+                 PieceBytes bytes) {
+    Tcl_Obj *piece;
+    if (bytes == PieceBytes::kDetect && isTclUtf8(text, length)) {
+        piece = Tcl_NewStringObj(text, static_cast<int>(length));
+    } else if (bytes == PieceBytes::kDetect && isUtf8WithNul(text, length)) {
+        // Tcl holds a NUL character as the two bytes C0 80; the rest passes as it stands.
+        piece = Tcl_NewObj();
+        const char *end = text + length;
+        const char *start = text;
+        for (const char *p = text; p < end; ++p) {
+            if (*p != '\0') continue;
+            Tcl_AppendToObj(piece, start, static_cast<int>(p - start));
+            Tcl_AppendToObj(piece, "\xC0\x80", 2);
+            start = p + 1;
+        }
+        Tcl_AppendToObj(piece, start, static_cast<int>(end - start));
+    } else {
+        // A Latin-1 dictionary: every byte is one character. (The encoding is built into
+        // Tcl, so the lookup is a table access.)
+        Tcl_Encoding latin1 = Tcl_GetEncoding(nullptr, "iso8859-1");
+        Tcl_DString converted;
+        Tcl_ExternalToUtfDString(latin1, text, static_cast<int>(length), &converted);
+        piece = Tcl_NewStringObj(Tcl_DStringValue(&converted), Tcl_DStringLength(&converted));
+        Tcl_DStringFree(&converted);
+        if (latin1 != nullptr) Tcl_FreeEncoding(latin1);
+    }
+    // Flags 0: the variable and the script both live in the scope that called the command.
+    Tcl_SetVar2Ex(interp, "txt", nullptr, piece, 0);
+    (void)Tcl_EvalObjEx(interp, script, 0);
+}
+
+// Sets `txt` to text[0, length) and evaluates script in the current scope; errors of the
+// script are ignored. The piece is handed over whole. With kDetect, bytes that are valid
+// UTF-8 pass as they stand (a NUL byte among them becomes Tcl's C0 80); any other piece
+// (a Latin-1 dictionary) is converted from ISO 8859-1 first, because Tcl strings are
+// UTF-8 and Tk renders raw Latin-1 bytes unreliably.
+void insertPieceAs(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
+                   PieceBytes bytes) {
+    // A piece is never cut: one beyond what a Tcl string can hold (a line of gigabytes)
+    // goes in as several consecutive insertions.
+    const size_t kMaxChunk = size_t{1} << 30;
+    do {
+        size_t n = length < kMaxChunk ? length : kMaxChunk;
+        insertChunk(interp, script, text, n, bytes);
+        text += n;
+        length -= n;
+    } while (length > 0);
+}
+
+const char kNewline[] = "\n";
+
+// Inserts pieces of the hit list that was current when it was made. An insertion script
+// may itself run `zolfen reset` or another search, which frees those hits: from then on
+// `put` inserts nothing and reports false, so the display stops instead of reading freed
+// text.
+class HitInserter {
+public:
+    HitInserter(Tcl_Interp *interp, const SearchContext &context)
+        : interp_(interp), context_(context), version_(context.hitListVersion) {}
+
+    // True while the hits being shown still exist.
+    bool live() const { return context_.hitListVersion == version_; }
+
+    // Inserts text[0, length) with script; false when the hits are gone (before or after).
+    bool put(Tcl_Obj *script, const char *text, size_t length,
+             PieceBytes bytes = PieceBytes::kDetect) const {
+        if (!live()) return false;
+        insertPieceAs(interp_, script, text, length, bytes);
+        return live();
+    }
+
+private:
+    Tcl_Interp *interp_;
+    const SearchContext &context_;
+    const uint32_t version_;
+};
+
+// How the pieces of a text are read: as the whole text reads (hit_highlights.h). A UTF-8
+// text is cut only between characters, and a Latin-1 text stays Latin-1 even where a piece
+// alone looks like UTF-8.
+inline PieceBytes piecesOf(const TextHighlights &h) { return h.utf8 ? PieceBytes::kDetect : PieceBytes::kLatin1; }
+
+/*
+ * insertHighlighted --
+ *	Inserts text[0, length) in pieces: its highlights (the occurrences of the key) with
+ *	the high script, the text between them with the plain script; no empty piece.
+ * Results:
+ *	False when the hits went away during an insertion (the text may be gone too).
+ */
+bool insertHighlighted(const HitInserter &out, const char *text, size_t length, const TextHighlights &h,
+                       Tcl_Obj *plain, Tcl_Obj *high) {
+    const PieceBytes bytes = piecesOf(h);
+    size_t position = 0;
+    for (const Highlight &mark : h.marks) {
+        if (mark.start > position && !out.put(plain, text + position, mark.start - position, bytes)) {
+            return false;
+        }
+        if (!out.put(high, text + mark.start, mark.length, bytes)) return false;
+        position = mark.start + mark.length;
+    }
+    if (position < length) return out.put(plain, text + position, length - position, bytes);
+    return true;
+}
+
+// The header's Tibetan script, right after the header's text, when the display shows it.
+void insertTibetanAfterHeader(const InsertScripts &s, const TextNode *header) {
+    if (s.tibetan != nullptr) s.tibetan->afterHeader(header->text, header->length);
+}
+
+/*
+ * insertSourceHeading --
+ *	Before the first hit of each dictionary, when the hits came from more than one:
+ *	inserts the dictionary's name and a newline with the DictHeading script.
+ * Results:
+ *	False when the hits went away during the insertion.
+ * Side effects:
+ *	*shown becomes the source of the hit (starts as -1: none shown yet).
+ */
+bool insertSourceHeading(const HitInserter &out, const SearchContext &context, const TextNode *hit,
+                         const InsertScripts &s, int64_t *shown) {
+    const std::vector<std::string> &names = context.hitSourceNames;
+    if (names.size() < 2 || hit->source == *shown) return true;
+    *shown = hit->source;
+    // A copy: the insertion may run a search that replaces the names.
+    const std::string line = (hit->source < names.size() ? names[hit->source] : std::string()) + "\n";
+    return out.put(s.dictHeading, line.data(), line.size());
+}
+
+}  // namespace
+
+void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
+                  bool highlight) {
+    // The highlighter keeps a copy of the key: an insertion script may search again and
+    // free the context's.
+    const HitHighlighter highlighter =
+        HitHighlighter::forKey(context.key, context.key ? static_cast<size_t>(context.keyLength) : 0);
+    TextHighlights marks;
+    const HitInserter out(interp, context);
+    context.rewindHits();
+    const TextNode *header;
+    const TextNode *definition;
+    int64_t shownSource = -1;
+    while (out.live() && context.nextHit(&header, &definition)) {
+        if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
+        bool ok;
+        if (highlight) {
+            highlighter.header(header->text, header->length, header->encoding, 0, 0, &marks);
+            ok = insertHighlighted(out, header->text, header->length, marks, s.wylieEntry, s.wylieHigh);
+        } else {
+            ok = out.put(s.wylieEntry, header->text, header->length);
+        }
+        if (ok) insertTibetanAfterHeader(s, header);
+        ok = ok && out.put(s.wylieEntry, kNewline, 1);
+        // The definition is read only while the hits are still there.
+        if (ok) {
+            if (highlight) {
+                highlighter.definition(definition->text, definition->length, definition->encoding, &marks);
+                ok = insertHighlighted(out, definition->text, definition->length, marks, s.definition,
+                                       s.defHigh);
+            } else {
+                ok = out.put(s.definition, definition->text, definition->length);
+            }
+        }
+        ok = ok && out.put(s.wylieEntry, kNewline, 1);
+        if (!ok) break;
+    }
+}
+
+void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
+                  bool highlight) {
+    const HitHighlighter highlighter = HitHighlighter::forSpans();
+    TextHighlights marks;
+    const HitInserter out(interp, context);
+    context.rewindHits();
+    const TextNode *header;
+    const TextNode *definition;
+    int32_t spanStart = 0, spanLength = 0;
+    int64_t shownSource = -1;
+    while (out.live() && context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
+        if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
+        const char *text = header->text;
+        const size_t n = header->length;
+        bool ok;
+        if (highlight) {
+            highlighter.header(text, n, header->encoding, spanStart, spanLength, &marks);
+            const Highlight span = marks.marks.front();
+            const PieceBytes bytes = piecesOf(marks);
+            // Always three pieces, empty ones included: before, covered, after.
+            ok = out.put(s.wylieEntry, text, span.start, bytes) &&
+                 out.put(s.wylieHigh, text + span.start, span.length, bytes) &&
+                 out.put(s.wylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
+        } else {
+            ok = out.put(s.wylieEntry, text, n);
+        }
+        if (ok) insertTibetanAfterHeader(s, header);
+        ok = ok && out.put(s.wylieEntry, kNewline, 1) &&
+             out.put(s.definition, definition->text, definition->length) &&
+             out.put(s.wylieEntry, kNewline, 1);
+        if (!ok) break;
+    }
+}
+
+/*
+ * exportHits --
+ *	Writes the recorded hits in the order shown, one "header TAB definition" line each
+ *	(and, for hits of several dictionaries, a line "# NAME" before each dictionary's), to
+ *	path, through a temporary file that replaces path only when everything was written.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "cannot write" when path is a loaded dictionary (the same
+ *	file under any name), a directory, a file that may not be written, or when a write,
+ *	the flush or the rename fails (disk full): a failed export leaves the old file, or
+ *	no file, never a partial one.
+ */
+int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
+    // The files that are mapped, and whatever the dictionaries' paths name now (they may
+    // have been replaced since): overwriting one would destroy a user's dictionary.
+    std::vector<FileIdentity> protectedFiles;
+    for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+        if (d->text() != nullptr) protectedFiles.push_back(d->identity());
+        struct stat st;
+        if (stat(d->path().c_str(), &st) == 0) protectedFiles.push_back(FileIdentity::of(st));
+    }
+
+    const bool ok = writeFileReplacing(path, protectedFiles.data(), protectedFiles.size(), [&](std::FILE *out) {
+        bool written = true;
+        const std::vector<std::string> &names = context.hitSourceNames;
+        int64_t shownSource = -1;
+        context.rewindHits();
+        const TextNode *header;
+        const TextNode *definition;
+        while (written && context.nextHit(&header, &definition)) {
+            if (names.size() > 1 && header->source != shownSource) {
+                shownSource = header->source;
+                const std::string &name = header->source < names.size() ? names[header->source] : std::string();
+                written = std::fprintf(out, "# %s\n", name.c_str()) >= 0;
+            }
+            written = written && std::fwrite(header->text, 1, header->length, out) == header->length &&
+                      std::fputc('\t', out) != EOF &&
+                      std::fwrite(definition->text, 1, definition->length, out) == definition->length &&
+                      std::fputc('\n', out) != EOF;
+        }
+        context.rewindHits();
+        return written;
+    });
+    if (!ok) {
+        Tcl_AppendResult(interp, "cannot write", static_cast<char *>(nullptr));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}

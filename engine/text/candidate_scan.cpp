@@ -1,0 +1,280 @@
+// The vector scanners of the candidate filter and the byte-commonness estimate.
+#include "engine/text/candidate_scan.h"
+
+#include <cstring>
+
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PELLIX_X86 1
+#endif
+
+int byteCommonness(uint8_t byte) {
+    // Letters from most to least common in Wylie and English taken together.
+    static const char kLetterOrder[] = "AESNTIORGHDLPBKUCMYWFZVJXQ";
+    uint8_t upper = (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 32) : byte;
+    if (upper >= 'A' && upper <= 'Z') {
+        const char *at = std::strchr(kLetterOrder, upper);
+        return 1000 - static_cast<int>(at - kLetterOrder) * 10;
+    }
+    switch (byte) {
+    case ',': case '.': case '-': case '\'': return 600;
+    case ';': case '(': case ')': case '/': case '[': case ']': return 400;
+    default: break;
+    }
+    if (byte >= '0' && byte <= '9') return 450;
+    if (byte < 0x80) return 300;  // other ASCII punctuation
+    // UTF-8 lead bytes of three-byte characters: E0 starts every Tibetan letter, E1 and E2
+    // many Latin extensions and punctuation; the other non-ASCII bytes (continuation
+    // bytes, two-byte leads, Latin-1 letters) say more about one character.
+    if (byte >= 0xE0 && byte <= 0xE2) return 500;
+    return 100;
+}
+
+namespace {
+
+#ifdef PELLIX_X86
+// The candidate bits of the block at s, those at or beyond sEnd cleared.
+inline uint64_t within(uint64_t bits, const char *s, const char *sEnd, ptrdiff_t width) {
+    const ptrdiff_t left = sEnd - s;
+    return left >= width ? bits : bits & ((uint64_t{1} << left) - 1);
+}
+
+// The three anchors' tests for one width of vector: each scanner below loads, at a block
+// start s, the bytes at s + offset for every anchor and ANDs the three class tests.
+
+struct Avx512Anchors {
+    __m512i mask[kAnchorCount], value[kAnchorCount];
+    ptrdiff_t offset[kAnchorCount];
+    __attribute__((target("avx512bw"))) explicit Avx512Anchors(const AnchorSet &anchors) {
+        for (int k = 0; k < kAnchorCount; ++k) {
+            mask[k] = _mm512_set1_epi8(static_cast<char>(anchors.at[k].mask));
+            value[k] = _mm512_set1_epi8(static_cast<char>(anchors.at[k].value));
+            offset[k] = anchors.at[k].offset;
+        }
+    }
+    __attribute__((target("avx512bw"))) uint64_t candidates(const char *s) const {
+        uint64_t hit = ~uint64_t{0};
+        for (int k = 0; k < kAnchorCount; ++k)
+            hit = _mm512_mask_cmpeq_epi8_mask(hit, _mm512_or_si512(_mm512_loadu_si512(s + offset[k]), mask[k]), value[k]);
+        return hit;
+    }
+};
+
+struct Avx2Anchors {
+    __m256i mask[kAnchorCount], value[kAnchorCount];
+    ptrdiff_t offset[kAnchorCount];
+    __attribute__((target("avx2"))) explicit Avx2Anchors(const AnchorSet &anchors) {
+        for (int k = 0; k < kAnchorCount; ++k) {
+            mask[k] = _mm256_set1_epi8(static_cast<char>(anchors.at[k].mask));
+            value[k] = _mm256_set1_epi8(static_cast<char>(anchors.at[k].value));
+            offset[k] = anchors.at[k].offset;
+        }
+    }
+    __attribute__((target("avx2"))) __m256i candidates(const char *s) const {
+        __m256i hit = _mm256_set1_epi8(-1);
+        for (int k = 0; k < kAnchorCount; ++k) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + offset[k]));
+            hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(x, mask[k]), value[k]));
+        }
+        return hit;
+    }
+};
+
+struct Sse2Anchors {
+    __m128i mask[kAnchorCount], value[kAnchorCount];
+    ptrdiff_t offset[kAnchorCount];
+    explicit Sse2Anchors(const AnchorSet &anchors) {
+        for (int k = 0; k < kAnchorCount; ++k) {
+            mask[k] = _mm_set1_epi8(static_cast<char>(anchors.at[k].mask));
+            value[k] = _mm_set1_epi8(static_cast<char>(anchors.at[k].value));
+            offset[k] = anchors.at[k].offset;
+        }
+    }
+    __m128i candidates(const char *s) const {
+        __m128i hit = _mm_set1_epi8(-1);
+        for (int k = 0; k < kAnchorCount; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + offset[k]));
+            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(x, mask[k]), value[k]));
+        }
+        return hit;
+    }
+};
+
+__attribute__((target("avx512bw"))) const char *nextCandidateAvx512(const char *s, const char *sEnd,
+                                                                    const AnchorSet &anchors, uint64_t *bits) {
+    const Avx512Anchors test(anchors);
+    for (; s < sEnd; s += 64) {
+        const uint64_t found = test.candidates(s);
+        if (found != 0) {
+            *bits = within(found, s, sEnd, 64);
+            if (*bits != 0) return s;
+        }
+    }
+    *bits = 0;
+    return sEnd;
+}
+
+__attribute__((target("avx2"))) const char *nextCandidateAvx2(const char *s, const char *sEnd,
+                                                              const AnchorSet &anchors, uint64_t *bits) {
+    const Avx2Anchors test(anchors);
+    for (; s < sEnd; s += 32) {
+        const uint64_t found = static_cast<uint32_t>(_mm256_movemask_epi8(test.candidates(s)));
+        if (found != 0) {
+            *bits = within(found, s, sEnd, 32);
+            if (*bits != 0) return s;
+        }
+    }
+    *bits = 0;
+    return sEnd;
+}
+
+const char *nextCandidateSse2(const char *s, const char *sEnd, const AnchorSet &anchors, uint64_t *bits) {
+    const Sse2Anchors test(anchors);
+    for (; s < sEnd; s += 16) {
+        const uint64_t found = static_cast<uint32_t>(_mm_movemask_epi8(test.candidates(s)));
+        if (found != 0) {
+            *bits = within(found, s, sEnd, 16);
+            if (*bits != 0) return s;
+        }
+    }
+    *bits = 0;
+    return sEnd;
+}
+
+// The line counters. A block matters only for its candidates while its line is not
+// counted yet, and only for its LFs while it is; the others are passed in an inner loop
+// without calls, which keeps its constants in registers.
+
+__attribute__((target("avx512bw"))) void countLinesAvx512(const char *s, const char *sEnd, const AnchorSet &anchors,
+                                                         VerifyFunction verify, const void *context,
+                                                         LineCount *state) {
+    const Avx512Anchors test(anchors);
+    const __m512i lf = _mm512_set1_epi8('\n');
+    while (s < sEnd) {
+        uint64_t found, feeds;
+        if (state->counted) {
+            for (;; s += 64) {
+                if (s >= sEnd) return;
+                feeds = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(s), lf);
+                if (feeds != 0) break;
+            }
+            found = test.candidates(s);
+        } else {
+            for (;; s += 64) {
+                if (s >= sEnd) return;
+                found = test.candidates(s);
+                if (found != 0) break;
+            }
+            feeds = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(s), lf);
+        }
+        countBlockLines(s, within(found, s, sEnd, 64), within(feeds, s, sEnd, 64), verify, context, state);
+        s += 64;
+    }
+}
+
+__attribute__((target("avx2"))) void countLinesAvx2(const char *s, const char *sEnd, const AnchorSet &anchors,
+                                                   VerifyFunction verify, const void *context, LineCount *state) {
+    const Avx2Anchors test(anchors);
+    const __m256i lf = _mm256_set1_epi8('\n');
+    auto lineFeeds = [&](const char *at) __attribute__((target("avx2"))) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)), lf))));
+    };
+    while (s < sEnd) {
+        uint64_t found, feeds;
+        if (state->counted) {
+            for (;; s += 32) {
+                if (s >= sEnd) return;
+                feeds = lineFeeds(s);
+                if (feeds != 0) break;
+            }
+            found = static_cast<uint32_t>(_mm256_movemask_epi8(test.candidates(s)));
+        } else {
+            for (;; s += 32) {
+                if (s >= sEnd) return;
+                found = static_cast<uint32_t>(_mm256_movemask_epi8(test.candidates(s)));
+                if (found != 0) break;
+            }
+            feeds = lineFeeds(s);
+        }
+        countBlockLines(s, within(found, s, sEnd, 32), within(feeds, s, sEnd, 32), verify, context, state);
+        s += 32;
+    }
+}
+
+void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, VerifyFunction verify,
+                    const void *context, LineCount *state) {
+    const Sse2Anchors test(anchors);
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto lineFeeds = [&](const char *at) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), lf))));
+    };
+    while (s < sEnd) {
+        uint64_t found, feeds;
+        if (state->counted) {
+            for (;; s += 16) {
+                if (s >= sEnd) return;
+                feeds = lineFeeds(s);
+                if (feeds != 0) break;
+            }
+            found = static_cast<uint32_t>(_mm_movemask_epi8(test.candidates(s)));
+        } else {
+            for (;; s += 16) {
+                if (s >= sEnd) return;
+                found = static_cast<uint32_t>(_mm_movemask_epi8(test.candidates(s)));
+                if (found != 0) break;
+            }
+            feeds = lineFeeds(s);
+        }
+        countBlockLines(s, within(found, s, sEnd, 16), within(feeds, s, sEnd, 16), verify, context, state);
+        s += 16;
+    }
+}
+
+CandidateScanner bestScanner() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) return CandidateScanner{nextCandidateAvx512, countLinesAvx512, 64};
+    if (__builtin_cpu_supports("avx2")) return CandidateScanner{nextCandidateAvx2, countLinesAvx2, 32};
+    return CandidateScanner{nextCandidateSse2, countLinesSse2, 16};  // SSE2 is part of every x86-64
+}
+
+CandidateScanner gScanner = bestScanner();
+#else
+CandidateScanner gScanner{nullptr, nullptr, 0};
+#endif
+
+}  // namespace
+
+CandidateScanner currentCandidateScanner() { return gScanner; }
+
+bool selectCandidateScanner(const char *name) {
+#ifdef PELLIX_X86
+    if (std::strcmp(name, "best") == 0) {
+        gScanner = bestScanner();
+        return true;
+    }
+    if (std::strcmp(name, "avx512") == 0) {
+        if (!__builtin_cpu_supports("avx512bw")) return false;
+        gScanner = CandidateScanner{nextCandidateAvx512, countLinesAvx512, 64};
+        return true;
+    }
+    if (std::strcmp(name, "avx2") == 0) {
+        if (!__builtin_cpu_supports("avx2")) return false;
+        gScanner = CandidateScanner{nextCandidateAvx2, countLinesAvx2, 32};
+        return true;
+    }
+    if (std::strcmp(name, "sse2") == 0) {
+        gScanner = CandidateScanner{nextCandidateSse2, countLinesSse2, 16};
+        return true;
+    }
+    if (std::strcmp(name, "plain") == 0) {
+        gScanner = CandidateScanner{nullptr, nullptr, 0};
+        return true;
+    }
+    return false;
+#else
+    return std::strcmp(name, "best") == 0 || std::strcmp(name, "plain") == 0;
+#endif
+}
