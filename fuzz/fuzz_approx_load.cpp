@@ -2,9 +2,10 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static ScratchFile file("pellix-approx-table");
     ApproxTable table;
-    if (table.load(file.write(data, size)) == nullptr) {
+    // Read from memory: the loader's line reader and parser are what is fuzzed (a file
+    // round trip per input would cost more than the load itself).
+    if (table.loadText(reinterpret_cast<const char *>(data), size) == nullptr) {
         static const char text[] = "bsgrubs pa'i kang ong, ka/kha bcdfghjklmab k";
         char out[kConvertBufferSize];
         const char *stop;

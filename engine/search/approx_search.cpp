@@ -81,14 +81,20 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
     context.approxSearched.clear();
     if (input[0] == '\0') return -1;
     const std::string text = readApproxInput(input);
-    char form[kConvertBufferSize];
+    char buffer[kConvertBufferSize];
+    std::vector<char> spill;  // the form of an input too long for the buffer: made whole
     const char *stop;
     // One mark per syllable and a closing one; a syllable takes at least one byte.
     std::vector<SyllableMark> marks(text.size() + 2);
     int32_t markCount = 0;
-    const int32_t n = convertSyllables(*context.approxTable, text.c_str(), text.c_str() + text.size(), form,
-                                       kConvertBufferSize, &stop, marks.data(),
-                                       static_cast<int32_t>(marks.size()), &markCount);
+    int32_t n;
+    const char *textEnd = text.c_str() + text.size();
+    const char *form = convertWhole(
+        [&](char *out, int32_t capacity, const char **s) {
+            return convertSyllables(*context.approxTable, text.c_str(), textEnd, out, capacity, s, marks.data(),
+                                    static_cast<int32_t>(marks.size()), &markCount);
+        },
+        textEnd, buffer, kConvertBufferSize, spill, &n, &stop);
     // A syllable took part when its form is not empty; it is reported as typed, without
     // the spaces, commas and hyphens that follow it.
     for (int32_t k = 0; k + 1 < markCount; ++k) {

@@ -99,6 +99,7 @@ struct HelperLines {
     std::vector<uint32_t> starts;
     std::vector<int32_t> lengths;
     std::vector<Found> found;
+    std::vector<char> spill;  // the form of a header too long for the buffer
     const char *resume = nullptr;  // where the next line to examine begins
     uint32_t lastLineEnd = 0;       // where the last examined line ends
     bool failed = false;            // no memory: the interpreter thread does the lines
@@ -123,10 +124,18 @@ private:
         LineEndFinder lineEnds(text, end);
         const char *p = from;
         while (p < chunkEnd) {
-            if (formsSize - formsUsed < static_cast<size_t>(kConvertBufferSize)) grow();
+            if (formsSize - formsUsed < static_cast<size_t>(kConvertBufferSize)) grow(0);
             char *form = forms.get() + formsUsed;
             const char *stop;
-            const int32_t n = table->convertHeader(p, end, form, kConvertBufferSize, &stop);
+            int32_t n;
+            const char *whole = convertWhole(
+                [&](char *out, int32_t capacity, const char **s) { return table->convertHeader(p, end, out, capacity, s); },
+                end, form, kConvertBufferSize, spill, &n, &stop);
+            if (whole != form) {  // a header too long for the buffer: its whole form
+                if (formsSize - formsUsed < static_cast<size_t>(n) + 1) grow(static_cast<size_t>(n) + 1);
+                form = forms.get() + formsUsed;
+                std::memcpy(form, whole, static_cast<size_t>(n) + 1);
+            }
             const FormMatch match = matchForm(form, n, key, keyLength, nearToo);
             const char *lineEnd = lineEnds.next(stop);
             if (match.offset >= 0) found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text)});
@@ -139,8 +148,9 @@ private:
         resume = p;
     }
 
-    void grow() {
-        const size_t size = std::max(formsSize * 2, formsUsed + 64 * static_cast<size_t>(kConvertBufferSize));
+    // More room for the forms: at least `need` bytes beyond those used.
+    void grow(size_t need) {
+        const size_t size = std::max(formsSize * 2, formsUsed + std::max(need, 64 * static_cast<size_t>(kConvertBufferSize)));
         std::unique_ptr<char[]> bigger(new char[size]);
         if (formsUsed > 0) std::memcpy(bigger.get(), forms.get(), formsUsed);
         forms = std::move(bigger);
@@ -260,16 +270,26 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         // while the cache is built; gives where the next line to examine begins.
         auto convertLines = [&](const char *p, const char *until) {
             char ownForm[kConvertBufferSize];
+            std::vector<char> spill;  // the form of a header too long for the buffer
             LineEndFinder lineEnds(text, end);
             while (p < until) {
                 // While the cache is built, each header is converted right where it is kept.
                 const bool building = cache.state() == ConvertedHeaders::State::kBuilding;
-                char *form = building ? cache.formSpace() : ownForm;
+                char *space = building ? cache.formSpace() : ownForm;
                 const char *stop;
-                const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
+                int32_t n;
+                const char *form = convertWhole(
+                    [&](char *out, int32_t capacity, const char **s) { return table.convertHeader(p, end, out, capacity, s); },
+                    end, space, kConvertBufferSize, spill, &n, &stop);
                 const FormMatch match = matchForm(context, form, n);
                 const char *lineEnd = lineEnds.next(stop);
-                if (building) keepInCache(d, slot, static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n);
+                if (building) {
+                    const uint32_t from = static_cast<uint32_t>(p - text), to = static_cast<uint32_t>(lineEnd - text);
+                    if (form == space)
+                        keepInCache(d, slot, from, to, n);
+                    else
+                        keepOrMakeRoom(d, slot, [&](ConvertedHeaders &c) { return c.add(from, to, form, n); });
+                }
                 if (match.offset >= 0) offer(p, lineEnd, match, n);
                 p = lineEnd + 1;
                 if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
@@ -338,16 +358,21 @@ bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::stea
     const char *end = d.end();
     ConvertedHeaders &cache = d.converted(slot);
     LineEndFinder lineEnds(text, end);
+    std::vector<char> spill;  // the form of a header too long for the buffer
     const char *p = text + cache.resumeOffset();
     for (uint32_t lines = 1; p < end; ++lines) {
         if (lines % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
-        char *form = cache.formSpace();
+        char *space = cache.formSpace();
         const char *stop;
-        const int32_t n = table.convertHeader(p, end, form, kConvertBufferSize, &stop);
+        int32_t n;
+        const char *form = convertWhole(
+            [&](char *out, int32_t capacity, const char **s) { return table.convertHeader(p, end, out, capacity, s); },
+            end, space, kConvertBufferSize, spill, &n, &stop);
         const char *lineEnd = lineEnds.next(stop);
+        const uint32_t from = static_cast<uint32_t>(p - text), to = static_cast<uint32_t>(lineEnd - text);
         // Built ahead, a cache only takes the room the other one leaves: the searches
         // decide which of the two is kept when both do not fit.
-        if (!cache.commitForm(static_cast<uint32_t>(p - text), static_cast<uint32_t>(lineEnd - text), n)) {
+        if (!(form == space ? cache.commitForm(from, to, n) : cache.add(from, to, form, n))) {
             cache.leaveToSearch();
             return true;
         }

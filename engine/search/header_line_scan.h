@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/tables/assoc_table.h"
 #include "engine/text/line_end_finder.h"
@@ -76,7 +77,8 @@ inline bool offerConvertedHeader(SearchContext &context, const char *lineStart, 
 /*
  * matchConvertedHeader --
  *   Converts the text from lineStart with table's syllable loop (which stops at the
- *   header's '-' or the line end) into a stack buffer and looks for the context's key in
+ *   header's '-' or the line end) into a stack buffer (the whole header: a longer form
+ *   is made on the heap) and looks for the context's key in
  *   the converted bytes (matchForm).
  * Results:
  *   Where the key lies in the converted header (offset -1, always for a key of length 0,
@@ -85,10 +87,15 @@ inline bool offerConvertedHeader(SearchContext &context, const char *lineStart, 
  */
 inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &table, const char *lineStart,
                                       const char **stop, int32_t *length) {
-    char form[kConvertBufferSize];
-    const int32_t n = convertSyllables(table, lineStart, context.dictEnd(), form, kConvertBufferSize, stop);
-    *length = n;
-    return matchForm(context, form, n);
+    char buffer[kConvertBufferSize];
+    std::vector<char> spill;  // a header whose form is longer than the buffer
+    const char *end = context.dictEnd();
+    const char *form = convertWhole(
+        [&](char *out, int32_t capacity, const char **s) {
+            return convertSyllables(table, lineStart, end, out, capacity, s);
+        },
+        end, buffer, kConvertBufferSize, spill, length, stop);
+    return matchForm(context, form, *length);
 }
 
 /*

@@ -4,7 +4,9 @@
 // Tibetan script in the input is read by its spelling, as a header is.
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/tables/phonetic_table.h"
 #include "engine/search/converted_header_search.h"
@@ -34,25 +36,22 @@ bool holdsTibetan(const char *text) {
  *   The codes of an input that holds Tibetan script. A run of Tibetan characters is read
  *   by its spelling: converted to Wylie, then to codes by the table's rules for dictionary
  *   headers, so that it finds the entries spelled so and those that sound the same. The
- *   text between the runs is typed phonetics, as convertPhoneticInput reads it. Codes
- *   that no longer fit end the conversion (the rest is ignored).
+ *   text between the runs is typed phonetics, as convertPhoneticInput reads it. The
+ *   codes of the whole input go to output.
  * Results:
- *   The number of codes written (and a NUL), or -1 - p when the input cannot be
+ *   The number of codes, or -1 - p when the input cannot be
  *   converted from byte p on: typed phonetics without an input entry there, or a run of
  *   Tibetan with a character that has no Wylie letter, or whose spelling the header rules do
  *   not read to its end (from the run's start).
  */
-int32_t convertMixedInput(PhoneticTable &table, const char *input, char *output, int32_t capacity) {
+int32_t convertMixedInput(PhoneticTable &table, const char *input, std::string &output) {
+    output.clear();
     const size_t length = std::strlen(input);
-    const int32_t room = capacity - 1;
-    int32_t o = 0;
     for (size_t p = 0; p < length;) {
         const bool tibetan = tibetanAt(input, p, length);
         size_t q = p;
         while (q < length && tibetanAt(input, q, length) == tibetan) q += tibetan ? 3 : 1;
         const std::string part(input + p, q - p);
-        char codes[kConvertBufferSize];
-        int32_t n;
         if (tibetan) {
             const tibetan::ScriptConversion wylie = tibetan::tibetanToWylie(part);
             // A character without a Wylie letter comes out as a \u escape, which no
@@ -60,21 +59,25 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, char *output,
             if (!wylie.ok || wylie.text.find('\\') != std::string::npos) return -1 - static_cast<int32_t>(p);
             const char *end = wylie.text.data() + wylie.text.size();
             const char *stop = end;
-            n = convertSyllables(table, wylie.text.data(), end, codes, kConvertBufferSize, &stop);
+            char buffer[kConvertBufferSize];
+            std::vector<char> spill;
+            int32_t n;
+            const char *codes = convertWhole(
+                [&](char *out, int32_t capacity, const char **s) {
+                    return convertSyllables(table, wylie.text.data(), end, out, capacity, s);
+                },
+                end, buffer, kConvertBufferSize, spill, &n, &stop);
             if (stop != end) return -1 - static_cast<int32_t>(p);
+            output.append(codes, static_cast<size_t>(n));
         } else {
-            n = convertPhoneticInput(table, part.c_str(), codes, kConvertBufferSize);
+            std::string codes;
+            const int32_t n = convertPhoneticInput(table, part.c_str(), codes);
             if (n < 0) return n - static_cast<int32_t>(p);
+            output += codes;
         }
-        const bool fits = o + n <= room;
-        if (!fits) n = room - o;
-        std::memcpy(output + o, codes, static_cast<size_t>(n));
-        o += n;
-        if (!fits) break;
         p = q;
     }
-    if (room >= 0) output[o] = '\0';
-    return o;
+    return static_cast<int32_t>(std::min<size_t>(output.size(), static_cast<size_t>(kMaxWholeForm)));
 }
 
 /*
@@ -88,16 +91,16 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, char *output,
  */
 int32_t setPhoneticKey(SearchContext &context, const char *input) {
     if (input[0] == '\0') return -1;
-    char codes[kConvertBufferSize];
-    const int32_t n = holdsTibetan(input)
-                          ? convertMixedInput(*context.phoneticTable, input, codes, kConvertBufferSize)
-                          : convertPhoneticInput(*context.phoneticTable, input, codes, kConvertBufferSize);
+    std::string codes;  // the whole input's codes, however long
+    const int32_t n = holdsTibetan(input) ? convertMixedInput(*context.phoneticTable, input, codes)
+                                          : convertPhoneticInput(*context.phoneticTable, input, codes);
     if (n < 0) return n;
-    context.replaceKey(codes, n, 'P');
+    context.replaceKey(codes.data(), n, 'P');
     if (context.writeTraceLines) {
-        char names[kConvertBufferSize];
-        decodeSymbols(context.key, names, kConvertBufferSize);
-        std::printf("-> %s\n", names);
+        // A symbol name has at most 3 characters.
+        std::vector<char> names(static_cast<size_t>(n) * 3 + 1);
+        decodeSymbols(context.key, names.data(), static_cast<int32_t>(names.size()));
+        std::printf("-> %s\n", names.data());
     }
     return 0;
 }

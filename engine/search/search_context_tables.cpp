@@ -1,6 +1,9 @@
 // The parts of SearchContext that belong to both rule tables: their loading and release,
 // and the header span that the display highlights after an approximate or phonetic search.
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "engine/tables/approx_table.h"
@@ -62,7 +65,7 @@ void SearchContext::tableChanged(int slot) {
  *   match) and widens the match to whole
  *   syllables: from the first syllable whose form starts at or after the match up to the
  *   first whose form starts at or after the match's end. A header too long for the
- *   buffers is converted up to their limit.
+ *   buffers is converted whole on the heap.
  * Results:
  *   *start and *length in header bytes; 0, 0 when there is nothing to highlight.
  */
@@ -73,12 +76,27 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
                                        : static_cast<AssocTable *>(approxTable);
     if (table == nullptr || key == nullptr || keyLength <= 0) return;
 
-    char form[kConvertBufferSize];
-    SyllableMark marks[kMaxSpanMarks];
+    char buffer[kConvertBufferSize];
+    SyllableMark ownMarks[kMaxSpanMarks];
+    std::vector<char> spill;              // for a header too long for the buffers
+    std::vector<SyllableMark> moreMarks;  // (a syllable takes at least one character)
+    const size_t headerLength = std::strlen(header);
+    const char *headerEnd = header + headerLength;
+    SyllableMark *marks = ownMarks;
+    int32_t markCapacity = kMaxSpanMarks;
     int32_t markCount = 0;
     const char *stop;
-    const int32_t n = convertSyllables(*table, header, header + std::strlen(header), form, kConvertBufferSize,
-                                       &stop, marks, kMaxSpanMarks, &markCount);
+    int32_t n;
+    const char *form = convertWhole(
+        [&](char *out, int32_t capacity, const char **s) {
+            if (capacity > kConvertBufferSize && marks == ownMarks) {
+                moreMarks.resize(headerLength + 2);
+                marks = moreMarks.data();
+                markCapacity = static_cast<int32_t>(std::min<size_t>(moreMarks.size(), INT32_MAX));
+            }
+            return convertSyllables(*table, header, headerEnd, out, capacity, s, marks, markCapacity, &markCount);
+        },
+        headerEnd, buffer, kConvertBufferSize, spill, &n, &stop);
     const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
     // A near match: the key with o and u taken as one.
     if (found == nullptr && searchesNearMatches())

@@ -71,13 +71,12 @@ char *copyString(const char *s, size_t n) {
 
 }  // namespace
 
-const char *ApproxTable::load(const char *fileName) {
-    TableFile file = openTableFile(fileName);
-    if (!file) return "cannot open";
+const char *ApproxTable::readRules(TableLines &lines) {
     bool leftSection = true;
-    char piece[kPieceLength + 1];
+    std::string line;
     try {
-        while (readPiece(file.get(), piece)) {
+        while (lines.next(line)) {
+            char *piece = &line[0];  // NUL-terminated: a std::string keeps a NUL after its bytes
             if (piece[0] == '#') continue;
             if (piece[0] == '%') {
                 if (std::strncmp(piece, "%left", 5) == 0) {

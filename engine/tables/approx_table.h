@@ -37,21 +37,24 @@ public:
     // Adds a right rule and forgets what the vowel-and-final cache knew.
     void addRightAssoc(const char *key, char *value) override;
 
+
+    std::unique_ptr<AssocTable> converterCopy() const override;
+
+    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
+                          const char **stop) override;
+
+protected:
     /*
-     * load --
-     *   Reads an approximation table file: "#" comments, "%left" and "%right" section
+     * readRules --
+     *   Reads the lines of an approximation table file (for load and
+     *   loadText): "#" comments, "%left" and "%right" section
      *   markers (entries before the first marker are left rules) and entry lines
      *   "key = value". Returns null on success, "cannot open" (not a readable regular
      *   file), "bad area" at an unknown marker, "no rules" when no entry made a rule, or
      *   "no memory". Duplicate keys and keys longer than kMaxKeyLength are
      *   reported on standard error and do not fail the load.
      */
-    const char *load(const char *fileName) override;
-
-    std::unique_ptr<AssocTable> converterCopy() const override;
-
-    int32_t convertHeader(const char *text, const char *end, char *output, int32_t capacity,
-                          const char **stop) override;
+    const char *readRules(TableLines &lines) override;
 
 private:
     // In front of the vowel-and-final lookups (the base's rightCache serves the final

@@ -29,15 +29,6 @@ extern constexpr ClassTable kClasses = makeClassTable();
 
 }  // namespace syllable_bytes
 
-namespace {
-
-using syllable_bytes::endsFinalPart;
-
-void warnDuplicate(const char *side, const char *key) {
-    std::fprintf(stderr, "Warning: duplicate %s-assoc '%s'\n", side, key);
-}
-
-}  // namespace
 
 AssocTable::AssocTable() : leftAssoc(900), rightAssoc(60) {}
 
@@ -52,7 +43,7 @@ int32_t AssocTable::emitSyllable(char *, int32_t) { return kNoEntry; }
 // A replaced value is released here: the map never owns values, the table does.
 void AssocTable::addLeftAssoc(const char *key, char *value) {
     const char *old = leftAssoc.lookup(key, -1);
-    if (old != nullptr) warnDuplicate("left", key);
+    if (old != nullptr && noteDiagnostic(kDuplicateKey)) std::fprintf(stderr, "Warning: duplicate left-assoc '%s'\n", key);
     leftAssoc.insert(value, key, -1);
     delete[] old;
     leftCache.clear();
@@ -61,7 +52,7 @@ void AssocTable::addLeftAssoc(const char *key, char *value) {
 
 void AssocTable::addRightAssoc(const char *key, char *value) {
     const char *old = rightAssoc.lookup(key, -1);
-    if (old != nullptr) warnDuplicate("right", key);
+    if (old != nullptr && noteDiagnostic(kDuplicateKey)) std::fprintf(stderr, "Warning: duplicate right-assoc '%s'\n", key);
     rightAssoc.insert(value, key, -1);
     delete[] old;
     rightCache.clear();
@@ -117,14 +108,38 @@ AssocTable::TableFile AssocTable::openTableFile(const char *fileName) {
     return TableFile(file);
 }
 
-bool AssocTable::readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]) {
-    return std::fgets(piece, kPieceLength + 1, file) != nullptr;
+const char *AssocTable::load(const char *fileName) {
+    TableFile file = openTableFile(fileName);
+    if (!file) return "cannot open";
+    TableLines lines(file.get());
+    const char *message = readRules(lines);
+    summariseDiagnostics();
+    return message;
+}
+
+const char *AssocTable::loadText(const char *data, size_t size) {
+    TableLines lines(data, size);
+    const char *message = readRules(lines);
+    summariseDiagnostics();
+    return message;
+}
+
+void AssocTable::summariseDiagnostics() {
+    static const char *const what[kDiagnosticKinds] = {
+        "duplicate keys", "keys longer than 99 characters", "unknown symbol names", "lines outside the rule sections"};
+    for (int kind = 0; kind < kDiagnosticKinds; ++kind) {
+        if (diagnostics_[kind] > kDiagnosticLimit)
+            std::fprintf(stderr, "Warning: and %lld more %s\n",
+                         static_cast<long long>(diagnostics_[kind] - kDiagnosticLimit), what[kind]);
+        diagnostics_[kind] = 0;
+    }
 }
 
 bool AssocTable::keyAccepted(const char *key, size_t length) {
     if (length <= static_cast<size_t>(kMaxKeyLength)) return true;
-    std::fprintf(stderr, "Warning: key longer than %d characters refused '%.*s'\n", kMaxKeyLength,
-                 static_cast<int>(length), key);
+    if (noteDiagnostic(kLongKey))
+        std::fprintf(stderr, "Warning: key longer than %d characters refused '%.*s...'\n", kMaxKeyLength,
+                     kMaxKeyLength, key);
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
@@ -20,6 +21,7 @@
 
 #include "engine/tables/rule_cache.h"
 #include "engine/tables/string_hash_table.h"
+#include "engine/tables/table_lines.h"
 
 class AssocTable {
 public:
@@ -83,8 +85,18 @@ public:
 
     // Fills the table from a table file: null on success, else "cannot open" (missing,
     // unreadable or not a regular file), "bad area", "no rules" (nothing in the file made
-    // a rule) or "no memory".
-    virtual const char *load(const char *fileName) = 0;
+    // a rule) or "no memory". Lines are read whole, however long.
+    virtual const char *load(const char *fileName);
+    // The same for the text of a table file held in memory (size bytes at data).
+    const char *loadText(const char *data, size_t size);
+
+    // The diagnostics a load writes to standard error, by kind. Each kind writes its first
+    // kDiagnosticLimit lines; the rest are counted and summed up at the end of the load
+    // ("Warning: and 12345 more duplicate keys").
+    enum DiagnosticKind { kDuplicateKey, kLongKey, kUnknownSymbol, kOutsideRules, kDiagnosticKinds };
+    static constexpr int64_t kDiagnosticLimit = 20;
+    // Diagnostics of the kind noted so far (written or not).
+    int64_t diagnosticCount(DiagnosticKind kind) const { return diagnostics_[kind]; }
 
     /*
      * converterCopy --
@@ -127,15 +139,20 @@ protected:
     // never with a wait: a FIFO, a device such as /dev/zero or a directory fails at once.
     static TableFile openTableFile(const char *fileName);
 
-    // Reads the next piece of a table file, at most kPieceLength characters (the rest of
-    // a longer line comes as a piece of its own). Returns false at the end of the file.
-    static constexpr int kPieceLength = 198;
-    static bool readPiece(std::FILE *file, char (&piece)[kPieceLength + 1]);
+    // Reads the rules from the lines of a table file (load and loadText have opened it):
+    // the same results as load.
+    virtual const char *readRules(TableLines &lines) = 0;
+
+    // Notes a diagnostic of kind: true when it is to be written (one of the first
+    // kDiagnosticLimit of its kind).
+    bool noteDiagnostic(DiagnosticKind kind) { return ++diagnostics_[kind] <= kDiagnosticLimit; }
+    // Writes how many diagnostics of each kind were not written, and starts counting anew.
+    void summariseDiagnostics();
     // Copies the left and right rules (keys and values) into copy, whose maps are empty.
     void copyRulesTo(AssocTable &copy) const;
 
     // Refuses (with a warning on standard error) a key longer than kMaxKeyLength.
-    static bool keyAccepted(const char *key, size_t length);
+    bool keyAccepted(const char *key, size_t length);
 
     // The hash of the key made of c followed by the scanned final part: c weighs 2 to the
     // rightLength in 32-bit arithmetic (a factor 2^32 or more is 0 modulo 2^32).
@@ -156,6 +173,7 @@ protected:
     int32_t rightKeyHash() const { return StringHashTable::hashBytes(text + leftLength + 1, rightLength); }
 
     int32_t ruleCount_ = 0;      // entries added by addLeftAssoc, addRightAssoc and the like
+    int64_t diagnostics_[kDiagnosticKinds] = {};
 
     StringHashTable leftAssoc;   // consonant run -> value
     StringHashTable rightAssoc;  // final part -> value
@@ -165,8 +183,12 @@ protected:
     mutable RuleCache rightCache;
 };
 
-// Size of the buffers that hold the approximate or phonetic form of one text.
+// Size of the buffers that hold the approximate or phonetic form of one text; a form
+// that does not fit is made whole elsewhere (convertWhole).
 constexpr int32_t kConvertBufferSize = 1000;
+// The longest form convertWhole makes (a header whose form is longer still is converted
+// up to this bound).
+constexpr int32_t kMaxWholeForm = int32_t{1} << 30;
 
 // The byte classes of the syllable scanner (one table load per byte instead of a chain of
 // comparisons).
@@ -283,6 +305,41 @@ struct SyllableMark {
 int32_t convertSyllables(AssocTable &table, const char *text, const char *end, char *output,
                          int32_t capacity, const char **stop, SyllableMark *marks = nullptr,
                          int32_t markCapacity = 0, int32_t *markCount = nullptr);
+
+/*
+ * conversionWasCut --
+ *   Whether a conversion that stopped at stop (text ending at end) ended because its
+ *   output was full: every other stop lies at the end of the text or at a character that
+ *   ends a header ('\0', '-', '}', CR, LF) where a syllable would start.
+ */
+inline bool conversionWasCut(const char *stop, const char *end) {
+    if (stop >= end) return false;
+    const char c = *stop;
+    return !(c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n');
+}
+
+/*
+ * convertWhole --
+ *   The form of text by convert(output, capacity, &stop) (a conversion of text ending at
+ *   end, such as table.convertHeader), into buffer (capacity bytes) when it fits there,
+ *   else into spill, grown until the whole form fits (up to kMaxWholeForm).
+ * Results:
+ *   The form (buffer or spill's data, NUL-terminated) and *length; *stop as the
+ *   conversion left it.
+ */
+template <typename Convert>
+const char *convertWhole(Convert convert, const char *end, char *buffer, int32_t capacity, std::vector<char> &spill,
+                         int32_t *length, const char **stop) {
+    *length = convert(buffer, capacity, stop);
+    if (!conversionWasCut(*stop, end)) return buffer;
+    int32_t size = capacity;
+    do {
+        size = size < kMaxWholeForm / 4 ? size * 4 : kMaxWholeForm;
+        spill.resize(static_cast<size_t>(size));
+        *length = convert(spill.data(), size, stop);
+    } while (conversionWasCut(*stop, end) && size < kMaxWholeForm);
+    return spill.data();
+}
 
 /*
  * syllableLoop --

@@ -61,6 +61,10 @@ bool ConvertedHeaders::commitForm(uint32_t lineStart, uint32_t lineEnd, int32_t 
 }
 
 bool ConvertedHeaders::add(uint32_t lineStart, uint32_t lineEnd, const char *form, int32_t length) {
+    // A form longer than formSpace()'s room (a very long header) gets room of its own.
+    const size_t need = static_cast<size_t>(length) + 1;
+    if (need > kFormRoom && usedBytes() + need > budget_) return false;
+    if (textSize_ - textUsed_ < need) resizeText(std::max(textSize_ * 2, textUsed_ + need + kFormRoom));
     char *space = formSpace();
     std::memcpy(space, form, static_cast<size_t>(length));
     space[length] = '\0';

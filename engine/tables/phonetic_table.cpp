@@ -1,6 +1,9 @@
 #include "engine/tables/phonetic_table.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -20,9 +23,20 @@ char vowelCode(char c) {
     }
 }
 
-char symbolCode(const char *name) {
+namespace {
+
+// The code of a symbol name, or -1 for a name that is none.
+int symbolIndex(const char *name) {
     for (int code = 0; code < kPhoneticSymbolCount; ++code)  // "" is the name of code 0
-        if (std::strcmp(phoneticSymbols[code], name) == 0) return static_cast<char>(code);
+        if (std::strcmp(phoneticSymbols[code], name) == 0) return code;
+    return -1;
+}
+
+}  // namespace
+
+char symbolCode(const char *name) {
+    const int code = symbolIndex(name);
+    if (code >= 0) return static_cast<char>(code);
     std::fprintf(stderr, "???Pho '%s'\n", name);
     return 0;
 }
@@ -41,13 +55,18 @@ enum class Section { None, Words, Left, Right, Input };
 
 }  // namespace
 
-char *parseSymbols(const char *text) {
+char *parseSymbols(const char *text, const std::function<bool()> &mayWarn) {
     std::string codes;
     const char *p = text + std::strspn(text, kWhiteSpace);
     while (*p != '\0' && *p != '#') {
         const size_t n = std::strcspn(p, kWhiteSpace);
         const std::string token(p, n);
-        codes.push_back(symbolCode(token.c_str()));  // a 0 ends the code string
+        int code = symbolIndex(token.c_str());
+        if (code < 0) {
+            if (!mayWarn || mayWarn()) std::fprintf(stderr, "???Pho '%s'\n", token.c_str());
+            code = 0;
+        }
+        codes.push_back(static_cast<char>(code));  // a 0 ends the code string
         p += n;
         p += std::strspn(p, kWhiteSpace);
     }
@@ -162,13 +181,15 @@ int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
     return static_cast<int32_t>(o - output);
 }
 
-const char *PhoneticTable::load(const char *fileName) {
-    TableFile file = openTableFile(fileName);
-    if (!file) return "cannot open";
+const char *PhoneticTable::readRules(TableLines &lines) {
     Section section = Section::None;
-    char piece[kPieceLength + 1];
+    std::string line;
+    auto parse = [this](const char *value) {
+        return parseSymbols(value, [this] { return noteDiagnostic(kUnknownSymbol); });
+    };
     try {
-        while (readPiece(file.get(), piece)) {
+        while (lines.next(line)) {
+            const char *piece = line.c_str();
             if (piece[0] == '#') continue;
             if (piece[0] == '%') {
                 if (std::strncmp(piece, "%left", 5) == 0)
@@ -191,19 +212,19 @@ const char *PhoneticTable::load(const char *fileName) {
             const std::string key(piece, keyLength);
             switch (section) {
             case Section::None:
-                std::fprintf(stderr, "what? %s -> %s\n", key.c_str(), rest);
+                if (noteDiagnostic(kOutsideRules)) std::fprintf(stderr, "what? %s -> %s\n", key.c_str(), rest);
                 break;
             case Section::Words:
-                std::fprintf(stderr, "word %s -> %s\n", key.c_str(), rest);
+                if (noteDiagnostic(kOutsideRules)) std::fprintf(stderr, "word %s -> %s\n", key.c_str(), rest);
                 break;
             case Section::Left:
-                addLeftAssoc(key.c_str(), parseSymbols(rest));
+                addLeftAssoc(key.c_str(), parse(rest));
                 break;
             case Section::Right:
-                addRightAssoc(key.c_str(), parseSymbols(rest));
+                addRightAssoc(key.c_str(), parse(rest));
                 break;
             case Section::Input: {
-                char *codes = parseSymbols(rest);
+                char *codes = parse(rest);
                 const char *old = inputMap.lookup(key.c_str(), -1);
                 inputMap.insert(codes, key.c_str(), -1);
                 delete[] old;
@@ -223,10 +244,19 @@ int32_t convertPhonetic(PhoneticTable &table, const char *text, const char *end,
     return convertSyllables(table, text, end, output, capacity, stop);
 }
 
-int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity) {
+namespace {
+
+/*
+ * readInputEntries --
+ *   Reads input by greedy longest match (4, 3, 2, then 1 characters) in the input map,
+ *   white space only separating, and hands each entry's codes to take(codes), which
+ *   returns false to stop there.
+ * Results:
+ *   0, or -1 - p when no entry starts at position p.
+ */
+template <typename Take>
+int32_t readInputEntries(const PhoneticTable &table, const char *input, Take take) {
     const int32_t length = static_cast<int32_t>(std::strlen(input));
-    const int32_t room = capacity - 1;
-    int32_t o = 0;
     int32_t p = 0;
     while (p < length) {
         const char c = input[p];
@@ -234,20 +264,43 @@ int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char
             ++p;
             continue;
         }
-        const char *codes = nullptr;
+        const char *found = nullptr;
         int32_t n = 4;
         for (; n >= 1; --n) {
             if (n > length - p) continue;  // a probe past the end finds nothing
-            codes = table.inputMapping().lookup(input + p, n);
-            if (codes != nullptr) break;
+            found = table.inputMapping().lookup(input + p, n);
+            if (found != nullptr) break;
         }
-        if (codes == nullptr) return -1 - p;
-        const int32_t count = static_cast<int32_t>(std::strlen(codes));
-        if (o + count > room) break;  // the rest of the input no longer fits
-        std::memcpy(output + o, codes, count);
-        o += count;
+        if (found == nullptr) return -1 - p;
+        if (!take(found)) break;
         p += n;
     }
+    return 0;
+}
+
+}  // namespace
+
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes) {
+    codes.clear();
+    const int32_t status = readInputEntries(table, input, [&](const char *found) {
+        codes += found;
+        return codes.size() < static_cast<size_t>(kMaxWholeForm);
+    });
+    if (status < 0) return status;
+    return static_cast<int32_t>(std::min<size_t>(codes.size(), static_cast<size_t>(kMaxWholeForm)));
+}
+
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity) {
+    const int32_t room = capacity - 1;
+    int32_t o = 0;
+    const int32_t status = readInputEntries(table, input, [&](const char *found) {
+        const int32_t count = static_cast<int32_t>(std::strlen(found));
+        if (o + count > room) return false;  // the rest of the input no longer fits
+        std::memcpy(output + o, found, static_cast<size_t>(count));
+        o += count;
+        return true;
+    });
+    if (status < 0) return status;
     if (room >= 0) output[o] = '\0';
     return o;
 }

@@ -4,6 +4,9 @@
 // phoneticSymbols; a code string is a NUL-terminated run of codes.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/tables/assoc_table.h"
 
 // Codes with a meaning of their own in the conversion rules.
@@ -29,8 +32,9 @@ char vowelCode(char c);
 // for an unknown name.
 char symbolCode(const char *name);
 // A new[]-allocated code string from white-space separated symbol names, up to the end
-// or a "#" where a name would start. An unknown name gives code 0 and so ends the string.
-char *parseSymbols(const char *text);
+// or a "#" where a name would start. An unknown name gives code 0 and so ends the string;
+// it is reported as "???Pho 'name'" on standard error unless mayWarn (when given) says no.
+char *parseSymbols(const char *text, const std::function<bool()> &mayWarn = {});
 /*
  * decodeSymbols --
  *   Writes the names of the codes one after another, NUL-terminated, into output of
@@ -61,14 +65,6 @@ public:
     // The value of vowel + final part, else of "?" + final part, else null.
     RuleCache::Rule rightRule() const override;
 
-    /*
-     * load --
-     *   Reads a phonetic table file: "#" comments, "%words", "%left", "%right" and
-     *   "%input" section markers and entry lines "key = symbols". Returns null on
-     *   success, "cannot open" (not a readable regular file), "bad area" at an unknown
-     *   marker, "no rules" when no entry made a rule, or "no memory".
-     */
-    const char *load(const char *fileName) override;
 
     std::unique_ptr<AssocTable> converterCopy() const override;
 
@@ -77,6 +73,16 @@ public:
 
     // The input map: pieces of typed phonetics (1 to 4 characters) -> code strings.
     const StringHashTable &inputMapping() const { return inputMap; }
+
+protected:
+    /*
+     * readRules --
+     *   Reads a phonetic table file: "#" comments, "%words", "%left", "%right" and
+     *   "%input" section markers and entry lines "key = symbols". Returns null on
+     *   success, "cannot open" (not a readable regular file), "bad area" at an unknown
+     *   marker, "no rules" when no entry made a rule, or "no memory".
+     */
+    const char *readRules(TableLines &lines) override;
 
 private:
     // rightRule() without its cache.
@@ -103,3 +109,5 @@ int32_t convertPhonetic(PhoneticTable &table, const char *text, const char *end,
  *   conversion ends and the rest of the input is ignored. Returns the number of codes written, or -1 - p when no entry starts at position p.
  */
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity);
+// The same, the whole input's codes into codes (no bound but kMaxWholeForm).
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes);

@@ -7,7 +7,7 @@
 // remembers the value's length too. It holds what the maps answered, so it never changes
 // a result; the table clears it whenever a rule is added.
 //
-// Invariant: a slot in use holds a key packed from at most kMaxKey bytes (key1 is never 0
+// Invariant: slots_ holds slotCount_ slots (a power of two) once allocated; a slot in use holds a key packed from at most kMaxKey bytes (key1 is never 0
 // then) and the map's answer for it.
 #pragma once
 
@@ -26,7 +26,9 @@ public:
         int32_t length;
     };
 
-    RuleCache() : slots_(new Slot[kSlots]()) {}
+    // The slots are allocated by the first find (a table that is loaded and dropped, or
+    // never converts, never pays for them).
+    RuleCache() = default;
 
     /*
      * find --
@@ -40,12 +42,18 @@ public:
         if (stale_) clearSlots();
         uint64_t key0, key1;
         pack(bytes, n, textEnd, &key0, &key1);
-        Slot &slot = slots_[index(key0, key1)];
-        if (slot.key1 == key1 && slot.key0 == key0) return slot.rule;
-        slot.key0 = key0;
-        slot.key1 = key1;
-        slot.rule = answer(lookUp());
-        return slot.rule;
+        Slot *slot = &slots_[index(key0, key1)];
+        if (slot->key1 == key1 && slot->key0 == key0) return slot->rule;
+        // Many misses: the keys are more than the slots hold. Twice the slots (the
+        // answers are looked up again as they come).
+        if (++misses_ > 2 * slotCount_ && slotCount_ < kSlots) {
+            grow();
+            slot = &slots_[index(key0, key1)];
+        }
+        slot->key0 = key0;
+        slot->key1 = key1;
+        slot->rule = answer(lookUp());
+        return slot->rule;
     }
 
     // Forgets every answer (before the next find): the map changed.
@@ -57,7 +65,9 @@ private:
         uint64_t key1 = 0;
         Rule rule = {nullptr, 0};
     };
-    static constexpr size_t kSlots = 8192;  // a power of two; 256 KB
+    static constexpr size_t kSlots = 8192;       // at most; a power of two; 256 KB
+    static constexpr size_t kFirstSlots = 64;    // at first (a table that converts little
+                                                 // never pays for the whole cache)
 
     static Rule answer(const char *value) {
         return Rule{value, value != nullptr ? static_cast<int32_t>(std::strlen(value)) : 0};
@@ -82,16 +92,28 @@ private:
         *key1 = w[1] | static_cast<uint64_t>(n + 1) << 56;
     }
 
-    static size_t index(uint64_t key0, uint64_t key1) {
+    size_t index(uint64_t key0, uint64_t key1) const {
         const uint64_t h = key0 * 0x9E3779B97F4A7C15ull ^ key1 * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<size_t>(h >> 40) & (kSlots - 1);
+        return static_cast<size_t>(h >> 40) & (slotCount_ - 1);
     }
 
     void clearSlots() {
-        for (size_t i = 0; i < kSlots; ++i) slots_[i] = Slot();
+        if (!slots_)
+            slots_.reset(new Slot[slotCount_]());
+        else
+            for (size_t i = 0; i < slotCount_; ++i) slots_[i] = Slot();
+        misses_ = 0;
         stale_ = false;
     }
 
+    void grow() {
+        slotCount_ *= 2;
+        slots_.reset(new Slot[slotCount_]());
+        misses_ = 0;
+    }
+
     std::unique_ptr<Slot[]> slots_;
-    bool stale_ = false;
+    size_t slotCount_ = kFirstSlots;
+    size_t misses_ = 0;
+    bool stale_ = true;  // also while slots_ is null
 };

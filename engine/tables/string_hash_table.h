@@ -5,6 +5,12 @@
 // consonant run inside a dictionary line, the first n characters of the user's input)
 // is looked up where it lies, without a copy. The hash is simple enough that a scanner
 // can compute it while it reads and hand the finished value to lookupHashed().
+//
+// Entries are placed by a hash of their own over every key byte (spreadHash), not by the
+// scanner's hash, in which each byte doubles the sum so that only a key's last bytes
+// decide its bucket: keys sharing an ending would all share one chain. The bucket count
+// asked for is kept while chains stay short on average; a table filled beyond
+// kMaxAverageChain entries per bucket doubles its buckets.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +39,10 @@ public:
                                     static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c))));
     }
 
-    // The value of the entry whose key is exactly the n bytes at text, looked up in
-    // the bucket of hash; null when there is none. A negative n means strlen(text).
-    // The caller guarantees that hash == hashBytes(text, n). Never reads text past
-    // its n-th byte or past a NUL before it.
+    // The value of the entry whose key is exactly the n bytes at text; null when there
+    // is none. A negative n means strlen(text). The caller passes hash ==
+    // hashBytes(text, n), which the table does not need (it places entries by
+    // spreadHash). Never reads text past its n-th byte or past a NUL before it.
     const char *lookupHashed(int32_t hash, const char *text, int32_t n) const;
     // lookupHashed with the hash computed here.
     const char *lookup(const char *text, int32_t n) const;
@@ -49,6 +55,12 @@ public:
     void insert(const char *value, const char *text, int32_t n);
 
     int32_t bucketCount() const { return size; }
+    int32_t entries() const { return static_cast<int32_t>(entryCount); }
+    // The number of entries in the longest chain (how well the keys spread).
+    int32_t longestChain() const;
+
+    // Entries per bucket on average beyond which the table doubles its buckets.
+    static constexpr int32_t kMaxAverageChain = 8;
 
     // Calls f(key, keyLength, value) for every entry.
     template <typename F>
@@ -66,17 +78,23 @@ public:
 
 private:
     // Invariant: key holds keyLength bytes, none of them NUL, followed by a NUL;
-    // the entry lies in bucket hashBytes(key) & (size - 1).
+    // spread == spreadHash(key, keyLength); the entry lies in bucket spread & (size - 1).
     struct Entry {
         Entry *next;
         char *key;
         int32_t keyLength;
+        uint32_t spread;
         const char *value;
     };
 
-    Entry *find(int32_t hash, const char *text, int32_t n) const;
-    uint32_t bucketOf(int32_t hash) const { return static_cast<uint32_t>(hash) & static_cast<uint32_t>(size - 1); }
+    // The placing hash of n bytes (all of them count).
+    static uint32_t spreadHash(const char *text, int32_t n);
+    Entry *find(uint32_t spread, const char *text, int32_t n) const;
+    uint32_t bucketOf(uint32_t spread) const { return spread & static_cast<uint32_t>(size - 1); }
+    // Doubles the buckets and moves every entry to its bucket there.
+    void grow();
 
     int32_t size;       // number of buckets, a power of two, at least 1
     Entry **buckets;    // size chain heads
+    int64_t entryCount = 0;
 };

@@ -121,19 +121,67 @@ TEST(ApproxTableFile, DuplicatesWarnAndTheLaterValueWins) {
     EXPECT_EQ(approxForm(table, "kang ong"), "KaN oN ");
 }
 
-TEST(ApproxTableFile, LongKeysAreRefusedAndLongLinesSplit) {
+TEST(ApproxTableFile, LongKeysAreRefusedAndLongLinesReadWhole) {
     const std::string key100(100, 'z');
     const std::string key198(198, 'q');
+    const std::string longValue(5000, 'V');
     ScanProbe table;
     testing::internal::CaptureStderr();
-    // A 204-character line is read as 198 characters and then the rest as a line of its own.
-    loadTable(table, key100 + "=M\nk=k\n" + key198 + "y = Y\n");
+    // Every line is read whole: the long comment stays a comment (its tail is no rule),
+    // the 204-character line is one refused key, the long value is kept whole.
+    loadTable(table, key100 + "=M\nk=k\n" + key198 + "y = Y\n#" + std::string(197, 'c') + "bl=ka\n" +
+                         "g = " + longValue + "\n");
     const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warnings.find("refused '" + key100 + "'"), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find("refused '" + key198 + "'"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("refused '" + key100.substr(0, 99) + "...'"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("refused '" + key198.substr(0, 99) + "...'"), std::string::npos) << warnings;
     EXPECT_EQ(table.leftValue(key100), nullptr);
     EXPECT_EQ(table.leftValue(key100.substr(0, 99)), nullptr);
-    EXPECT_EQ(approxForm(table, "ya ka"), "Ya ka ");
+    EXPECT_EQ(table.leftValue("y"), nullptr);
+    EXPECT_EQ(table.leftValue("bl"), nullptr);
+    EXPECT_EQ(approxForm(table, "ya ka"), "ka ");
+    ASSERT_NE(table.leftValue("g"), nullptr);
+    EXPECT_EQ(std::string(table.leftValue("g")), longValue);
+}
+
+TEST(ApproxTableFile, LinesOfAnyLengthFromAFileOrFromMemory) {
+    // The same text read from a file and from memory gives the same rules, for lines far
+    // longer than any buffer (a last line without a line end included).
+    const std::string text = "k = k\n#" + std::string(100000, '#') + "\n%right\nng = n\nd = " +
+                             std::string(70000, 'D') + "\ngs = g";
+    ScanProbe fromFile, fromMemory;
+    loadTable(fromFile, text);
+    EXPECT_EQ(fromMemory.loadText(text.data(), text.size()), nullptr);
+    for (ScanProbe *t : {&fromFile, &fromMemory}) {
+        EXPECT_EQ(approxForm(*t, "kang kags"), "kan kag ");
+        ASSERT_NE(t->rightValue("d"), nullptr);
+        EXPECT_EQ(std::string(t->rightValue("d")).size(), 70000u);
+    }
+}
+
+TEST(ApproxTableFile, DuplicateWarningsAreSummedUpAfterALimit) {
+    // A table with many duplicate keys writes the first few warnings and then one line
+    // that says how many more there were, per load.
+    std::string text = "%left\n";
+    const int keys = 5000;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < keys; ++i) text += "k" + std::to_string(i) + " = k\n";
+    ScanProbe table;
+    testing::internal::CaptureStderr();
+    loadTable(table, text);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (char c : warnings) lines += c == '\n';
+    EXPECT_EQ(lines, static_cast<size_t>(AssocTable::kDiagnosticLimit) + 1) << warnings.substr(0, 2000);
+    EXPECT_NE(warnings.find("Warning: duplicate left-assoc 'k0'\n"), std::string::npos);
+    EXPECT_NE(warnings.find("Warning: and " + std::to_string(keys - AssocTable::kDiagnosticLimit) +
+                            " more duplicate keys\n"),
+              std::string::npos)
+        << warnings;
+    // A second load starts counting anew.
+    ScanProbe again;
+    testing::internal::CaptureStderr();
+    loadTable(again, "k = k\nk = K\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: duplicate left-assoc 'k'\n");
 }
 
 TEST(ApproxTableFile, KeyOfNinetyNineCharactersIsAccepted) {

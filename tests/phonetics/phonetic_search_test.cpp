@@ -305,24 +305,47 @@ TEST_F(SearchFixture, SpansStartAtTheSyllableAfterAMatchInsideOne) {
     EXPECT_EQ(length, 0);
 }
 
-TEST_F(SearchFixture, HugeHeadersNeitherCrashNorOverflow) {
+TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
     ASSERT_EQ(loadApprox(kApproxRules), nullptr);
     ASSERT_EQ(loadPhonetic(kPhoneticRules), nullptr);
     std::string header;
     for (int i = 0; i < 3000; ++i) header += "ka ";
-    useDictionary(header + "bsgrub pa - long\nbkra shis " + header + "- long too\n" + header);
-    EXPECT_EQ(quietApprox("ka ka", kAreaStart), 3);
-    // Only what fits the buffers is converted: the syllable after 333 forms is not seen.
-    EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 0);
-    EXPECT_EQ(quietApprox(header.c_str(), kAreaAnywhere), 3);  // the key is cut too
-    EXPECT_EQ(context.keyLength, 998);
-    EXPECT_EQ(quietPhonetic("tashi", kAreaStart), 1);
+    std::string shorter;  // 700 syllables
+    for (int i = 0; i < 700; ++i) shorter += "ka ";
+    useDictionary(header + "bsgrub pa - long\nbkra shis " + header + "- long too\n" + header + "\n" + shorter +
+                  "- shorter\n");
+    // With the headers converted and kept by the first search, from the kept forms, and
+    // converted by every search without keeping them.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        context.useConvertedHeaders = round < 2;
+        EXPECT_EQ(quietApprox("ka ka", kAreaStart), 4);
+        // The syllable after 3000 others is seen.
+        EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
+        // A key of 3000 syllables: whole, so the header of 700 does not hold it.
+        EXPECT_EQ(quietApprox(header.c_str(), kAreaAnywhere), 3);
+        EXPECT_EQ(context.keyLength, 3 * 3000 - 1);
+        EXPECT_EQ(quietApprox((header + "ka").c_str(), kAreaAnywhere), 0);
+        std::string tashis;
+        for (int i = 0; i < 1500; ++i) tashis += "tashi ";
+        EXPECT_EQ(quietPhonetic(tashis.c_str(), kAreaAnywhere), 0);
+        EXPECT_EQ(context.keyLength, 4 * 1500);
+        EXPECT_EQ(quietPhonetic("tashi", kAreaStart), 1);
+        context.rewindHits();
+        const TextNode *h, *d;
+        int32_t start, length;
+        ASSERT_TRUE(context.nextHitWithSpan(&h, &start, &length, &d));
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(length, 10);  // "bkra shis " up to the next syllable
+    }
+    // The highlight of a match past the first 1000 bytes of the form.
+    EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
     context.rewindHits();
     const TextNode *h, *d;
     int32_t start, length;
     ASSERT_TRUE(context.nextHitWithSpan(&h, &start, &length, &d));
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(length, 10);  // "bkra shis " up to the next syllable
+    EXPECT_EQ(start, 9000);
+    EXPECT_EQ(length, 7);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/tables/string_hash_table.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,22 +23,56 @@ TEST(StringHashTable, HashesWithSignedBytesAndWorkedValues) {
     }
 }
 
-TEST(StringHashTable, BucketIsTheLowBitsOfTheHash) {
-    // The worked buckets: abc (683) lies in bucket 683 of 1024, 43 of 64 and 11 of 16, ka
-    // (311) in bucket 55 of 64. A probe handed another hash with the same low bits finds
-    // the entry; one with other low bits looks in another bucket and does not.
+TEST(StringHashTable, EntriesAreFoundByTheirBytesWhateverTheScannerHash) {
+    // The scanner hands lookupHashed its hash of the probe; the table places entries by a
+    // hash of its own over every key byte, so the entry is found by its bytes.
     struct Case {
         const char *key;
-        int32_t size, bucket;
-    } cases[] = {{"abc", 1024, 683}, {"abc", 64, 43}, {"abc", 16, 11}, {"ka", 64, 55}};
+        int32_t size;
+    } cases[] = {{"abc", 1024}, {"abc", 64}, {"abc", 16}, {"ka", 64}, {"\xE0", 1024}};
     for (const Case &c : cases) {
         StringHashTable table(c.size);
         const char *value = "v";
         table.insert(value, c.key, -1);
-        EXPECT_EQ(table.lookupHashed(c.bucket, c.key, -1), value) << c.key << " in " << c.size;
-        EXPECT_EQ(table.lookupHashed(c.bucket + 5 * c.size, c.key, -1), value) << c.key << " in " << c.size;
-        EXPECT_EQ(table.lookupHashed(c.bucket + 1, c.key, -1), nullptr) << c.key << " in " << c.size;
+        const int32_t hash = StringHashTable::hashBytes(c.key, static_cast<int32_t>(std::strlen(c.key)));
+        EXPECT_EQ(table.lookupHashed(hash, c.key, -1), value) << c.key << " in " << c.size;
+        EXPECT_EQ(table.lookup(c.key, -1), value) << c.key << " in " << c.size;
+        EXPECT_EQ(table.lookup("abd", -1), nullptr) << c.key << " in " << c.size;
     }
+}
+
+TEST(StringHashTable, KeysSharingAnEndingSpreadOverTheBuckets) {
+    // The scanner's hash doubles for each byte, so keys that share their last 32 bytes
+    // share it too: placed by it, 4 000 such keys would all land in one chain (and
+    // loading them would compare each new key with every older one).
+    const std::string ending(40, 'a');
+    StringHashTable table(1024);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 4000; ++i) keys.push_back(std::to_string(i) + ending);
+    for (const std::string &k : keys) table.insert(k.c_str(), k.c_str(), -1);
+    EXPECT_EQ(table.bucketCount(), 1024);  // the size asked for is kept
+    EXPECT_EQ(table.entries(), 4000);
+    EXPECT_LE(table.longestChain(), 24);
+    for (const std::string &k : keys) EXPECT_EQ(table.lookup(k.c_str(), -1), k.c_str());
+}
+
+TEST(StringHashTable, AFullTableDoublesItsBuckets) {
+    // 16 buckets (the input map's size) for 10 000 keys would make chains of 625 on
+    // average; the table grows instead, and every key stays found.
+    StringHashTable table(16);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 10000; ++i) keys.push_back("k" + std::to_string(i));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        table.insert(keys[i].c_str(), keys[i].c_str(), -1);
+        EXPECT_LE(table.entries(), StringHashTable::kMaxAverageChain * table.bucketCount());
+    }
+    EXPECT_GE(table.bucketCount(), 10000 / StringHashTable::kMaxAverageChain);
+    EXPECT_EQ(table.entries(), 10000);
+    for (const std::string &k : keys) EXPECT_EQ(table.lookup(k.c_str(), -1), k.c_str());
+    // A small table keeps the size asked for.
+    StringHashTable small(16);
+    for (int i = 0; i < 100; ++i) small.insert("v", keys[static_cast<size_t>(i)].c_str(), -1);
+    EXPECT_EQ(small.bucketCount(), 16);
 }
 
 TEST(StringHashTable, HashWrapsAtThirtyTwoBits) {
@@ -104,13 +139,12 @@ TEST(StringHashTable, InsertReplacesInPlaceAndNewKeysGoToChainHead) {
     EXPECT_EQ(table.lookup("cx", -1), nullptr);
 }
 
-TEST(StringHashTable, HighBytesUseSignedBuckets) {
+TEST(StringHashTable, HighBytesAreKeyBytesLikeAnyOther) {
     StringHashTable table(1024);
     const char *value = "high";
     table.insert(value, "\xE0", -1);
     EXPECT_EQ(table.lookupHashed(-32, "\xE0", 1), value);
-    // An unsigned reading (0xE0 = 224) would point at another bucket.
-    EXPECT_EQ(table.lookupHashed(224, "\xE0", 1), nullptr);
+    EXPECT_EQ(table.lookup("\xE1", 1), nullptr);
     table.insertHashed(value, StringHashTable::hashBytes("g\xC3\xB6", 3), "g\xC3\xB6", 3);
     EXPECT_EQ(table.lookup("g\xC3\xB6", -1), value);
 }
