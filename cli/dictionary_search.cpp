@@ -58,6 +58,18 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
     return files;
 }
 
+void TakeProgramSettings(const std::map<std::string, std::string> &settings,
+                         SearchOptions *options) {
+    const std::string order = setting(settings, "HitOrder");
+    if (!options->orderGiven && (order == "best" || order == "file")) {
+        options->bestOrder = order == "best";
+    }
+    const std::string vowels = setting(settings, "VowelsTogether");
+    if (!options->vowelsGiven && (vowels == "1" || vowels == "0")) {
+        options->vowelsTogether = vowels == "1";
+    }
+}
+
 bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &files,
                                std::string *error) {
     // The loaders stat and open the path themselves; a directory or a FIFO is refused by

@@ -28,6 +28,12 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
                               const std::map<std::string, std::string> &settings,
                               const std::string &dataDirectory);
 
+// The order and the vowels that the program's settings (HitOrder best|file, VowelsTogether
+// 1|0) choose, for those that the command line left open; a value the program would not
+// take leaves the default.
+void TakeProgramSettings(const std::map<std::string, std::string> &settings,
+                         SearchOptions *options);
+
 // One hit as recorded by the engine, with its highlights (and how each text reads, as the
 // program's display reads it), and the name of its dictionary when it is the first hit of
 // a dictionary among several (else null).

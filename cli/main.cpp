@@ -52,7 +52,7 @@ int finish(std::FILE *out, int status) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    const SearchOptions options = ParseSearchOptions(argc, argv);
+    SearchOptions options = ParseSearchOptions(argc, argv);
     switch (options.action) {
     case SearchOptions::kHelp:
         PrintSearchUsage(stdout);
@@ -73,6 +73,7 @@ int main(int argc, char *argv[]) {
     const std::string settingsPath = UserSettingsPath();
     const auto settings = settingsPath.empty() ? std::map<std::string, std::string>()
                                                : ReadSettingsFile(settingsPath);
+    TakeProgramSettings(settings, &options);
     const SearchFiles files = ChooseSearchFiles(options, settings, dataDirectory);
 
     bufferStandardOutput();

@@ -131,12 +131,14 @@ private:
             if (longValue(i, attached, "--order", &v)) {
                 choose(lookUp(kOrders, v, &best), "order", v);
                 options_->bestOrder = best != 0;
+                options_->orderGiven = true;
             }
         } else if (name == "--vowels") {
             int together = 0;
             if (longValue(i, attached, "--vowels", &v)) {
                 choose(lookUp(kVowels, v, &together), "vowels choice", v);
                 options_->vowelsTogether = together != 0;
+                options_->vowelsGiven = true;
             }
         } else if (name == "--color" || name == "--colour") {
             // Never takes the next word: "--color QUERY" must not eat the query.
@@ -233,17 +235,20 @@ void PrintSearchUsage(std::FILE *out) {
         "                 searched in that order, each one's hits after a line\n"
         "                 '# FILE NAME')\n"
         "  --table FILE   the rule table of an approx or phonetic search\n"
-        "  --order=ORDER  file (the order of the file, the default) or best (entries\n"
-        "                 whose header is QUERY first, then those that begin with it)\n"
-        "  --vowels=HOW   strict (the default) or together: an approx search also finds,\n"
-        "                 after the others, entries that match with o and u as one\n"
+        "  --order=ORDER  best (entries whose header is QUERY first, then those that\n"
+        "                 begin with it, the closest spelling first) or file (the order\n"
+        "                 of the file)\n"
+        "  --vowels=HOW   together (an approx search also finds, after the others,\n"
+        "                 entries that match with o and u as one) or strict\n"
         "  --color=WHEN   highlight matches: auto (when writing to a terminal, the default),\n"
         "                 always or never\n"
         "  --help         show this help and exit\n"
         "  --version      show the version and exit\n"
         "\n"
-        "Case is ignored. The dictionaries and phonetic table default to those of Pellix's\n"
-        "settings file ~/.pellix11, else to the ones that come with Pellix.\n"
+        "Case is ignored. The dictionaries, the phonetic table, the order and the vowels\n"
+        "default to those of Pellix's settings file (~/.pellix11 when it exists, else\n"
+        "$XDG_CONFIG_HOME/pellix/settings), else to the program's: the dictionary that\n"
+        "comes with Pellix, best first, o and u together.\n"
         "Exit status: 0 when something matched, 1 when nothing did, 2 on an error.\n",
         out);
 }

@@ -2,7 +2,8 @@
 //
 //   pellix-search [-k plain|approx|phonetic] [-a header|start|definition|anywhere]
 //                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY]... [--table FILE]
-//                 [--order=best|file] [--color=auto|always|never] QUERY
+//                 [--order=best|file] [--vowels=together|strict]
+//                 [--color=auto|always|never] QUERY
 //   pellix-search --help | --version
 #pragma once
 
@@ -28,8 +29,12 @@ struct SearchOptions {
     int32_t maxHits = -1;               // -n: most hits printed; -1 for all
     bool countOnly = false;             // -c
     std::vector<std::string> dictionaries;  // -d, in order: none for the default
-    bool bestOrder = false;             // --order best (file order by default)
-    bool vowelsTogether = false;        // --vowels together (strict by default)
+    // As in the program: best first and o/u as one by default (TakeProgramSettings gives
+    // the user's choice); --order and --vowels choose, and say so in orderGiven, vowelsGiven.
+    bool bestOrder = true;              // --order best|file
+    bool vowelsTogether = true;         // --vowels together|strict
+    bool orderGiven = false;
+    bool vowelsGiven = false;
     std::string table;                  // --table: empty for the default
     ColorChoice color = ColorChoice::kAuto;
     std::string query;

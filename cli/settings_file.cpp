@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/text/text_encoding.h"
@@ -187,7 +188,13 @@ std::string UserSettingsPath() {
     }
     if (dir.empty()) return std::string();
     if (dir.back() != '/') dir += '/';
-    return dir + ".pellix11";
+    const std::string classic = dir + ".pellix11";
+    struct stat info;
+    if (lstat(classic.c_str(), &info) == 0) return classic;
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = config != nullptr && config[0] == '/' ? std::string(config) : dir + ".config";
+    if (base.back() != '/') base += '/';
+    return base + "pellix/settings";
 }
 
 bool SplitTclList(const std::string &list, std::vector<std::string> *elements) {

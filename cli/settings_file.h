@@ -18,8 +18,11 @@ bool ParseSetOptLine(const std::string &line, std::string *name, std::string *va
 // The options set in the file at path (an empty map when it cannot be read).
 std::map<std::string, std::string> ReadSettingsFile(const std::string &path);
 
-// The settings file of the user running this process: ~/.pellix11, with $HOME (else the
-// password database) as the home directory. Empty when no home directory is known.
+// The settings file of the user running this process, as the program chooses it: ~/.pellix11
+// when that exists (a file kept from earlier versions stays in use), else
+// $XDG_CONFIG_HOME/pellix/settings, with ~/.config for an XDG_CONFIG_HOME that is unset,
+// empty or relative. The home directory is $HOME, else the password database's. Empty when
+// no home directory is known.
 std::string UserSettingsPath();
 
 // The elements of a Tcl list (as the program writes the dictionary list, DictList): words

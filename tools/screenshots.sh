@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 sh tools/deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pellix pellix_data pellix_desktop_files
-cp build/packaging/icons/128x128/pellix.png docs/screenshots/icon.png
+cp build/packaging/icons/128x128/org.pellix.Pellix.png docs/screenshots/icon.png
 # xvfb-run sets up xauth, which Tk's send needs.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   wish8.6 tools/screenshots.tcl build/pellix docs/screenshots

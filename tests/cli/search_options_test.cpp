@@ -23,7 +23,11 @@ TEST(SearchOptions, Defaults) {
     EXPECT_EQ(o.maxHits, -1);
     EXPECT_FALSE(o.countOnly);
     EXPECT_TRUE(o.dictionaries.empty());
-    EXPECT_FALSE(o.bestOrder);
+    // The program's order and vowels, not yet chosen on the command line.
+    EXPECT_TRUE(o.bestOrder);
+    EXPECT_TRUE(o.vowelsTogether);
+    EXPECT_FALSE(o.orderGiven);
+    EXPECT_FALSE(o.vowelsGiven);
     EXPECT_EQ(o.table, "");
     EXPECT_EQ(o.color, ColorChoice::kAuto);
     EXPECT_EQ(o.query, "ka");
@@ -52,7 +56,11 @@ TEST(SearchOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(p.area, kAreaAnywhere);
     EXPECT_EQ(p.color, ColorChoice::kNever);
     EXPECT_FALSE(Parse({"--order=file", "q"}).bestOrder);
+    EXPECT_TRUE(Parse({"--order=file", "q"}).orderGiven);
     EXPECT_TRUE(Parse({"--order=file", "--order=best", "q"}).bestOrder);
+    EXPECT_FALSE(Parse({"--vowels=strict", "q"}).vowelsTogether);
+    EXPECT_TRUE(Parse({"--vowels", "strict", "q"}).vowelsGiven);
+    EXPECT_TRUE(Parse({"--vowels=strict", "--vowels=together", "q"}).vowelsTogether);
 }
 
 TEST(SearchOptions, AreasAndGroupedFlags) {

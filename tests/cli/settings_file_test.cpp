@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Line {
@@ -107,14 +109,62 @@ TEST(SettingsFile, WholeFileLaterLinesWin) {
     EXPECT_TRUE(ReadSettingsFile("/nonexistent/.pellix11").empty());
 }
 
-TEST(SettingsFile, UserSettingsPathFollowsHome) {
-    const char *old = std::getenv("HOME");
-    const std::string saved = old ? old : "";
-    setenv("HOME", "/home/someone/", 1);
-    EXPECT_EQ(UserSettingsPath(), "/home/someone/.pellix11");
-    setenv("HOME", "/h", 1);
-    EXPECT_EQ(UserSettingsPath(), "/h/.pellix11");
-    if (old) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name) {
+        const char *old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1); else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
+    }
+private:
+    const char *name_;
+    bool had_;
+    std::string old_;
+};
+
+TEST(SettingsFile, UserSettingsPathFollowsHomeAndXdg) {
+    // Homes without a ~/.pellix11: the XDG file, in XDG_CONFIG_HOME when it is absolute.
+    struct Case {
+        const char *home;
+        const char *config;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"/nonexistent/someone/", nullptr, "/nonexistent/someone/.config/pellix/settings"},
+        {"/nonexistent/h", "", "/nonexistent/h/.config/pellix/settings"},
+        {"/nonexistent/h", "relative/dir", "/nonexistent/h/.config/pellix/settings"},
+        {"/nonexistent/h", "/nonexistent/cfg/", "/nonexistent/cfg/pellix/settings"},
+        {"/nonexistent/h", "/nonexistent/cfg", "/nonexistent/cfg/pellix/settings"},
+    };
+    for (const Case &c : cases) {
+        ScopedEnv home("HOME", c.home);
+        ScopedEnv config("XDG_CONFIG_HOME", c.config);
+        EXPECT_EQ(UserSettingsPath(), c.path) << c.home << " " << (c.config ? c.config : "unset");
+    }
+}
+
+TEST(SettingsFile, AnExistingPellix11StaysInUse) {
+    char dir[] = "/tmp/pellix-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string classic = std::string(dir) + "/.pellix11";
+    ScopedEnv home("HOME", dir);
+    ScopedEnv config("XDG_CONFIG_HOME", "/nonexistent/cfg");
+    EXPECT_EQ(UserSettingsPath(), "/nonexistent/cfg/pellix/settings");
+    std::FILE *f = std::fopen(classic.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(UserSettingsPath(), classic);
+    std::remove(classic.c_str());
+    // A dangling link is still the user's file: the program writes through it.
+    ASSERT_EQ(symlink("/nonexistent/target", classic.c_str()), 0);
+    EXPECT_EQ(UserSettingsPath(), classic);
+    std::remove(classic.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
