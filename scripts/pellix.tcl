@@ -149,6 +149,7 @@ set RXAreaDescriptor {
 # ---------------------------------------------------------------------------
 
 source [file join $ScriptPath settings.tcl]
+::pellix::folders::choose
 
 # saveViewSettings --
 #	Records the geometry, input kind and area of a view in the options,
@@ -275,13 +276,7 @@ proc appliInit {} {
     }
     setOpt DictPath $ResourcePath/dictiona.txt
 
-    if {[file isfile $INITPath]} {
-	if {[catch {uplevel #0 [list source -encoding utf-8 \
-		[file nativename $INITPath]]} msg opts]} {
-	    tellError "error in settings file '$INITPath'[errorLineOf $opts] : $msg"
-	}
-	checkOptions
-    }
+    readSettings
 
     # A dictionary named on the command line serves this run only: the
     # dictionary list (DictList, DictPath), and so the settings file, keep the

@@ -6,13 +6,113 @@
 #	(through a symbolic link, replacing the file only by a whole one); and
 #	checkOptions replaces the values that a settings file edited by hand
 #	gives and the program cannot use.  The settings file is a script of
-#	setOpt lines, which appliInit sources at start-up.
+#	setOpt lines, which appliInit sources at start-up (readSettings).
+#
+#	Where the files are (::pellix::folders): on Unix an existing
+#	~/.pellix11 holds everything, as it always did, and stays in use;
+#	without one the settings go to $XDG_CONFIG_HOME/pellix/settings and the
+#	search history to $XDG_STATE_HOME/pellix/history, both in the same
+#	setOpt format.  Only one of the two places is ever in play.
 #
 #	Sourced by pellix.tcl once the option catalogue and the descriptor
 #	tables are set; it runs nothing when sourced.  The checks use
 #	clampGeometry (pellix.tcl), historyIsValid (search_history.tcl) and
 #	dictionaryListIsValid (dictionaries.tcl); failures are shown with
 #	tellError (dialogs.tcl).
+
+namespace eval ::pellix::folders {
+    # The file of the search history: INITPath itself, or the XDG state file.
+    variable history ""
+    # The options kept in the history file rather than in the settings file.
+    variable historyOptions {SearchHistory}
+}
+
+# ::pellix::folders::base --
+#	An XDG base directory: the variable XDG_<kind>_HOME when it holds an
+#	absolute path (the XDG rule: a relative one is ignored), else fallback
+#	under the home directory.
+
+proc ::pellix::folders::base {kind fallback} {
+    global env
+    set name XDG_[string toupper $kind]_HOME
+    if {[info exists env($name)] && [string index $env($name) 0] eq "/"} {
+	return $env($name)
+    }
+    return [file join [file normalize ~] $fallback]
+}
+
+# ::pellix::folders::choose --
+#
+#	Chooses the settings files on Unix: INITPath ("~/.pellix11") stays
+#	when that file (or a link by that name, even a dangling one) exists;
+#	else the XDG files take its place.
+#
+# Side effects:
+#	Sets INITPath and ::pellix::folders::history.
+
+proc ::pellix::folders::choose {} {
+    global INITPath tcl_platform
+    variable history
+    if {$tcl_platform(platform) ne "unix" || ![catch {file lstat $INITPath info}]} {
+	set history $INITPath
+	return
+    }
+    set INITPath [file join [base config .config] pellix settings]
+    set history [file join [base state .local/state] pellix history]
+}
+
+# ::pellix::folders::dictionaries --
+#	The folder meant for the user's dictionaries,
+#	$XDG_DATA_HOME/pellix/dictionaries (it need not exist).
+
+proc ::pellix::folders::dictionaries {} {
+    return [file join [base data .local/share] pellix dictionaries]
+}
+
+# ::pellix::folders::fileOf --
+#	The file that keeps the option name: the history file for the search
+#	history, the settings file for the others.
+
+proc ::pellix::folders::fileOf {name} {
+    global INITPath
+    variable history
+    variable historyOptions
+    if {$history ne "" && $name in $historyOptions} {
+	return $history
+    }
+    return $INITPath
+}
+
+# readSettings --
+#
+#	Sources the settings file and, when it is another file, the history
+#	file, those that exist, and checks the options they set.
+#
+# Results:
+#	1 when a file was read, else 0.
+#
+# Side effects:
+#	A file that fails to evaluate is reported with its line; values that
+#	cannot be used are replaced (checkOptions).
+
+proc readSettings {} {
+    global INITPath
+    set read 0
+    foreach path [lsort -unique [list $INITPath [::pellix::folders::fileOf SearchHistory]]] {
+	if {![file isfile $path]} {
+	    continue
+	}
+	set read 1
+	if {[catch {uplevel #0 [list source -encoding utf-8 \
+		[file nativename $path]]} msg opts]} {
+	    tellError "error in settings file '$path'[errorLineOf $opts] : $msg"
+	}
+    }
+    if {$read} {
+	checkOptions
+    }
+    return $read
+}
 
 proc setOpt {name value} {
     global Options
@@ -29,9 +129,11 @@ proc getOpt {name} {
 
 # saveSettings --
 #
-#	Writes every catalogue option to the settings file as a line
+#	Writes every catalogue option to the settings file (the search
+#	history to the history file when that is another one) as a line
 #	'setOpt name "value"', quoting so that sourcing the line gives the
-#	value back unchanged.
+#	value back unchanged.  The folder of an XDG file is made when missing.
+#	Files are written in catalogue order of their first option.
 #
 # Results:
 #	1 when the settings were written, 0 when they could not be.
@@ -44,15 +146,28 @@ proc getOpt {name} {
 
 proc saveSettings {} {
     global INITPath OptionCat
-    set lines [list "# options for Zolfen"]
+    set contents [dict create $INITPath [list "# options for Zolfen"]]
     foreach pair $OptionCat {
 	set name [lindex $pair 0]
-	lappend lines "setOpt $name \"[settingsQuote [getOpt $name]]\""
+	set path [::pellix::folders::fileOf $name]
+	if {![dict exists $contents $path]} {
+	    dict set contents $path [list "# search history of Pellix"]
+	}
+	dict lappend contents $path "setOpt $name \"[settingsQuote [getOpt $name]]\""
     }
-    if {[catch {writeSettingsFile [settingsTarget $INITPath] \
-	    "[join $lines \n]\n"} msg]} {
-	tellError "cannot save the settings in '$INITPath' : $msg"
-	return 0
+    dict for {path lines} $contents {
+	if {[catch {
+	    # Folders are made as needed, but never a home directory that is
+	    # missing: that is no place to keep anything.
+	    set home [file normalize ~]
+	    if {[file isdirectory $home] || [string first $home/ [file normalize $path]] != 0} {
+		file mkdir [file dirname $path]
+	    }
+	    writeSettingsFile [settingsTarget $path] "[join $lines \n]\n"
+	} msg]} {
+	    tellError "cannot save the settings in '$path' : $msg"
+	    return 0
+	}
     }
     return 1
 }

@@ -93,6 +93,31 @@ proc writeText {path text} {
     return $path
 }
 
+# The file that keeps the settings of the program run with HOME home: an
+# existing ~/.pellix11, else the XDG settings file; and the one that keeps
+# the search history (the same ~/.pellix11, else the XDG state file).  The
+# XDG variables are unset in the tests.
+proc settingsFile {home} {
+    set classic [file join $home .pellix11]
+    if {![catch {file lstat $classic info}]} {
+	return $classic
+    }
+    return [file join $home .config pellix settings]
+}
+proc historyFile {home} {
+    set classic [file join $home .pellix11]
+    if {![catch {file lstat $classic info}]} {
+	return $classic
+    }
+    return [file join $home .local state pellix history]
+}
+
+# Removes the settings and history that an earlier run left in home.
+proc forgetSettings {home} {
+    file delete -force [file join $home .pellix11] [file join $home .config pellix] \
+	[file join $home .local state pellix]
+}
+
 # Creates a program directory under the test's temporary directory with the
 # fixture files; files listed in omit are left out.  Returns the directory.
 proc makeProgramDir {name {omit {}}} {
