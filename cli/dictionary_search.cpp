@@ -105,33 +105,27 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
 }
 
 bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::string *error) {
-    for (const std::string &text : options.required) context_.addRequire(text.c_str(), kAreaAnywhere);
-    for (const std::string &text : options.excluded) context_.addExclude(text.c_str(), kAreaAnywhere);
-    int32_t limit = options.maxHits >= 0 ? options.maxHits : INT32_MAX;
-    if (options.countOnly) limit = 0;
-    context_.setHitLimit(limit);
-
-    const char *query = options.query.c_str();
-    int32_t result;
-    switch (options.kind) {
-    case SearchKind::kPlain: result = context_.searchText(query, options.area); break;
-    case SearchKind::kApprox: result = context_.approxSearch(query, options.area); break;
-    default: result = context_.phoneticSearch(query, options.area); break;
-    }
-    if (result >= 0) {
-        *count = result;
+    SearchRequest request;
+    request.kind = options.kind;
+    request.area = static_cast<SearchArea>(options.area);
+    request.key = options.query;
+    for (const std::string &text : options.required) request.filters.push_back({true, text, kAreaAnywhere});
+    for (const std::string &text : options.excluded) request.filters.push_back({false, text, kAreaAnywhere});
+    request.limit = options.countOnly ? 0 : options.maxHits >= 0 ? options.maxHits : INT32_MAX;
+    const SearchResult result = runSearch(context_, request);
+    switch (result.error) {
+    case SearchError::kNone:
+        *count = result.count;
         return true;
-    }
-    if (result == -999) {
-        *error = "no rule table loaded";
-    } else if (result == -1) {
-        *error = "improper input '" + options.query + "': it gives no search key";
-    } else {
-        // -1 - p: the phonetic input cannot be converted from byte p on.
-        const size_t p = static_cast<size_t>(-1 - static_cast<int64_t>(result));
+    case SearchError::kNoTable: *error = "no rule table loaded"; break;
+    case SearchError::kNoKey: *error = "improper input '" + options.query + "': it gives no search key"; break;
+    case SearchError::kBadInput: {
+        const size_t p = result.inputPosition;
         *error = "improper input '" + options.query + "': cannot read '" +
-                 options.query.substr(p < options.query.size() ? p : options.query.size()) +
-                 "' as phonetics";
+                 options.query.substr(p < options.query.size() ? p : options.query.size()) + "' as phonetics";
+        break;
+    }
+    default: *error = searchFailureMessage(result); break;
     }
     return false;
 }

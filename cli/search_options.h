@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/search/search_area.h"
+#include "engine/search/search_request.h"
 
-enum class SearchKind { kPlain, kApprox, kPhonetic };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
 struct SearchOptions {

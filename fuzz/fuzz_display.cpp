@@ -35,14 +35,16 @@ struct Piece {
 
 std::vector<Piece> display(Tcl_Interp *interp, SearchContext &context, bool highlight) {
     Tcl_SetVar(interp, "Inserted", "", TCL_GLOBAL_ONLY);
-    Tcl_SetVar(interp, "txtwin", "rec", 0);
-    InsertScripts scripts;
-    makeInsertScripts(&scripts);
-    if (context.keyKind == 'W')
-        displayPlain(interp, context, scripts, highlight);
-    else
-        displaySpans(interp, context, scripts, highlight);
-    releaseInsertScripts(&scripts);
+    Tcl_Obj *widget = Tcl_NewStringObj("rec", -1);
+    Tcl_IncrRefCount(widget);
+    {
+        const InsertCommands commands(widget);
+        if (context.keyKind == 'W')
+            displayPlain(interp, context, commands, highlight);
+        else
+            displaySpans(interp, context, commands, highlight);
+    }
+    Tcl_DecrRefCount(widget);
     std::vector<Piece> pieces;
     Tcl_Obj *list = Tcl_GetVar2Ex(interp, "Inserted", nullptr, TCL_GLOBAL_ONLY);
     Tcl_Obj **items;

@@ -18,7 +18,7 @@
 #include "runtime/source_command.h"
 
 const AppCommand AppCommandTable[] = {
-    {"zolfen", DictionaryCmd},
+    {"zolfen", registerDictionaryCommand},
 };
 const int AppCommandTableSize = sizeof(AppCommandTable) / sizeof(AppCommandTable[0]);
 
@@ -146,7 +146,7 @@ int SetUp(Tcl_Interp *interp, const Startup &startup) {
     Et_GlobalEvalFormatted(interp, "set dir $tk_library;source $dir/tclIndex;unset dir");  // 14
 
     for (int i = 0; i < AppCommandTableSize; i++) {                            // 15
-        Tcl_CreateCommand(interp, AppCommandTable[i].name, AppCommandTable[i].proc, nullptr, nullptr);
+        AppCommandTable[i].registerIn(interp, AppCommandTable[i].name);
     }
     Tcl_LinkVar(interp, "Et_EvalTrace", reinterpret_cast<char *>(&Et_EvalTraceFlag), TCL_LINK_BOOLEAN);  // 16
     Tcl_SetVar(interp, "et_version", kVersion, TCL_GLOBAL_ONLY);               // 17

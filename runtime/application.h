@@ -3,10 +3,11 @@
 
 #include <tcl.h>
 
-// One application command: a name and its string-argument command procedure.
+// One application command: a name and the function that creates it (with its client data)
+// in an interpreter.
 struct AppCommand {
     const char *name;
-    Tcl_CmdProc *proc;
+    void (*registerIn)(Tcl_Interp *interp, const char *name);
 };
 extern const AppCommand AppCommandTable[];
 extern const int AppCommandTableSize;

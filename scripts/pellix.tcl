@@ -925,18 +925,14 @@ proc searchNow {searchType view mode what args} {
 	$view configure -cursor $cursor
 	return
     }
-    if {[catch {
-	zolfen hitmax $max
-	foreach filter $filters {
-	    zolfen {*}$filter
-	}
-	runSearch $view $searchType $what $mode
-    } n]} {
+    if {[catch {runSearch $view $searchType $what $mode $filters $max} report]} {
+	set n $report
 	set EngineSearch {}
 	searchFailed $view $n
 	catch {$view configure -cursor $cursor}
 	return
     }
+    set n [dict get $report count]
     # The view may have been closed while the search ran.
     if {![winfo exists $view]} {
 	return
@@ -969,13 +965,13 @@ proc searchNow {searchType view mode what args} {
     # A syllable of approximate input without a rule converts to nothing:
     # when one was left out, say what was searched.
     if {$searchType eq "approxsearch" && $n >= 0} {
-	set searched [zolfen searched]
+	set searched [dict get $report searched]
 	if {[string map {" " ""} $searched] ne [regsub -all {[ ,-]} $what ""]} {
 	    $label configure -text "[$label cget -text] (searched: $searched)"
 	}
 	# The entries found only with o and u taken as one come last: say
 	# how many there are.
-	set near [zolfen near]
+	set near [dict get $report near]
 	if {$near > 0} {
 	    $label configure -text "[$label cget -text] ($near found with o and u as one)"
 	}

@@ -1,29 +1,50 @@
-// The Tcl command `zolfen`: recognises the subcommand, checks the argument count,
-// converts the arguments and calls one operation of the single SearchContext or of the
-// display and export code. It holds no logic of its own beyond that dispatch.
+// The Tcl command `zolfen`: an object command whose subcommands are looked up in one table
+// and each run by one function. A subcommand checks its argument count, converts its
+// arguments and calls one operation of the search context (or of the display, export and
+// Tibetan code); it holds no search logic of its own.
 #include "engine/tcl/dictionary_command.h"
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/search/converted_header_search.h"
-#include "engine/tcl/result_display.h"
 #include "engine/search/search_area.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_request.h"
+#include "engine/tcl/result_display.h"
 #include "engine/tcl/tibetan_header_images.h"
 #include "engine/tcl/tibetan_image_command.h"
 #include "engine/tibetan/tibetan_script.h"
 
 namespace {
 
-// Created by the first call that passes the argument-count test; lives until the process
-// ends and is never destroyed.
-SearchContext *gContext = nullptr;
+/*
+ * DictionaryCommand --
+ *	The state of one `zolfen` command, its client data. Invariants: context is null
+ *	until the first call that names a subcommand, then set for the command's life;
+ *	progressScript is null or a command prefix held by one reference, and the context's
+ *	progress callback is set exactly while it is not null.
+ */
+struct DictionaryCommand {
+    Tcl_Interp *interp = nullptr;
+    std::unique_ptr<SearchContext> context;
+    Tcl_Obj *progressScript = nullptr;
+
+    ~DictionaryCommand() {
+        if (progressScript != nullptr) Tcl_DecrRefCount(progressScript);
+    }
+    SearchContext &engine() {
+        if (!context) context.reset(new SearchContext());
+        return *context;
+    }
+    void reportProgress(double fraction);
+};
+
+using Arguments = Tcl_Obj *const *;
 
 int commandError(Tcl_Interp *interp, const char *message) {
     Tcl_AppendResult(interp, message, static_cast<char *>(nullptr));
@@ -31,11 +52,11 @@ int commandError(Tcl_Interp *interp, const char *message) {
 }
 
 int setIntResult(Tcl_Interp *interp, int32_t n) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(n));
-    Tcl_AppendResult(interp, buffer, static_cast<char *>(nullptr));
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(static_cast<int>(n)));
     return TCL_OK;
 }
+
+const char *word(Tcl_Obj *obj) { return Tcl_GetString(obj); }
 
 /*
  * parseCount --
@@ -44,7 +65,6 @@ int setIntResult(Tcl_Interp *interp, int32_t n) {
  *	undefined): a huge limit means "no limit", a huge negative one "record nothing".
  */
 int32_t parseCount(const char *text) {
-    if (text == nullptr) return 0;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     while (std::isspace(*p)) ++p;
     bool negative = false;
@@ -59,21 +79,15 @@ int32_t parseCount(const char *text) {
     return static_cast<int32_t>(value);
 }
 
-// The script of `zolfen progress` (a command prefix; null for none) and the interpreter it
-// runs in.
-Tcl_Obj *gProgressScript = nullptr;
-Tcl_Interp *gProgressInterp = nullptr;
-
 /*
  * reportProgress --
  *	The search context's progress callback: evaluates the progress script with the
  *	fraction done appended, at the global level, keeping the interpreter's result. An error
  *	of the script is reported as a background error; a break stops the search.
  */
-void reportProgress(double fraction) {
-    Tcl_Obj *script = gProgressScript;
-    Tcl_Interp *interp = gProgressInterp;
-    if (script == nullptr || interp == nullptr) return;
+void DictionaryCommand::reportProgress(double fraction) {
+    Tcl_Obj *script = progressScript;
+    if (script == nullptr) return;
     Tcl_Preserve(interp);
     Tcl_IncrRefCount(script);
     Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
@@ -83,7 +97,7 @@ void reportProgress(double fraction) {
     if (code == TCL_OK) code = Tcl_EvalObjEx(interp, command, TCL_EVAL_GLOBAL);
     Tcl_DecrRefCount(command);
     if (code == TCL_BREAK) {
-        gContext->requestStop();
+        engine().requestStop();
     } else if (code == TCL_ERROR) {
         Tcl_BackgroundException(interp, code);
     }
@@ -92,65 +106,18 @@ void reportProgress(double fraction) {
     Tcl_Release(interp);
 }
 
-/*
- * progressSubcommand --
- *	zolfen progress ?SCRIPT? ?MS?: without arguments returns the progress script; with
- *	them sets it (empty: none) and, when given, the interval in milliseconds (a
- *	non-negative integer; 100 at start) after which, and then about as often, a long
- *	search evaluates it with the fraction done appended.
- * Results:
- *	TCL_OK, or TCL_ERROR with "bad interval".
- */
-int progressSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
-    if (argc < 3) {
-        if (gProgressScript != nullptr) Tcl_SetObjResult(interp, gProgressScript);
-        return TCL_OK;
+// The error of a search that could not finish: "search stopped" with the error code
+// {PELLIX STOPPED}, or the dictionary's message with {PELLIX DICTIONARY PATH MESSAGE}
+// (the hit list is empty then).
+int searchFailure(Tcl_Interp *interp, const SearchResult &result) {
+    const std::string message = searchFailureMessage(result);
+    if (result.error == SearchError::kStopped) {
+        Tcl_SetErrorCode(interp, "PELLIX", "STOPPED", static_cast<char *>(nullptr));
+    } else if (result.error == SearchError::kDictionaryChanged) {
+        Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", result.failurePath.c_str(), message.c_str(),
+                         static_cast<char *>(nullptr));
     }
-    if (argc >= 4) {
-        int ms;
-        if (Tcl_GetInt(nullptr, argv[3], &ms) != TCL_OK || ms < 0) return commandError(interp, "bad interval");
-        context.progressIntervalMs = static_cast<uint32_t>(ms);
-    }
-    if (gProgressScript != nullptr) Tcl_DecrRefCount(gProgressScript);
-    gProgressScript = nullptr;
-    context.progressCallback = nullptr;
-    if (argv[2][0] != '\0') {
-        gProgressScript = Tcl_NewStringObj(argv[2], -1);
-        Tcl_IncrRefCount(gProgressScript);
-        gProgressInterp = interp;
-        context.progressCallback = reportProgress;
-    }
-    return TCL_OK;
-}
-
-// Whether the subcommand, with argc words, leaves the engine's state as it is, so that it
-// may run while a search does (from the search's progress script).
-bool leavesStateAlone(const char *sub, int argc) {
-    static const char *const always[] = {"stop", "searched", "near", "totibetan", "towylie", "tibetanimage",
-                                         "tibetanmetrics", "tibetanfont", "tibetancache"};
-    for (const char *word : always)
-        if (std::strcmp(sub, word) == 0) return true;
-    // The forms that only tell.
-    static const char *const asking[] = {"progress", "order", "vowels", "dictionaries", "titles"};
-    for (const char *word : asking)
-        if (std::strcmp(sub, word) == 0) return argc < 3;
-    return false;
-}
-
-// The result of a search: its count, or the error "dictionary changed" when a dictionary
-// changed under it (the hit list is empty then), with the error code
-// {PELLIX DICTIONARY PATH MESSAGE} naming the dictionary.
-int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
-    if (context.searchFailure != nullptr) {
-        if (context.searchFailurePath.empty()) {
-            Tcl_SetErrorCode(interp, "PELLIX", "STOPPED", static_cast<char *>(nullptr));
-        } else {
-            Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", context.searchFailurePath.c_str(), context.searchFailure,
-                             static_cast<char *>(nullptr));
-        }
-        return commandError(interp, context.searchFailure);
-    }
-    return setIntResult(interp, count);
+    return commandError(interp, message.c_str());
 }
 
 /*
@@ -161,15 +128,16 @@ int searchResult(Tcl_Interp *interp, SearchContext &context, int32_t count) {
  * Results:
  *	TCL_OK, or TCL_ERROR with `message` for any other word (*value unchanged).
  */
-int twoWordSetting(Tcl_Interp *interp, int argc, const char *argv[], const char *off, const char *on,
+int twoWordSetting(Tcl_Interp *interp, int objc, Arguments objv, const char *off, const char *on,
                    const char *message, bool *value) {
-    if (argc < 3) {
+    if (objc < 3) {
         Tcl_AppendResult(interp, *value ? on : off, static_cast<char *>(nullptr));
         return TCL_OK;
     }
-    if (std::strcmp(argv[2], on) == 0) {
+    const char *given = word(objv[2]);
+    if (std::strcmp(given, on) == 0) {
         *value = true;
-    } else if (std::strcmp(argv[2], off) == 0) {
+    } else if (std::strcmp(given, off) == 0) {
         *value = false;
     } else {
         return commandError(interp, message);
@@ -183,6 +151,61 @@ int setListResult(Tcl_Interp *interp, const std::vector<std::string> &names) {
     return TCL_OK;
 }
 
+// The words objv[from, objc) as strings.
+std::vector<std::string> wordsFrom(int objc, Arguments objv, int from) {
+    std::vector<std::string> words;
+    for (int i = from; i < objc; ++i) words.emplace_back(word(objv[i]));
+    return words;
+}
+
+// ---- The subcommands: each gets the command's state and the whole word vector (objv[0]
+// ---- the command, objv[1] the subcommand). Minimum counts include both.
+
+int stopSubcommand(DictionaryCommand &command, Tcl_Interp *, int, Arguments) {
+    command.engine().requestStop();
+    return TCL_OK;
+}
+
+/*
+ * progressSubcommand --
+ *	zolfen progress ?SCRIPT? ?MS?: without arguments returns the progress script; with
+ *	them sets it (empty: none) and, when given, the interval in milliseconds (a
+ *	non-negative integer; 100 at start) after which, and then about as often, a long
+ *	search evaluates it with the fraction done appended.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "bad interval".
+ */
+int progressSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    SearchContext &context = command.engine();
+    if (objc < 3) {
+        if (command.progressScript != nullptr) Tcl_SetObjResult(interp, command.progressScript);
+        return TCL_OK;
+    }
+    if (objc >= 4) {
+        int ms;
+        if (Tcl_GetIntFromObj(nullptr, objv[3], &ms) != TCL_OK || ms < 0) {
+            return commandError(interp, "bad interval");
+        }
+        context.progressIntervalMs = static_cast<uint32_t>(ms);
+    }
+    if (command.progressScript != nullptr) Tcl_DecrRefCount(command.progressScript);
+    command.progressScript = nullptr;
+    context.progressCallback = nullptr;
+    if (word(objv[2])[0] != '\0') {
+        command.progressScript = Tcl_NewStringObj(word(objv[2]), -1);
+        Tcl_IncrRefCount(command.progressScript);
+        DictionaryCommand *state = &command;
+        context.progressCallback = [state](double fraction) { state->reportProgress(fraction); };
+    }
+    return TCL_OK;
+}
+
+// zolfen dictionary ?PATH?: maps PATH as the only dictionary; without it, only unloads.
+int dictionarySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    const char *message = command.engine().loadDictionary(objc >= 3 ? word(objv[2]) : nullptr);
+    return message ? commandError(interp, message) : TCL_OK;
+}
+
 /*
  * dictionariesSubcommand --
  *	zolfen dictionaries ?PATH ...?: with paths, makes them the dictionary list, all or
@@ -192,13 +215,14 @@ int setListResult(Tcl_Interp *interp, const std::vector<std::string> &names) {
  *	the error code {PELLIX DICTIONARY PATH MESSAGE} for the first file that cannot be
  *	mapped; the list is unchanged then.
  */
-int dictionariesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
-    if (argc < 3) {
+int dictionariesSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    SearchContext &context = command.engine();
+    if (objc < 3) {
         std::vector<std::string> paths;
         for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) paths.push_back(d->path());
         return setListResult(interp, paths);
     }
-    const std::vector<std::string> paths(argv + 2, argv + argc);
+    const std::vector<std::string> paths = wordsFrom(objc, objv, 2);
     size_t failed = 0;
     if (const char *message = context.loadDictionaries(paths, &failed)) {
         Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", paths[failed].c_str(), message, static_cast<char *>(nullptr));
@@ -216,13 +240,14 @@ int dictionariesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc,
  * Results:
  *	TCL_OK, or TCL_ERROR with "too many titles".
  */
-int titlesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const char *argv[]) {
-    if (argc < 3) {
+int titlesSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    SearchContext &context = command.engine();
+    if (objc < 3) {
         std::vector<std::string> names;
         for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) names.push_back(d->name());
         return setListResult(interp, names);
     }
-    std::vector<std::string> titles(argv + 2, argv + argc);
+    std::vector<std::string> titles = wordsFrom(objc, objv, 2);
     // A title is shown on one line and exported as one.
     for (std::string &title : titles)
         for (char &c : title)
@@ -231,165 +256,350 @@ int titlesSubcommand(Tcl_Interp *interp, SearchContext &context, int argc, const
     return TCL_OK;
 }
 
-}  // namespace
+// zolfen order ?file|best?: sets the order of the next searches' hits, or tells it.
+int orderSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    SearchContext &context = command.engine();
+    bool best = context.hitOrder == HitOrder::kBest;
+    const int code = twoWordSetting(interp, objc, objv, "file", "best", "bad order", &best);
+    context.setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
+    return code;
+}
+
+// zolfen vowels ?strict|together?: whether the next approximate searches also find, after
+// all other hits, the lines that hold the key only with o and u taken as one; without an
+// argument, tells.
+int vowelsSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    return twoWordSetting(interp, objc, objv, "strict", "together", "bad vowels", &command.engine().vowelsTogether);
+}
+
+// zolfen prepare MS ?approx|phonetic?: builds the converted headers ahead of the searches
+// for about MS milliseconds, those of the kind named first (approx when none is); 1 when
+// nothing is left to build, else 0.
+int prepareSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 3) return commandError(interp, "prepare: bad argc");
+    int ms;
+    if (Tcl_GetIntFromObj(nullptr, objv[2], &ms) != TCL_OK || ms < 0) return commandError(interp, "bad interval");
+    int first = LoadedDictionary::kApproxSlot;
+    if (objc >= 4 && std::strcmp(word(objv[3]), "phonetic") == 0) {
+        first = LoadedDictionary::kPhoneticSlot;
+    } else if (objc >= 4 && std::strcmp(word(objv[3]), "approx") != 0) {
+        return commandError(interp, "bad kind");
+    }
+    const bool done = prepareConvertedHeaders(command.engine(), static_cast<uint32_t>(ms), first);
+    return setIntResult(interp, done ? 1 : 0);
+}
+
+// zolfen hitmax ?N?: the most hits to record, read by the atoi rule; none is 0.
+int hitmaxSubcommand(DictionaryCommand &command, Tcl_Interp *, int objc, Arguments objv) {
+    command.engine().setHitLimit(objc >= 3 ? parseCount(word(objv[2])) : 0);
+    return TCL_OK;
+}
+
+// zolfen require TEXT AREA, zolfen exclude TEXT AREA: a refine filter (an empty text adds
+// none).
+int requireSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 4) return commandError(interp, "require: bad argc");
+    command.engine().addRequire(word(objv[2]), areaFromLetter(word(objv[3])));
+    return TCL_OK;
+}
+
+int excludeSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 4) return commandError(interp, "exclude: bad argc");
+    command.engine().addExclude(word(objv[2]), areaFromLetter(word(objv[3])));
+    return TCL_OK;
+}
 
 /*
- * DictionaryCmd --
- *	Procedure of the string-argument command `zolfen`.
+ * singleSearch --
+ *	zolfen search|approxsearch|phonsearch INPUT AREA: one search with the filters and the
+ *	hit limit set before (no reset).
  * Results:
- *	TCL_OK with the subcommand's result, or TCL_ERROR with exactly one of the command's
- *	messages ("bad argument count", "<subcommand>: bad argc", "bad command",
- *	"dictionary non initialised", "dictionary changed" from a search whose dictionary
- *	changed on disk and could not be read, "search stopped" from a search that `zolfen
- *	stop` ended, "search in progress" for a call that would change the engine's state
- *	while a search runs, or a loader's or the export's message).
- * Side effects:
- *	Creates the search context on the first call with a subcommand word; whatever the
- *	subcommand's operation does.
+ *	TCL_OK with the count or the negative code of unusable input (-999 no table, -1 no
+ *	key, -1 - p unreadable from byte p on); TCL_ERROR with "NAME: bad argc", or with
+ *	"dictionary changed" / "search stopped" (see searchFailure).
  */
-int DictionaryCmd(ClientData, Tcl_Interp *interp, int argc, const char *argv[]) {
-    if (argc < 2) return commandError(interp, "bad argument count");
-    if (gContext == nullptr) gContext = new SearchContext();
-    SearchContext &context = *gContext;
-    const char *sub = argv[1];
-    // Minimum counts below include the command word and the subcommand.
-
-    // A search is running and its progress script called back: nothing may change what
-    // the search works on.
-    if (context.searching() && !leavesStateAlone(sub, argc)) {
-        Tcl_SetErrorCode(interp, "PELLIX", "BUSY", static_cast<char *>(nullptr));
-        return commandError(interp, "search in progress");
-    }
-    if (std::strcmp(sub, "stop") == 0) {
-        context.requestStop();
-        return TCL_OK;
-    }
-    if (std::strcmp(sub, "progress") == 0) return progressSubcommand(interp, context, argc, argv);
-
-    if (std::strcmp(sub, "dictionary") == 0) {
-        // With no path argv[2] is the vector's terminating null: only unload.
-        const char *message = context.loadDictionary(argc >= 3 ? argv[2] : nullptr);
-        return message ? commandError(interp, message) : TCL_OK;
-    }
-    if (std::strcmp(sub, "dictionaries") == 0) return dictionariesSubcommand(interp, context, argc, argv);
-    if (std::strcmp(sub, "titles") == 0) return titlesSubcommand(interp, context, argc, argv);
-    if (std::strcmp(sub, "order") == 0) {
-        // zolfen order ?file|best?: sets the order of the next searches' hits, or tells it.
-        bool best = context.hitOrder == HitOrder::kBest;
-        const int code = twoWordSetting(interp, argc, argv, "file", "best", "bad order", &best);
-        context.setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
-        return code;
-    }
-    if (std::strcmp(sub, "vowels") == 0) {
-        // zolfen vowels ?strict|together?: whether the next approximate searches also find,
-        // after all other hits, the lines that hold the key only with o and u taken as one;
-        // without an argument, tells.
-        return twoWordSetting(interp, argc, argv, "strict", "together", "bad vowels", &context.vowelsTogether);
-    }
-    if (std::strcmp(sub, "prepare") == 0) {
-        // zolfen prepare MS ?approx|phonetic?: builds the converted headers ahead of the
-        // searches for about MS milliseconds, those of the kind named first (approx when
-        // none is); 1 when nothing is left to build, else 0.
-        if (argc < 3) return commandError(interp, "prepare: bad argc");
-        int ms;
-        if (Tcl_GetInt(nullptr, argv[2], &ms) != TCL_OK || ms < 0) return commandError(interp, "bad interval");
-        int first = LoadedDictionary::kApproxSlot;
-        if (argc >= 4 && std::strcmp(argv[3], "phonetic") == 0) {
-            first = LoadedDictionary::kPhoneticSlot;
-        } else if (argc >= 4 && std::strcmp(argv[3], "approx") != 0) {
-            return commandError(interp, "bad kind");
-        }
-        return setIntResult(interp, prepareConvertedHeaders(context, static_cast<uint32_t>(ms), first) ? 1 : 0);
-    }
-    if (std::strcmp(sub, "hitmax") == 0) {
-        context.setHitLimit(argc >= 3 ? parseCount(argv[2]) : 0);
-        return TCL_OK;
-    }
-    if (std::strcmp(sub, "require") == 0) {
-        if (argc < 4) return commandError(interp, "require: bad argc");
-        context.addRequire(argv[2], areaFromLetter(argv[3]));
-        return TCL_OK;
-    }
-    if (std::strcmp(sub, "exclude") == 0) {
-        if (argc < 4) return commandError(interp, "exclude: bad argc");
-        context.addExclude(argv[2], areaFromLetter(argv[3]));
-        return TCL_OK;
-    }
+int singleSearch(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv, SearchKind kind,
+                 const char *badArgc) {
+    if (objc < 4) return commandError(interp, badArgc);
+    SearchContext &context = command.engine();
+    const char *input = word(objv[2]);
+    const int area = areaFromLetter(word(objv[3]));
     // Each search sets searchFailure anew once it gets to scan.
     context.searchFailure = nullptr;
-    if (std::strcmp(sub, "search") == 0) {
-        if (argc < 4) return commandError(interp, "search: bad argc");
-        return searchResult(interp, context, context.searchText(argv[2], areaFromLetter(argv[3])));
+    int32_t count;
+    switch (kind) {
+    case SearchKind::kPlain: count = context.searchText(input, area); break;
+    case SearchKind::kApprox: count = context.approxSearch(input, area); break;
+    default: count = context.phoneticSearch(input, area); break;
     }
-    if (std::strcmp(sub, "phonsearch") == 0) {
-        if (argc < 4) return commandError(interp, "phonsearch: bad argc");
-        return searchResult(interp, context, context.phoneticSearch(argv[2], areaFromLetter(argv[3])));
+    if (context.searchFailure != nullptr) {
+        SearchResult failed;
+        failed.error = context.searchFailurePath.empty() ? SearchError::kStopped : SearchError::kDictionaryChanged;
+        failed.failurePath = context.searchFailurePath;
+        failed.failureMessage = context.searchFailure;
+        return searchFailure(interp, failed);
     }
-    if (std::strcmp(sub, "approxsearch") == 0) {
-        if (argc < 4) return commandError(interp, "approxsearch: bad argc");
-        return searchResult(interp, context, context.approxSearch(argv[2], areaFromLetter(argv[3])));
+    return setIntResult(interp, count);
+}
+
+int searchSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    return singleSearch(command, interp, objc, objv, SearchKind::kPlain, "search: bad argc");
+}
+
+int approxsearchSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    return singleSearch(command, interp, objc, objv, SearchKind::kApprox, "approxsearch: bad argc");
+}
+
+int phonsearchSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    return singleSearch(command, interp, objc, objv, SearchKind::kPhonetic, "phonsearch: bad argc");
+}
+
+// A refine filter given to `zolfen query` as the list {TEXT AREA}; false unless it is a
+// list of two words.
+bool readFilter(Tcl_Obj *value, bool require, SearchFilter *filter) {
+    int count;
+    Tcl_Obj **items;
+    if (Tcl_ListObjGetElements(nullptr, value, &count, &items) != TCL_OK || count != 2) return false;
+    filter->require = require;
+    filter->text = word(items[0]);
+    filter->area = static_cast<SearchArea>(areaFromLetter(word(items[1])));
+    return true;
+}
+
+/*
+ * querySubcommand --
+ *	zolfen query KIND AREA KEY ?-require {TEXT AREA}? ?-exclude {TEXT AREA}? ?-max N?:
+ *	one whole search — reset, hit limit (when -max is given), the filters in the order
+ *	given (each option may repeat), the search of KIND (plain, approx or phonetic).
+ * Results:
+ *	TCL_OK with the dict {count C searched S near N}: C as the single search commands
+ *	return it (negative for unusable input), S the syllables an approximate search used,
+ *	N its near matches. TCL_ERROR with "query: bad argc", "bad kind", "bad option",
+ *	"bad filter", "bad max", "dictionary non initialised", or a search failure as for
+ *	`zolfen search`; nothing is searched after an error of the arguments.
+ */
+int querySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 5 || (objc - 5) % 2 != 0) return commandError(interp, "query: bad argc");
+    static const char *const kKinds[] = {"plain", "approx", "phonetic", nullptr};
+    static const SearchKind kKindValues[] = {SearchKind::kPlain, SearchKind::kApprox, SearchKind::kPhonetic};
+    int kind;
+    if (Tcl_GetIndexFromObj(nullptr, objv[2], kKinds, "kind", TCL_EXACT, &kind) != TCL_OK) {
+        return commandError(interp, "bad kind");
     }
-    if (std::strcmp(sub, "phonetics") == 0) {
-        if (argc < 3) return commandError(interp, "phonetics: bad argc");
-        const char *message = context.loadPhoneticTable(argv[2]);
-        return message ? commandError(interp, message) : TCL_OK;
-    }
-    if (std::strcmp(sub, "approx") == 0) {
-        if (argc < 3) return commandError(interp, "approx Wylie: bad argc");
-        const char *message = context.loadApproxTable(argv[2]);
-        return message ? commandError(interp, message) : TCL_OK;
-    }
-    if (std::strcmp(sub, "display") == 0) {
-        if (argc < 3) return commandError(interp, "display: bad argc");
-        // Flags 0: `txtwin` goes into the caller's scope, where the scripts run too.
-        Tcl_SetVar(interp, "txtwin", argv[2], 0);
-        bool highlight = argc >= 4 && argv[3][0] == '1';
-        InsertScripts scripts;
-        makeInsertScripts(&scripts);
-        tibetan::TibetanHeaderImages tibetanImages(interp, argv[2]);
-        if (tibetanImages.active()) scripts.tibetan = &tibetanImages;
-        if (context.keyKind == 'W') {
-            displayPlain(interp, context, scripts, highlight);
-        } else {
-            displaySpans(interp, context, scripts, highlight);
+    SearchRequest request;
+    request.kind = kKindValues[kind];
+    request.area = static_cast<SearchArea>(areaFromLetter(word(objv[3])));
+    request.key = word(objv[4]);
+    static const char *const kOptions[] = {"-require", "-exclude", "-max", nullptr};
+    enum { kRequire, kExclude, kMax };
+    for (int i = 5; i < objc; i += 2) {
+        int option;
+        if (Tcl_GetIndexFromObj(nullptr, objv[i], kOptions, "option", TCL_EXACT, &option) != TCL_OK) {
+            return commandError(interp, "bad option");
         }
-        releaseInsertScripts(&scripts);
-        return TCL_OK;
-    }
-    if (std::strcmp(sub, "export") == 0) {
-        if (argc < 4) return commandError(interp, "export: bad argc");
-        return exportHits(interp, context, argv[3]);
-    }
-    if (std::strcmp(sub, "near") == 0) {
-        // How many hits of the last search are near matches (o and u taken as one).
-        return setIntResult(interp, context.nearMatchCount);
-    }
-    if (std::strcmp(sub, "searched") == 0) {
-        // The input syllables the last approximate search used, as typed.
-        Tcl_AppendResult(interp, context.approxSearched.c_str(), static_cast<char *>(nullptr));
-        return TCL_OK;
-    }
-    if (std::strcmp(sub, "reset") == 0) {
-        if (!context.reset()) return commandError(interp, "dictionary non initialised");
-        return TCL_OK;
-    }
-    if (std::strcmp(sub, "totibetan") == 0 || std::strcmp(sub, "towylie") == 0) {
-        bool toTibetan = std::strcmp(sub, "totibetan") == 0;
-        if (argc < 3) {
-            return commandError(interp, toTibetan ? "totibetan: bad argc" : "towylie: bad argc");
+        if (option == kMax) {
+            int max;
+            if (Tcl_GetIntFromObj(nullptr, objv[i + 1], &max) != TCL_OK) return commandError(interp, "bad max");
+            request.limit = max;
+            continue;
         }
-        tibetan::ScriptConversion converted =
-            toTibetan ? tibetan::wylieToTibetan(argv[2]) : tibetan::tibetanToWylie(argv[2]);
-        if (!converted.ok) return commandError(interp, converted.message.c_str());
-        Tcl_AppendResult(interp, converted.text.c_str(), static_cast<char *>(nullptr));
-        return TCL_OK;
+        SearchFilter filter;
+        if (!readFilter(objv[i + 1], option == kRequire, &filter)) return commandError(interp, "bad filter");
+        request.filters.push_back(filter);
     }
-    if (std::strcmp(sub, "tibetanimage") == 0) return TibetanImageSubcommand(interp, argc, argv);
-    if (std::strcmp(sub, "tibetanmetrics") == 0) return TibetanMetricsSubcommand(interp, argc, argv);
-    if (std::strcmp(sub, "tibetanfont") == 0) return TibetanFontSubcommand(interp, argc, argv);
-    if (std::strcmp(sub, "tibetancache") == 0) return TibetanCacheSubcommand(interp, argc, argv);
-    if (std::strcmp(sub, "tibetan") == 0) return TibetanSubcommand(interp, argc, argv);
-    if (std::strcmp(sub, "tibetanfamilies") == 0) return TibetanFamiliesSubcommand(interp, argc, argv);
-    if (std::strcmp(sub, "tibetanpending") == 0) return TibetanPendingSubcommand(interp, argc, argv);
-    return commandError(interp, "bad command");
+    const SearchResult result = runSearch(command.engine(), request);
+    if (result.error == SearchError::kNoDictionary || result.error == SearchError::kDictionaryChanged ||
+        result.error == SearchError::kStopped) {
+        return searchFailure(interp, result);
+    }
+    Tcl_Obj *answer = Tcl_NewDictObj();
+    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("count", -1), Tcl_NewIntObj(result.code()));
+    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("searched", -1),
+                   Tcl_NewStringObj(result.searched.data(), static_cast<int>(result.searched.size())));
+    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("near", -1), Tcl_NewIntObj(result.nearCount));
+    Tcl_SetObjResult(interp, answer);
+    return TCL_OK;
+}
+
+// zolfen phonetics PATH, zolfen approx PATH: load a rule table (a failed load keeps the
+// table held before).
+int phoneticsSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 3) return commandError(interp, "phonetics: bad argc");
+    const char *message = command.engine().loadPhoneticTable(word(objv[2]));
+    return message ? commandError(interp, message) : TCL_OK;
+}
+
+int approxSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 3) return commandError(interp, "approx Wylie: bad argc");
+    const char *message = command.engine().loadApproxTable(word(objv[2]));
+    return message ? commandError(interp, message) : TCL_OK;
+}
+
+/*
+ * displaySubcommand --
+ *	zolfen display WIDGET ?HIGHLIGHT? ?...?: inserts the recorded hits at the end of the
+ *	text widget WIDGET, highlighted when HIGHLIGHT begins with 1, each piece by the
+ *	command {WIDGET insert end TEXT TAG}. Errors of the insertions are ignored.
+ */
+int displaySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 3) return commandError(interp, "display: bad argc");
+    SearchContext &context = command.engine();
+    const bool highlight = objc >= 4 && word(objv[3])[0] == '1';
+    InsertCommands commands(objv[2]);
+    tibetan::TibetanHeaderImages tibetanImages(interp, word(objv[2]));
+    if (tibetanImages.active()) commands.tibetan = &tibetanImages;
+    if (context.keyKind == 'W') {
+        displayPlain(interp, context, commands, highlight);
+    } else {
+        displaySpans(interp, context, commands, highlight);
+    }
+    return TCL_OK;
+}
+
+// zolfen export MODE PATH: writes the recorded hits to PATH (MODE is not read).
+int exportSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 4) return commandError(interp, "export: bad argc");
+    return exportHits(interp, command.engine(), word(objv[3]));
+}
+
+// zolfen near: how many hits of the last search are near matches (o and u taken as one).
+int nearSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int, Arguments) {
+    return setIntResult(interp, command.engine().nearMatchCount);
+}
+
+// zolfen searched: the input syllables the last approximate search used, as typed.
+int searchedSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int, Arguments) {
+    const std::string &searched = command.engine().approxSearched;
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(searched.data(), static_cast<int>(searched.size())));
+    return TCL_OK;
+}
+
+// zolfen reset: empties the hit list and the filters; "dictionary non initialised" when
+// no dictionary is loaded (the lists are empty then too).
+int resetSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int, Arguments) {
+    if (!command.engine().reset()) return commandError(interp, "dictionary non initialised");
+    return TCL_OK;
+}
+
+// zolfen totibetan WYLIE, zolfen towylie TIBETAN: the conversions, or their message.
+int scriptConversion(Tcl_Interp *interp, int objc, Arguments objv, bool toTibetan) {
+    if (objc < 3) return commandError(interp, toTibetan ? "totibetan: bad argc" : "towylie: bad argc");
+    const tibetan::ScriptConversion converted =
+        toTibetan ? tibetan::wylieToTibetan(word(objv[2])) : tibetan::tibetanToWylie(word(objv[2]));
+    if (!converted.ok) return commandError(interp, converted.message.c_str());
+    Tcl_AppendResult(interp, converted.text.c_str(), static_cast<char *>(nullptr));
+    return TCL_OK;
+}
+
+int totibetanSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    return scriptConversion(interp, objc, objv, true);
+}
+
+int towylieSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    return scriptConversion(interp, objc, objv, false);
+}
+
+// The Tibetan image subcommands take their words as strings (argv[argc] null).
+template <int (*Run)(Tcl_Interp *, int, const char *[])>
+int withStrings(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    std::vector<const char *> argv;
+    argv.reserve(static_cast<size_t>(objc) + 1);
+    for (int i = 0; i < objc; ++i) argv.push_back(word(objv[i]));
+    argv.push_back(nullptr);
+    return Run(interp, objc, argv.data());
+}
+
+// Whether a subcommand may run while a search does (from the search's progress script):
+// never, always (it leaves the engine's state as it is), or only in its form without
+// arguments, which tells.
+enum class WhileSearching { kRefused, kAllowed, kAsking };
+
+struct Subcommand {
+    const char *name;  // first: the table is read by Tcl_GetIndexFromObjStruct
+    int (*run)(DictionaryCommand &, Tcl_Interp *, int, Arguments);
+    WhileSearching whileSearching;
+};
+
+const Subcommand kSubcommands[] = {
+    {"dictionary", dictionarySubcommand, WhileSearching::kRefused},
+    {"dictionaries", dictionariesSubcommand, WhileSearching::kAsking},
+    {"titles", titlesSubcommand, WhileSearching::kAsking},
+    {"reset", resetSubcommand, WhileSearching::kRefused},
+    {"hitmax", hitmaxSubcommand, WhileSearching::kRefused},
+    {"require", requireSubcommand, WhileSearching::kRefused},
+    {"exclude", excludeSubcommand, WhileSearching::kRefused},
+    {"search", searchSubcommand, WhileSearching::kRefused},
+    {"approxsearch", approxsearchSubcommand, WhileSearching::kRefused},
+    {"phonsearch", phonsearchSubcommand, WhileSearching::kRefused},
+    {"query", querySubcommand, WhileSearching::kRefused},
+    {"searched", searchedSubcommand, WhileSearching::kAllowed},
+    {"near", nearSubcommand, WhileSearching::kAllowed},
+    {"order", orderSubcommand, WhileSearching::kAsking},
+    {"vowels", vowelsSubcommand, WhileSearching::kAsking},
+    {"approx", approxSubcommand, WhileSearching::kRefused},
+    {"phonetics", phoneticsSubcommand, WhileSearching::kRefused},
+    {"prepare", prepareSubcommand, WhileSearching::kRefused},
+    {"progress", progressSubcommand, WhileSearching::kAsking},
+    {"stop", stopSubcommand, WhileSearching::kAllowed},
+    {"display", displaySubcommand, WhileSearching::kRefused},
+    {"export", exportSubcommand, WhileSearching::kRefused},
+    {"totibetan", totibetanSubcommand, WhileSearching::kAllowed},
+    {"towylie", towylieSubcommand, WhileSearching::kAllowed},
+    {"tibetan", withStrings<TibetanSubcommand>, WhileSearching::kRefused},
+    {"tibetanimage", withStrings<TibetanImageSubcommand>, WhileSearching::kAllowed},
+    {"tibetanmetrics", withStrings<TibetanMetricsSubcommand>, WhileSearching::kAllowed},
+    {"tibetanfont", withStrings<TibetanFontSubcommand>, WhileSearching::kAllowed},
+    {"tibetancache", withStrings<TibetanCacheSubcommand>, WhileSearching::kAllowed},
+    {"tibetanfamilies", withStrings<TibetanFamiliesSubcommand>, WhileSearching::kRefused},
+    {"tibetanpending", withStrings<TibetanPendingSubcommand>, WhileSearching::kRefused},
+    {nullptr, nullptr, WhileSearching::kRefused},
+};
+
+/*
+ * dictionaryObjCmd --
+ *	The procedure of `zolfen`: finds the subcommand (compared whole, case-sensitively) and
+ *	runs it.
+ * Results:
+ *	The subcommand's, or TCL_ERROR with "bad argument count" (no subcommand word; the
+ *	search context is not made then), "search in progress" with the error code
+ *	{PELLIX BUSY} for a call that would change the engine's state while a search runs
+ *	(an unknown word included), or "bad command".
+ */
+int dictionaryObjCmd(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    if (objc < 2) return commandError(interp, "bad argument count");
+    DictionaryCommand &command = *static_cast<DictionaryCommand *>(clientData);
+    const SearchContext &context = command.engine();
+    int index;
+    const bool known = Tcl_GetIndexFromObjStruct(nullptr, objv[1], kSubcommands, sizeof(Subcommand), "subcommand",
+                                                 TCL_EXACT, &index) == TCL_OK;
+    // A search is running and its progress script called back: nothing may change what
+    // the search works on.
+    if (context.searching()) {
+        const WhileSearching rule = known ? kSubcommands[index].whileSearching : WhileSearching::kRefused;
+        if (rule == WhileSearching::kRefused || (rule == WhileSearching::kAsking && objc >= 3)) {
+            Tcl_SetErrorCode(interp, "PELLIX", "BUSY", static_cast<char *>(nullptr));
+            return commandError(interp, "search in progress");
+        }
+    }
+    if (!known) return commandError(interp, "bad command");
+    // A subcommand may delete the command (its script may): the state stays until it
+    // returns.
+    Tcl_Preserve(clientData);
+    const int code = kSubcommands[index].run(command, interp, objc, objv);
+    Tcl_Release(clientData);
+    return code;
+}
+
+void freeDictionaryCommand(char *clientData) { delete reinterpret_cast<DictionaryCommand *>(clientData); }
+
+void deleteDictionaryCommand(ClientData clientData) {
+    Tcl_EventuallyFree(clientData, freeDictionaryCommand);
+}
+
+}  // namespace
+
+void registerDictionaryCommand(Tcl_Interp *interp, const char *name) {
+    DictionaryCommand *command = new DictionaryCommand();
+    command->interp = interp;
+    Tcl_CreateObjCommand(interp, name, dictionaryObjCmd, command, deleteDictionaryCommand);
 }

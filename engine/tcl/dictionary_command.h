@@ -3,5 +3,11 @@
 
 #include <tcl.h>
 
-// String-argument command procedure registered as `zolfen` (no client data).
-int DictionaryCmd(ClientData clientData, Tcl_Interp *interp, int argc, const char *argv[]);
+/*
+ * registerDictionaryCommand --
+ *	Creates the command `name` (the program and the extension call it "zolfen") in
+ *	interp, with its own engine state as client data: the search context (made by the
+ *	first call that names a subcommand) and the progress script. The state is freed when
+ *	the command is deleted.
+ */
+void registerDictionaryCommand(Tcl_Interp *interp, const char *name);

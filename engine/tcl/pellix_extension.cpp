@@ -13,8 +13,8 @@ extern "C" {
 
 /*
  * Pellix_Init --
- *	Initialises the stub tables and registers `zolfen` exactly as the runtime does: a
- *	string-argument command without client data or delete procedure.
+ *	Initialises the stub tables and registers `zolfen` exactly as the runtime does
+ *	(registerDictionaryCommand).
  * Results:
  *	TCL_OK, or TCL_ERROR when the interpreter is not Tcl 8.6 (or Tk, loaded, not 8.6).
  * Side effects:
@@ -28,7 +28,7 @@ int Pellix_Init(Tcl_Interp *interp) {
     } else {
         Tcl_ResetResult(interp);  // drop "package Tk is not present"
     }
-    Tcl_CreateCommand(interp, "zolfen", DictionaryCmd, nullptr, nullptr);
+    registerDictionaryCommand(interp, "zolfen");
     return Tcl_PkgProvide(interp, "pellix", "1.0");
 }
 

@@ -15,33 +15,33 @@
 
 namespace {
 
-Tcl_Obj *newScript(const char *text) {
+Tcl_Obj *heldWord(const char *text) {
     Tcl_Obj *obj = Tcl_NewStringObj(text, -1);
     Tcl_IncrRefCount(obj);
     return obj;
 }
 
-void releaseScript(Tcl_Obj **obj) {
-    if (*obj != nullptr) Tcl_DecrRefCount(*obj);
-    *obj = nullptr;
-}
-
 }  // namespace
 
-void makeInsertScripts(InsertScripts *s) {
-    s->wylieEntry = newScript("$txtwin insert end $txt WylieEntry");
-    s->wylieHigh = newScript("$txtwin insert end $txt WylieHigh");
-    s->definition = newScript("$txtwin insert end $txt Definition");
-    s->defHigh = newScript("$txtwin insert end $txt DefHigh");
-    s->dictHeading = newScript("$txtwin insert end $txt DictHeading");
+InsertCommands::InsertCommands(Tcl_Obj *widget)
+    : widget_(widget), insert_(heldWord("insert")), end_(heldWord("end")),
+      tags_{heldWord("WylieEntry"), heldWord("WylieHigh"), heldWord("Definition"), heldWord("DefHigh"),
+            heldWord("DictHeading")} {
+    Tcl_IncrRefCount(widget_);
 }
 
-void releaseInsertScripts(InsertScripts *s) {
-    releaseScript(&s->wylieEntry);
-    releaseScript(&s->wylieHigh);
-    releaseScript(&s->definition);
-    releaseScript(&s->defHigh);
-    releaseScript(&s->dictHeading);
+InsertCommands::~InsertCommands() {
+    for (Tcl_Obj *obj : tags_) Tcl_DecrRefCount(obj);
+    Tcl_DecrRefCount(end_);
+    Tcl_DecrRefCount(insert_);
+    Tcl_DecrRefCount(widget_);
+}
+
+void InsertCommands::insert(Tcl_Interp *interp, Tcl_Obj *piece, InsertTag tag) const {
+    Tcl_Obj *words[] = {widget_, insert_, end_, piece, tags_[static_cast<int>(tag)]};
+    Tcl_IncrRefCount(piece);
+    (void)Tcl_EvalObjv(interp, 5, words, 0);
+    Tcl_DecrRefCount(piece);
 }
 
 bool isTclUtf8(const char *bytes, size_t length) {
@@ -105,8 +105,8 @@ bool isUtf8WithNul(const char *bytes, size_t length) {
 enum class PieceBytes { kDetect, kLatin1 };
 
 // One insertion of at most INT_MAX bytes (Tcl's string length type).
-void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
-                 PieceBytes bytes) {
+void insertChunk(Tcl_Interp *interp, const InsertCommands &commands, InsertTag tag, const char *text,
+                 size_t length, PieceBytes bytes) {
     Tcl_Obj *piece;
     if (bytes == PieceBytes::kDetect && isTclUtf8(text, length)) {
         piece = Tcl_NewStringObj(text, static_cast<int>(length));
@@ -132,24 +132,21 @@ void insertChunk(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t l
         Tcl_DStringFree(&converted);
         if (latin1 != nullptr) Tcl_FreeEncoding(latin1);
     }
-    // Flags 0: the variable and the script both live in the scope that called the command.
-    Tcl_SetVar2Ex(interp, "txt", nullptr, piece, 0);
-    (void)Tcl_EvalObjEx(interp, script, 0);
+    commands.insert(interp, piece, tag);
 }
 
-// Sets `txt` to text[0, length) and evaluates script in the current scope; errors of the
-// script are ignored. The piece is handed over whole. With kDetect, bytes that are valid
+// Inserts text[0, length) under tag; errors of the insertion are ignored. The piece is handed over whole. With kDetect, bytes that are valid
 // UTF-8 pass as they stand (a NUL byte among them becomes Tcl's C0 80); any other piece
 // (a Latin-1 dictionary) is converted from ISO 8859-1 first, because Tcl strings are
 // UTF-8 and Tk renders raw Latin-1 bytes unreliably.
-void insertPieceAs(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t length,
-                   PieceBytes bytes) {
+void insertPieceAs(Tcl_Interp *interp, const InsertCommands &commands, InsertTag tag, const char *text,
+                   size_t length, PieceBytes bytes) {
     // A piece is never cut: one beyond what a Tcl string can hold (a line of gigabytes)
     // goes in as several consecutive insertions.
     const size_t kMaxChunk = size_t{1} << 30;
     do {
         size_t n = length < kMaxChunk ? length : kMaxChunk;
-        insertChunk(interp, script, text, n, bytes);
+        insertChunk(interp, commands, tag, text, n, bytes);
         text += n;
         length -= n;
     } while (length > 0);
@@ -157,29 +154,29 @@ void insertPieceAs(Tcl_Interp *interp, Tcl_Obj *script, const char *text, size_t
 
 const char kNewline[] = "\n";
 
-// Inserts pieces of the hit list that was current when it was made. An insertion script
+// Inserts pieces of the hit list that was current when it was made. An insertion
 // may itself run `zolfen reset` or another search, which frees those hits: from then on
 // `put` inserts nothing and reports false, so the display stops instead of reading freed
 // text.
 class HitInserter {
 public:
-    HitInserter(Tcl_Interp *interp, const SearchContext &context)
-        : interp_(interp), context_(context), version_(context.hitListVersion) {}
+    HitInserter(Tcl_Interp *interp, const SearchContext &context, const InsertCommands &commands)
+        : interp_(interp), context_(context), commands_(commands), version_(context.hitListVersion) {}
 
     // True while the hits being shown still exist.
     bool live() const { return context_.hitListVersion == version_; }
 
-    // Inserts text[0, length) with script; false when the hits are gone (before or after).
-    bool put(Tcl_Obj *script, const char *text, size_t length,
-             PieceBytes bytes = PieceBytes::kDetect) const {
+    // Inserts text[0, length) under tag; false when the hits are gone (before or after).
+    bool put(InsertTag tag, const char *text, size_t length, PieceBytes bytes = PieceBytes::kDetect) const {
         if (!live()) return false;
-        insertPieceAs(interp_, script, text, length, bytes);
+        insertPieceAs(interp_, commands_, tag, text, length, bytes);
         return live();
     }
 
 private:
     Tcl_Interp *interp_;
     const SearchContext &context_;
+    const InsertCommands &commands_;
     const uint32_t version_;
 };
 
@@ -191,12 +188,12 @@ inline PieceBytes piecesOf(const TextHighlights &h) { return h.utf8 ? PieceBytes
 /*
  * insertHighlighted --
  *	Inserts text[0, length) in pieces: its highlights (the occurrences of the key) with
- *	the high script, the text between them with the plain script; no empty piece.
+ *	the high tag, the text between them with the plain tag; no empty piece.
  * Results:
  *	False when the hits went away during an insertion (the text may be gone too).
  */
 bool insertHighlighted(const HitInserter &out, const char *text, size_t length, const TextHighlights &h,
-                       Tcl_Obj *plain, Tcl_Obj *high) {
+                       InsertTag plain, InsertTag high) {
     const PieceBytes bytes = piecesOf(h);
     size_t position = 0;
     for (const Highlight &mark : h.marks) {
@@ -211,81 +208,81 @@ bool insertHighlighted(const HitInserter &out, const char *text, size_t length, 
 }
 
 // The header's Tibetan script, right after the header's text, when the display shows it.
-void insertTibetanAfterHeader(const InsertScripts &s, const TextNode *header) {
+void insertTibetanAfterHeader(const InsertCommands &s, const TextNode *header) {
     if (s.tibetan != nullptr) s.tibetan->afterHeader(header->text, header->length);
 }
 
 /*
  * insertSourceHeading --
  *	Before the first hit of each dictionary, when the hits came from more than one:
- *	inserts the dictionary's name and a newline with the DictHeading script.
+ *	inserts the dictionary's name and a newline under the tag DictHeading.
  * Results:
  *	False when the hits went away during the insertion.
  * Side effects:
  *	*shown becomes the source of the hit (starts as -1: none shown yet).
  */
 bool insertSourceHeading(const HitInserter &out, const SearchContext &context, const TextNode *hit,
-                         const InsertScripts &s, int64_t *shown) {
+                         int64_t *shown) {
     const std::vector<std::string> &names = context.hitSourceNames;
     if (names.size() < 2 || hit->source == *shown) return true;
     *shown = hit->source;
     // A copy: the insertion may run a search that replaces the names.
     const std::string line = (hit->source < names.size() ? names[hit->source] : std::string()) + "\n";
-    return out.put(s.dictHeading, line.data(), line.size());
+    return out.put(InsertTag::kDictHeading, line.data(), line.size());
 }
 
 }  // namespace
 
-void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
+void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertCommands &s,
                   bool highlight) {
-    // The highlighter keeps a copy of the key: an insertion script may search again and
+    // The highlighter keeps a copy of the key: an insertion may search again and
     // free the context's.
     const HitHighlighter highlighter =
         HitHighlighter::forKey(context.key, context.key ? static_cast<size_t>(context.keyLength) : 0);
     TextHighlights marks;
-    const HitInserter out(interp, context);
+    const HitInserter out(interp, context, s);
     context.rewindHits();
     const TextNode *header;
     const TextNode *definition;
     int64_t shownSource = -1;
     while (out.live() && context.nextHit(&header, &definition)) {
-        if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
+        if (!insertSourceHeading(out, context, header, &shownSource)) break;
         bool ok;
         if (highlight) {
             highlighter.header(header->text, header->length, header->encoding, 0, 0, &marks);
-            ok = insertHighlighted(out, header->text, header->length, marks, s.wylieEntry, s.wylieHigh);
+            ok = insertHighlighted(out, header->text, header->length, marks, InsertTag::kWylieEntry, InsertTag::kWylieHigh);
         } else {
-            ok = out.put(s.wylieEntry, header->text, header->length);
+            ok = out.put(InsertTag::kWylieEntry, header->text, header->length);
         }
         if (ok) insertTibetanAfterHeader(s, header);
-        ok = ok && out.put(s.wylieEntry, kNewline, 1);
+        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
         // The definition is read only while the hits are still there.
         if (ok) {
             if (highlight) {
                 highlighter.definition(definition->text, definition->length, definition->encoding, &marks);
-                ok = insertHighlighted(out, definition->text, definition->length, marks, s.definition,
-                                       s.defHigh);
+                ok = insertHighlighted(out, definition->text, definition->length, marks, InsertTag::kDefinition,
+                                       InsertTag::kDefHigh);
             } else {
-                ok = out.put(s.definition, definition->text, definition->length);
+                ok = out.put(InsertTag::kDefinition, definition->text, definition->length);
             }
         }
-        ok = ok && out.put(s.wylieEntry, kNewline, 1);
+        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
         if (!ok) break;
     }
 }
 
-void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &s,
+void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertCommands &s,
                   bool highlight) {
     const HitHighlighter highlighter = HitHighlighter::forSpans();
     TextHighlights marks;
-    const HitInserter out(interp, context);
+    const HitInserter out(interp, context, s);
     context.rewindHits();
     const TextNode *header;
     const TextNode *definition;
     int32_t spanStart = 0, spanLength = 0;
     int64_t shownSource = -1;
     while (out.live() && context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
-        if (!insertSourceHeading(out, context, header, s, &shownSource)) break;
+        if (!insertSourceHeading(out, context, header, &shownSource)) break;
         const char *text = header->text;
         const size_t n = header->length;
         bool ok;
@@ -294,16 +291,16 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScript
             const Highlight span = marks.marks.front();
             const PieceBytes bytes = piecesOf(marks);
             // Always three pieces, empty ones included: before, covered, after.
-            ok = out.put(s.wylieEntry, text, span.start, bytes) &&
-                 out.put(s.wylieHigh, text + span.start, span.length, bytes) &&
-                 out.put(s.wylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
+            ok = out.put(InsertTag::kWylieEntry, text, span.start, bytes) &&
+                 out.put(InsertTag::kWylieHigh, text + span.start, span.length, bytes) &&
+                 out.put(InsertTag::kWylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
         } else {
-            ok = out.put(s.wylieEntry, text, n);
+            ok = out.put(InsertTag::kWylieEntry, text, n);
         }
         if (ok) insertTibetanAfterHeader(s, header);
-        ok = ok && out.put(s.wylieEntry, kNewline, 1) &&
-             out.put(s.definition, definition->text, definition->length) &&
-             out.put(s.wylieEntry, kNewline, 1);
+        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1) &&
+             out.put(InsertTag::kDefinition, definition->text, definition->length) &&
+             out.put(InsertTag::kWylieEntry, kNewline, 1);
         if (!ok) break;
     }
 }

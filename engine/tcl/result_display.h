@@ -1,9 +1,9 @@
 // Showing the recorded hits in a Tk text widget (`zolfen display`) and writing them to a
 // file (`zolfen export`).
 //
-// The display never builds widget content itself: every piece of text is set as the
-// variable `txt` in the caller's scope and one of four prepared scripts appends it to the
-// widget named by `txtwin` under a text tag the application has configured.
+// The display never builds widget content itself: every piece of text is appended by the
+// widget's own command, {WIDGET insert end TEXT TAG}, under a text tag the application has
+// configured. Nothing goes through the caller's variables.
 #pragma once
 
 #include <tcl.h>
@@ -15,20 +15,41 @@ namespace tibetan {
 class TibetanHeaderImages;
 }
 
-// The four insertion scripts; they live from makeInsertScripts to releaseInsertScripts,
-// i.e. for one display call, so each is parsed once however many hits there are.
-struct InsertScripts {
-    Tcl_Obj *wylieEntry = nullptr;  // headers and both line separators
-    Tcl_Obj *wylieHigh = nullptr;   // highlighted parts of a header
-    Tcl_Obj *definition = nullptr;  // definitions
-    Tcl_Obj *defHigh = nullptr;     // highlighted parts of a definition
-    Tcl_Obj *dictHeading = nullptr; // the line that names a dictionary before its hits
-    // Tibetan script after each header, when the display shows it (else null).
-    tibetan::TibetanHeaderImages *tibetan = nullptr;
+// The tags the pieces are inserted under.
+enum class InsertTag {
+    kWylieEntry,   // headers and both line separators
+    kWylieHigh,    // highlighted parts of a header
+    kDefinition,   // definitions
+    kDefHigh,      // highlighted parts of a definition
+    kDictHeading,  // the line that names a dictionary before its hits
 };
 
-void makeInsertScripts(InsertScripts *scripts);
-void releaseInsertScripts(InsertScripts *scripts);
+/*
+ * InsertCommands --
+ *	The words of the insertion command for one display call: the widget, "insert",
+ *	"end" and the five tag names, each made once and held by one reference for the
+ *	object's life, so that the pieces of however many hits share them.
+ */
+class InsertCommands {
+public:
+    explicit InsertCommands(Tcl_Obj *widget);
+    ~InsertCommands();
+    InsertCommands(const InsertCommands &) = delete;
+    InsertCommands &operator=(const InsertCommands &) = delete;
+
+    // Evaluates {widget insert end piece tag} in the current scope; its result and any
+    // error stay in interp (the display ignores them).
+    void insert(Tcl_Interp *interp, Tcl_Obj *piece, InsertTag tag) const;
+
+    // Tibetan script after each header, when the display shows it (else null).
+    tibetan::TibetanHeaderImages *tibetan = nullptr;
+
+private:
+    Tcl_Obj *widget_;
+    Tcl_Obj *insert_;
+    Tcl_Obj *end_;
+    Tcl_Obj *tags_[5];
+};
 
 // True when bytes[0, length) are UTF-8 as Tcl keeps it internally: well formed, no NUL,
 // no overlong form, no surrogate, nothing above U+10FFFF.
@@ -45,9 +66,9 @@ bool isTclUtf8(const char *bytes, size_t length);
 // highlight that begins or ends inside one takes in the whole character), Latin-1 text is
 // converted piece by piece as Latin-1. Should an insertion script reset or search again,
 // the display stops, since the hits it was showing are gone.
-void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertScripts &scripts,
+void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertCommands &commands,
                   bool highlight);
-void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertScripts &scripts,
+void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertCommands &commands,
                   bool highlight);
 
 // Writes one line "header TAB definition LF" per recorded hit to path (created or

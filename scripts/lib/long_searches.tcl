@@ -38,17 +38,27 @@ proc searchProgress {fraction} {
 }
 
 # runSearch --
-#	Runs zolfen searchType what mode for view, noting that the view's
-#	search runs; afterwards the work that waited for it goes on.
+#	Runs one whole search for view (zolfen query): searchType (search,
+#	approxsearch or phonsearch) for what in area mode, with filters (a
+#	list of {require|exclude text area}) and the hit limit max, noting
+#	that the view's search runs; afterwards the work that waited for it
+#	goes on.
 #
 # Results:
-#	The search's count; its error is passed on.
+#	The dict of zolfen query (count, searched, near); its error is passed
+#	on.
 
-proc runSearch {view searchType what mode} {
+proc runSearch {view searchType what mode filters max} {
     global SearchRunning
+    set kind [dict get {search plain approxsearch approx phonsearch phonetic} $searchType]
+    set options [list -max $max]
+    foreach filter $filters {
+	lassign $filter refine text area
+	lappend options -$refine [list $text $area]
+    }
     set SearchRunning $view
     try {
-	return [zolfen $searchType $what $mode]
+	return [zolfen query $kind $mode $what {*}$options]
     } finally {
 	set SearchRunning ""
 	after idle runEngineQueue
