@@ -73,6 +73,9 @@ public:
     // false.
     void forEachHit(const std::function<bool(const PrintableHit &)> &emit);
 
+    // The engine's state, with the dictionaries mapped by prepare (a split reads them).
+    SearchContext &context() { return context_; }
+
 private:
     SearchContext context_;
 };

@@ -13,6 +13,7 @@
 #include "cli/hit_printer.h"
 #include "cli/search_options.h"
 #include "cli/settings_file.h"
+#include "cli/text_split.h"
 #include "runtime/platform/program_location.h"
 
 #ifndef PELLIX_VERSION
@@ -86,6 +87,11 @@ int main(int argc, char *argv[]) {
     DictionarySearch &search = *kept;
     std::string error;
     if (!search.prepare(options, files, &error)) return fail(error);
+    if (options.split) {
+        bool found = false;
+        if (!PrintTextSplit(search.context(), options.query, out, &found, &error)) return fail(error);
+        return finish(out, found ? kMatched : kNoMatch);
+    }
     int32_t count = 0;
     if (!search.run(options, &count, &error)) return fail(error);
 

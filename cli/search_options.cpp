@@ -100,17 +100,33 @@ public:
             }
         }
         if (options_->action != SearchOptions::kSearch) return;
+        if (options_->split) refuseBesideSplit();
+        if (options_->action != SearchOptions::kSearch) return;
         if (operands.empty()) {
-            fail("no query given");
+            fail(options_->split ? "no text given to split" : "no query given");
         } else if (operands.size() > 1) {
-            fail("more than one query given ('" + operands[1] +
-                 "'); quote a query of several words");
+            fail(std::string(options_->split ? "more than one text given ('" : "more than one query given ('") +
+                 operands[1] + (options_->split ? "'); quote a text of several words" : "'); quote a query of several words"));
         } else {
             options_->query = operands[0];
         }
     }
 
 private:
+    // The options of a search that a split has no use for are mistakes beside --split.
+    void refuseBesideSplit() {
+        const SearchOptions defaults;
+        const char *other = options_->countOnly                   ? "-c"
+                            : options_->kind != defaults.kind     ? "-k"
+                            : options_->area != defaults.area     ? "-a"
+                            : !options_->required.empty()         ? "-r"
+                            : !options_->excluded.empty()         ? "-x"
+                            : options_->maxHits != defaults.maxHits ? "-n"
+                            : !options_->table.empty()            ? "--table"
+                                                                  : nullptr;
+        if (other != nullptr) fail(std::string("option ") + other + " cannot be used with --split");
+    }
+
     void choose(bool found, const char *what, const std::string &word) {
         if (!found) fail(std::string("unknown ") + what + " '" + word + "'");
     }
@@ -124,6 +140,8 @@ private:
             if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kHelp;
         } else if (name == "--version" && !equals) {
             if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kVersion;
+        } else if (name == "--split" && !equals) {
+            options_->split = true;
         } else if (name == "--table") {
             if (longValue(i, attached, "--table", &v)) options_->table = v;
         } else if (name == "--order") {
@@ -216,7 +234,7 @@ SearchOptions ParseSearchOptions(int argc, const char *const argv[]) {
     return options;
 }
 
-const char kSearchSynopsis[] = "Usage: pellix-search [OPTION]... QUERY";
+const char kSearchSynopsis[] = "Usage: pellix-search [OPTION]... QUERY\n   or: pellix-search [-d DICTIONARY]... --split TEXT";
 
 void PrintSearchUsage(std::FILE *out) {
     std::fprintf(out, "%s\n", kSearchSynopsis);
@@ -242,6 +260,9 @@ void PrintSearchUsage(std::FILE *out) {
         "                 entries that match with o and u as one) or strict\n"
         "  --color=WHEN   highlight matches: auto (when writing to a terminal, the default),\n"
         "                 always or never\n"
+        "  --split        read QUERY as a Tibetan text (script or Wylie) and print its\n"
+        "                 words, one a line: Wylie, TAB, word, particle or unknown,\n"
+        "                 TAB, the first definition the dictionaries give (or nothing)\n"
         "  --help         show this help and exit\n"
         "  --version      show the version and exit\n"
         "\n"

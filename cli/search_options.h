@@ -4,6 +4,7 @@
 //                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY]... [--table FILE]
 //                 [--order=best|file] [--vowels=together|strict]
 //                 [--color=auto|always|never] QUERY
+//   pellix-search [-d DICTIONARY]... --split TEXT
 //   pellix-search --help | --version
 #pragma once
 
@@ -37,6 +38,7 @@ struct SearchOptions {
     bool vowelsGiven = false;
     std::string table;                  // --table: empty for the default
     ColorChoice color = ColorChoice::kAuto;
+    bool split = false;                 // --split: the query is a text to split into words
     std::string query;
 };
 

@@ -33,6 +33,22 @@ TEST(SearchOptions, Defaults) {
     EXPECT_EQ(o.query, "ka");
 }
 
+TEST(SearchOptions, SplitTakesATextAndOnlyTheDictionaries) {
+    const SearchOptions o = Parse({"-d", "/d.txt", "--split", "bla ma la"});
+    EXPECT_EQ(o.action, SearchOptions::kSearch) << o.error;
+    EXPECT_TRUE(o.split);
+    EXPECT_EQ(o.query, "bla ma la");
+    EXPECT_EQ(o.dictionaries, (std::vector<std::string>{"/d.txt"}));
+    EXPECT_FALSE(Parse({"ka"}).split);
+    for (const char *other : {"-c", "-kapprox", "-aanywhere", "-rx", "-xy", "-n3", "--table=t.pho"}) {
+        const SearchOptions wrong = Parse({"--split", other, "bla"});
+        EXPECT_EQ(wrong.action, SearchOptions::kUsageError) << other;
+        EXPECT_NE(wrong.error.find("cannot be used with --split"), std::string::npos) << wrong.error;
+    }
+    EXPECT_EQ(Parse({"--split=x", "bla"}).action, SearchOptions::kUsageError);
+    EXPECT_EQ(Parse({"--split"}).error, "no text given to split");
+}
+
 TEST(SearchOptions, EveryOptionInBothSpellings) {
     const SearchOptions o = Parse({"-k", "phonetic", "-adefinition", "-r", "one", "-rtwo", "-x",
                                    "three", "-n", "7", "-c", "-d", "/d.txt", "--table", "/t.pho",
