@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon pellix_bench_split >/dev/null
 
 DATA="$BUILD/bench-data"
 mkdir -p "$DATA"
@@ -53,6 +53,14 @@ tclsh bench/search_command_bench.tcl "$BUILD/pellix_bench_process_time" "$BUILD/
 echo
 echo "== Approximate and phonetic searches with the shipped tables: before the converted-header caches, the first search (building them) and later ones, vs rg -ic the (median of 5 runs), and the caches' memory"
 "$BUILD/pellix_bench_approx_phon" lib $FILES
+
+echo
+echo "== Splitting a text of 2000 syllables into words: the syllable trie of all headers, the split (median of 9 and 15 runs)"
+if [ -n "$REAL" ]; then
+  "$BUILD/pellix_bench_split" $REAL
+else
+  "$BUILD/pellix_bench_split" lib/dictiona.txt
+fi
 
 echo
 echo "== Display of 1000 hits into a Tk text widget"
