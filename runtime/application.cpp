@@ -13,6 +13,7 @@
 #include "runtime/builtin_file_store.h"
 #include "runtime/builtin_hooks.h"
 #include "runtime/formatted_eval.h"
+#include "runtime/instance_requests.h"
 #include "runtime/message_box.h"
 #include "runtime/platform/program_location.h"
 #include "runtime/source_command.h"
@@ -148,6 +149,7 @@ int SetUp(Tcl_Interp *interp, const Startup &startup) {
     for (int i = 0; i < AppCommandTableSize; i++) {                            // 15
         AppCommandTable[i].registerIn(interp, AppCommandTable[i].name);
     }
+    Tcl_CreateObjCommand(interp, "Et_Instance", InstanceObjCmd, nullptr, nullptr);
     Tcl_LinkVar(interp, "Et_EvalTrace", reinterpret_cast<char *>(&Et_EvalTraceFlag), TCL_LINK_BOOLEAN);  // 16
     Tcl_SetVar(interp, "et_version", kVersion, TCL_GLOBAL_ONLY);               // 17
     // 18: the terminating zero byte counts as the console file's last byte.
@@ -193,7 +195,7 @@ void PublishLocation(Tcl_Interp *interp, const char *argv0) {
     Tcl_SetVar(interp, "Et_DataDirectory", ProgramDataDirectory(argv0).c_str(), TCL_GLOBAL_ONLY);
 }
 
-int Run(int argc, char *argv[], const Startup &startup) {
+int Run(int argc, char *argv[], const Startup &startup, const CommandLine *ownRequest) {
     // Before the Tcl library is first called.
     putenv(tclLibraryAssignment);
     putenv(tkLibraryAssignment);
@@ -210,7 +212,7 @@ int Run(int argc, char *argv[], const Startup &startup) {
     Tcl_SetVar(interp, "tcl_interactive", "0", TCL_GLOBAL_ONLY);
     PublishLocation(interp, argv[0]);
 
-    SetUp(interp, startup);
+    if (SetUp(interp, startup) == TCL_OK && startup.host == Host::Program) ServeInstanceRequests(interp, ownRequest);
     Tcl_Eval(interp, kClosingScript);
     return 0;
 }
@@ -221,8 +223,8 @@ int Et_SetUpInterp(Tcl_Interp *interp) {
     return SetUp(interp, Startup{Host::Program, kMainScript, nullptr});
 }
 
-int Et_RunApplication(int argc, char *argv[]) {
-    return Run(argc, argv, Startup{Host::Program, kMainScript, nullptr});
+int Et_RunApplication(int argc, char *argv[], const CommandLine *ownRequest) {
+    return Run(argc, argv, Startup{Host::Program, kMainScript, nullptr}, ownRequest);
 }
 
 int Et_RunTestShell(int argc, char *argv[], const char *moduleDir) {
@@ -235,5 +237,5 @@ int Et_RunTestShell(int argc, char *argv[], const char *moduleDir) {
     args.push_back(argv[0]);
     for (int i = 2; i < argc; i++) args.push_back(argv[i]);
     args.push_back(nullptr);
-    return Run(static_cast<int>(args.size()) - 1, args.data(), Startup{Host::TestShell, argv[1], moduleDir});
+    return Run(static_cast<int>(args.size()) - 1, args.data(), Startup{Host::TestShell, argv[1], moduleDir}, nullptr);
 }

@@ -3,6 +3,8 @@
 
 #include <tcl.h>
 
+struct CommandLine;
+
 // One application command: a name and the function that creates it (with its client data)
 // in an interpreter.
 struct AppCommand {
@@ -17,8 +19,10 @@ extern const int AppCommandTableSize;
 // program name.  Besides argv, argc, argv0 and tcl_interactive it publishes the program's real
 // directory and its data directory as Et_ProgramDirectory and Et_DataDirectory (see
 // runtime/platform/program_location.h; the test shell does the same).  Returns 0 if the event
-// loop ever gives up control.
-int Et_RunApplication(int argc, char *argv[]);
+// loop ever gives up control.  Once the main script has run, it serves the requests of later
+// `pellix` commands and carries out ownRequest (its own --lookup, when not null) the same way
+// (runtime/instance_requests.h).
+int Et_RunApplication(int argc, char *argv[], const CommandLine *ownRequest = nullptr);
 
 // Initialises a fresh interpreter and sources the main script.  Returns TCL_OK, or TCL_ERROR
 // when a stage failed and Et_Bgerror was invoked.

@@ -22,6 +22,21 @@ CommandLine ParseCommandLine(int argc, const char *const argv[]) {
             if (asked == CommandLine::kRun) asked = CommandLine::kHelp;
         } else if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
             if (asked == CommandLine::kRun) asked = CommandLine::kVersion;
+        } else if (!optionsEnded && std::strcmp(arg, "--new-window") == 0) {
+            result.newWindow = true;
+        } else if (!optionsEnded && std::strcmp(arg, "--lookup-selection") == 0) {
+            result.lookupSelection = true;
+        } else if (!optionsEnded && (std::strcmp(arg, "--lookup") == 0 || std::strncmp(arg, "--lookup=", 9) == 0)) {
+            if (arg[8] == '=') {
+                result.lookupText = arg + 9;
+            } else if (i + 1 < argc) {
+                result.lookupText = argv[++i];
+            } else {
+                result.action = CommandLine::kUsageError;
+                result.error = "option --lookup needs a text";
+                return result;
+            }
+            result.lookup = true;
         } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
             result.action = CommandLine::kUsageError;
             result.error = std::string("unknown option '") + arg + "'";
@@ -30,23 +45,59 @@ CommandLine ParseCommandLine(int argc, const char *const argv[]) {
             result.action = CommandLine::kUsageError;
             result.error = std::string("more than one dictionary given ('") + arg + "')";
             return result;
+        } else {
+            result.hasDictionary = true;
+            result.dictionary = arg;
         }
+    }
+    if (result.lookup && result.lookupSelection) {
+        result.action = CommandLine::kUsageError;
+        result.error = "--lookup and --lookup-selection exclude each other";
+        return result;
     }
     result.action = asked;
     return result;
 }
 
+std::vector<char *> ArgumentsWithoutRequests(int argc, char *argv[]) {
+    std::vector<char *> kept;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; i++) {
+        const char *arg = argv[i];
+        if (i > 0 && !optionsEnded) {
+            if (std::strcmp(arg, "--") == 0) {
+                optionsEnded = true;
+            } else if (std::strcmp(arg, "--new-window") == 0 || std::strcmp(arg, "--lookup-selection") == 0 ||
+                       std::strncmp(arg, "--lookup=", 9) == 0) {
+                continue;
+            } else if (std::strcmp(arg, "--lookup") == 0) {
+                ++i;
+                continue;
+            }
+        }
+        kept.push_back(argv[i]);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
 void PrintUsage(std::FILE *out, const char *program) {
     std::fprintf(out,
-                 "Usage: %s [DICTIONARY]\n"
+                 "Usage: %s [OPTION]... [DICTIONARY]\n"
                  "Search a Tibetan-English dictionary in a window.\n"
                  "\n"
-                 "  DICTIONARY   open this dictionary file for this run only (the one chosen\n"
-                 "               with Options > Setup Dictionary stays the default)\n"
-                 "  --help       show this help and exit\n"
-                 "  --version    show the version and exit\n"
+                 "  DICTIONARY          open this dictionary file for this run only (the one\n"
+                 "                      chosen with Options > Setup Dictionary stays the default)\n"
+                 "  --lookup TEXT       search TEXT (Tibetan script or Wylie) and show the view\n"
+                 "  --lookup-selection  search the text selected in any program (the primary\n"
+                 "                      selection, else the clipboard)\n"
+                 "  --new-window        open another search view\n"
+                 "  --help              show this help and exit\n"
+                 "  --version           show the version and exit\n"
                  "\n"
-                 "Settings are kept in ~/.pellix11. For searches in a terminal, see pellix-search.\n",
+                 "One Pellix runs per user and display: when it runs already, these requests go\n"
+                 "to it and this command ends. Settings are kept in ~/.pellix11. For searches in\n"
+                 "a terminal, see pellix-search.\n",
                  program);
 }
 
@@ -68,7 +119,7 @@ int AnswerCommandLine(const CommandLine &commandLine, const char *program) {
     case CommandLine::kUsageError:
         break;
     }
-    std::fprintf(stderr, "%s: %s\nUsage: %s [--help | --version | DICTIONARY]\n", program,
+    std::fprintf(stderr, "%s: %s\nUsage: %s [--help | --version | [OPTION]... [DICTIONARY]]\n", program,
                  commandLine.error.c_str(), program);
     return 2;
 }
