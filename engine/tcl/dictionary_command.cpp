@@ -17,7 +17,9 @@
 #include "engine/search/search_request.h"
 #include "engine/tcl/result_display.h"
 #include "engine/tcl/tibetan_header_images.h"
+#include "engine/tcl/text_split_command.h"
 #include "engine/tcl/tibetan_image_command.h"
+#include "engine/reading/dictionary_words.h"
 #include "engine/tibetan/tibetan_script.h"
 
 namespace {
@@ -33,6 +35,8 @@ struct DictionaryCommand {
     Tcl_Interp *interp = nullptr;
     std::unique_ptr<SearchContext> context;
     Tcl_Obj *progressScript = nullptr;
+    // The syllable trie of the context's dictionaries, for `zolfen split`.
+    DictionaryWords words;
 
     ~DictionaryCommand() {
         if (progressScript != nullptr) Tcl_DecrRefCount(progressScript);
@@ -499,6 +503,10 @@ int towylieSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Argumen
     return scriptConversion(interp, objc, objv, false);
 }
 
+int splitSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
+    return TextSplitSubcommand(command.engine(), command.words, interp, objc, objv);
+}
+
 // The Tibetan image subcommands take their words as strings (argv[argc] null).
 template <int (*Run)(Tcl_Interp *, int, const char *[])>
 int withStrings(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
@@ -543,6 +551,7 @@ const Subcommand kSubcommands[] = {
     {"stop", stopSubcommand, WhileSearching::kAllowed},
     {"display", displaySubcommand, WhileSearching::kRefused},
     {"export", exportSubcommand, WhileSearching::kRefused},
+    {"split", splitSubcommand, WhileSearching::kRefused},
     {"totibetan", totibetanSubcommand, WhileSearching::kAllowed},
     {"towylie", towylieSubcommand, WhileSearching::kAllowed},
     {"tibetan", withStrings<TibetanSubcommand>, WhileSearching::kRefused},
