@@ -120,6 +120,9 @@ set OptionCat {
 set TibetanFamilies [zolfen tibetanfamilies]
 lappend OptionCat [list TibetanScript [expr {[llength $TibetanFamilies] > 0}]] \
     [list TibetanFont [lindex $TibetanFamilies 0]] {TibetanFontSize 14}
+# How big and in which colours (scaling.tcl, theme.tcl): the interface size
+# in per cent, the points the results are zoomed by, and the theme.
+lappend OptionCat {InterfaceSize 100} {ResultsZoom 0} {Theme light}
 
 # Menu label -> code sent to zolfen; the first row is the default choice.
 set InputDescriptor {
@@ -150,6 +153,10 @@ set RXAreaDescriptor {
 
 source [file join $ScriptPath settings.tcl]
 ::pellix::folders::choose
+source [file join $ScriptPath scaling.tcl]
+source [file join $ScriptPath theme.tcl]
+source [file join $ScriptPath file_dialogs.tcl]
+source [file join $ScriptPath first_view.tcl]
 
 # saveViewSettings --
 #	Records the geometry, input kind and area of a view in the options,
@@ -277,6 +284,9 @@ proc appliInit {} {
     setOpt DictPath $ResourcePath/dictiona.txt
 
     readSettings
+    # The size and colours, before any window is drawn.
+    ::pellix::scale::init
+    ::pellix::theme::init
 
     # A dictionary named on the command line serves this run only: the
     # dictionary list (DictList, DictPath), and so the settings file, keep the
@@ -441,6 +451,7 @@ proc buildView {view} {
     bindViewKeys $view
     typingWatch $view
     wm title $view "$Appli: Tibetan Dictionary Search"
+    ::pellix::firstView::show $view
     viewMinSize $view
 }
 
@@ -585,6 +596,8 @@ proc bindViewKeys {view} {
 	bind $view <Control-Key-$key> [list fileCmdExit $view]
     }
     bind $view <Key-Escape> [list cmdStopSearch $view]
+    bind $view <Key-F1> [list helpIntro $view]
+    ::pellix::scale::bindZoomKeys $view
 }
 
 # viewFocusOrder --
@@ -678,6 +691,10 @@ proc bindInput {view input} {
     global AreaDescriptor InputDescriptor
     set t [resultsForm $view]
     bind $input <Return> [list cmdSearch $view]
+    # Ctrl-A selects the whole input (strict Motif mode binds no Ctrl key).
+    foreach key {a A} {
+	bind $input <Control-Key-$key> {%W selection range 0 end; %W icursor end; break}
+    }
     bind $input <Control-Button-2> {%W delete 0 end}
     bind $input <Button-3> {::tk::EntryPaste %W %x}
     bind $input <Control-Button-3> {%W delete 0 end; ::tk::EntryPaste %W %x}
@@ -705,9 +722,11 @@ proc createMenuBar {view} {
     set bar $view.mbar
     frame $bar -relief groove -borderwidth 1
     pack $bar -side top -fill x
-    menubutton $bar.files -text Files -menu $bar.files.menu
-    menubutton $bar.view -text Options -menu $bar.view.menu
-    menubutton $bar.help -text Help -menu $bar.help.menu
+    # Alt-F, Alt-O and Alt-H open the menus (Tk's traversal by the
+    # underlined letter).
+    menubutton $bar.files -text Files -menu $bar.files.menu -underline 0
+    menubutton $bar.view -text Options -menu $bar.view.menu -underline 0
+    menubutton $bar.help -text Help -menu $bar.help.menu -underline 0
     pack $bar.files $bar.view -side left
     pack $bar.help -side right -ipadx 10
 
@@ -724,10 +743,17 @@ proc createMenuBar {view} {
     $m add command -label "Dictionaries..." -command [list cmdDictionaries $view]
     $m add command -label Display -command [list cmdSettings $view]
     $m add command -label Phonetics -command [list cmdPhonSettings $view]
+    $m add separator
+    $m add command -label "Larger Results" -accelerator Ctrl-+ \
+	-command {::pellix::scale::zoom in}
+    $m add command -label "Smaller Results" -accelerator Ctrl-- \
+	-command {::pellix::scale::zoom out}
+    $m add command -label "Normal Size Results" -accelerator Ctrl-0 \
+	-command {::pellix::scale::zoom reset}
 
     set m [menu $bar.help.menu]
     $m add command -label "About $Appli" -command [list helpAbout $view]
-    $m add command -label Manual -command [list helpIntro $view]
+    $m add command -label Manual -accelerator F1 -command [list helpIntro $view]
 
     createHistoryMenu $view
 }
@@ -755,9 +781,11 @@ proc yscrolledText {frame} {
 proc setStyles {text} {
     $text configure -wrap word
     resultTags $text \
-	[list [getOpt WylieFont] [getOpt WylieFontSize] [getOpt WylieFontStyle]] \
-	[list [getOpt DefinFont] [getOpt DefinFontSize] [getOpt DefinFontStyle]] \
-	[getOpt DefinMargin] [getOpt HighColor]
+	[::pellix::scale::resultsFont PellixWylieFont [getOpt WylieFont] \
+	    [::pellix::scale::zoomedSize [getOpt WylieFontSize]] [getOpt WylieFontStyle]] \
+	[::pellix::scale::resultsFont PellixDefinFont [getOpt DefinFont] \
+	    [::pellix::scale::zoomedSize [getOpt DefinFontSize]] [getOpt DefinFontStyle]] \
+	[::pellix::scale::px [getOpt DefinMargin]] [getOpt HighColor]
     tibetanStyle $text
 }
 
@@ -780,6 +808,7 @@ proc resultTags {text wylie defin margin high} {
     set wylieHang [font measure $wylie 0000]
     set definHang [expr {$margin + [font measure $defin 0000]}]
     $text tag configure WylieEntry -font $wylie -lmargin2 $wylieHang
+    set high [::pellix::theme::highlight $high]
     $text tag configure WylieHigh -font $wylie -lmargin2 $wylieHang \
 	-foreground $high
     $text tag configure Definition -font $defin -lmargin1 $margin \
@@ -793,10 +822,13 @@ proc resultTags {text wylie defin margin high} {
 #	Configures the tag DictHeading of text from the definitions' font.
 
 proc dictionaryHeadingTag {text defin} {
-    lassign $defin family size
+    set family [font actual $defin -family]
+    set size [font actual $defin -size]
     $text tag configure DictHeading -font [list $family [expr {$size + 1}] bold] \
-	-foreground gray20 -background gray88 -spacing1 6 -spacing3 3 \
-	-lmargin1 4 -lmargin2 4
+	-foreground [::pellix::theme::colour headingForeground] \
+	-background [::pellix::theme::colour headingBackground] \
+	-spacing1 [::pellix::scale::px 6] -spacing3 [::pellix::scale::px 3] \
+	-lmargin1 [::pellix::scale::px 4] -lmargin2 [::pellix::scale::px 4]
 }
 
 # redisplayHits --
@@ -1269,9 +1301,8 @@ proc fileCmdOpen {view {dir ""}} {
     if {$dir eq ""} {
 	set dir [file dirname $cur]
     }
-    set path [tk_getOpenFile -title "Setup Tibetan Dictionary" \
-	-initialdir [fileDialogDir $dir] \
-	-initialfile [file tail $cur]]
+    set path [::pellix::files::chooseDictionaries $dir \
+	-title "Setup Tibetan Dictionary" -initialfile [file tail $cur]]
     if {$path eq ""} {
 	return
     }
@@ -1347,6 +1378,7 @@ proc fileDialogDir {dir} {
 #	file the user chooses.
 
 proc fileCmdExport {mode view} {
+    after idle ::pellix::files::fit
     set path [tk_getSaveFile -initialdir [fileDialogDir [pwd]] -title Export \
 	-defaultextension $mode \
 	-initialfile [string range $view 1 end].$mode]

@@ -23,11 +23,13 @@ proc tellError {text} {
 # dialogEscapeKey --
 #	Makes Escape press the button number button of the tk_dialog box w
 #	about to be shown; tk_dialog itself binds only Return (to its default
-#	button).  Call it right before tk_dialog: the binding is made once
+#	button).  Its icon is drawn at the scaled size (dialogIcon).  Call it right before tk_dialog: the binding is made once
 #	the box exists, when tk_dialog first lets idle tasks run.
 
 proc dialogEscapeKey {w button} {
     after idle [list catch [list bind $w <Escape> [list $w.button$button invoke]]]
+    # Its icon at the size of its text, when scaled up.
+    after idle [list ::pellix::scale::dialogIcon $w]
 }
 
 # GeneralDialog --
@@ -109,6 +111,8 @@ proc dialogFocus {w} {
 #	toplevel makes X11 keep its old position.
 
 proc dialogPlace {win parent} {
+    # Indicators and scroll bars at the size the scaling asks for.
+    ::pellix::scale::restyle $win
     windowCentre $win $parent
     update
     wm deiconify $win

@@ -149,6 +149,7 @@ proc setupDictionary {path} {
     setDictionaryList $list
     unset -nocomplain ::RunDictionary
     tellDictionaryProblems $problems
+    ::pellix::firstView::refresh
 }
 
 # ---------------------------------------------------------------------------
@@ -328,8 +329,8 @@ proc dictionariesAdd {w} {
     global DictRows ResourcePath
     set i [dictionariesSelection]
     set dir [expr {$i >= 0 ? [file dirname [lindex $DictRows $i 0]] : $ResourcePath}]
-    set paths [tk_getOpenFile -title "Add Dictionaries" -parent $w -multiple 1 \
-	-initialdir [fileDialogDir $dir]]
+    set paths [::pellix::files::chooseDictionaries $dir -title "Add Dictionaries" \
+	-parent $w -multiple 1]
     set at [expr {$i >= 0 ? $i + 1 : [llength $DictRows]}]
     set select -1
     foreach path $paths {
@@ -396,4 +397,5 @@ proc applyDictionaryList {list} {
     tellDictionaryProblems [loadDictionaryList $list]
     saveSettings
     redrawSearches
+    ::pellix::firstView::refresh
 }

@@ -190,6 +190,7 @@ proc cmdSettings {{view .}} {
 	typingSettingsBuild $work
 	hitOrderSettingBuild $work.order
 	vowelsSettingBuild $work.vowels
+	appearanceSettingsBuild $work.appearance
     }
 
     set fontChooser($work.wyliefont.family) [getOpt WylieFont]
@@ -209,6 +210,7 @@ proc cmdSettings {{view .}} {
     set FontFamilyKnown($work.wyliefont.family) [getOpt WylieFont]
     set FontFamilyKnown($work.deffont.family) [getOpt DefinFont]
     tibetanChooserLoad $work.tibetan
+    appearanceSettingsLoad
     settingsPreview
 
     dialogPlace $w $view
@@ -254,6 +256,55 @@ proc vowelsSettingBuild {path} {
     checkbutton $path -text "Approximate syllables: also o and u as one (ranked lower)" \
 	-variable VowelsTogether -onvalue 1 -offvalue 0 -anchor w
     pack $path -side top -padx 6 -pady 2 -fill both -before [winfo parent $path].preview
+}
+
+# appearanceSettingsBuild --
+#	The row of the display settings dialog that chooses the interface
+#	size (per cent of the desktop's size) and the theme, at the top of
+#	the dialog.
+
+proc appearanceSettingsBuild {path} {
+    frame $path
+    label $path.sizeLabel -text "Interface size"
+    set sizes [lmap percent $::pellix::scale::interfaceSizes {set percent "$percent %"}]
+    tk_optionMenu $path.size ::pellix::scale::sizeChoice {*}$sizes
+    $path.size configure -takefocus 1 -width 6
+    label $path.themeLabel -text "Theme"
+    set labels [lmap {theme label} $::pellix::theme::choices {set label}]
+    tk_optionMenu $path.theme ::pellix::theme::choice {*}$labels
+    $path.theme configure -takefocus 1 -width 18
+    pack $path.sizeLabel $path.size -side left -padx 2
+    pack $path.themeLabel -side left -padx {18 2}
+    pack $path.theme -side left -padx 2
+    pack $path -side top -padx 6 -pady 2 -fill both \
+	-before [lindex [pack slaves [winfo parent $path]] 0]
+}
+
+# appearanceSettingsLoad --
+#	Shows the options InterfaceSize and Theme in the dialog.  A size
+#	that is not among those offered (written by hand) is shown as it is.
+
+proc appearanceSettingsLoad {} {
+    set ::pellix::scale::sizeChoice "[::pellix::scale::interfaceSize] %"
+    set ::pellix::theme::choice [::pellix::theme::label [getOpt Theme]]
+}
+
+# appearanceSettingsApply --
+#	Puts the dialog's interface size and theme into the options and into
+#	force (the scaling at once; the theme, and the desktop's scheme asked
+#	again when it is followed).
+
+proc appearanceSettingsApply {} {
+    set percent [lindex $::pellix::scale::sizeChoice 0]
+    if {[::pellix::scale::sizeIsValid $percent] && $percent != [::pellix::scale::interfaceSize]} {
+	setOpt InterfaceSize $percent
+	::pellix::scale::apply
+    }
+    dict for {theme label} $::pellix::theme::choices {
+	if {$label eq $::pellix::theme::choice} {
+	    ::pellix::theme::switchTo $theme
+	}
+    }
 }
 
 # settingsPreviewBuild --
@@ -342,6 +393,7 @@ proc applySettings {dialog} {
     whenEngineFree [list zolfen order [getOpt HitOrder]]
     setOpt VowelsTogether $::VowelsTogether
     whenEngineFree [list zolfen vowels [vowelsSetting]]
+    appearanceSettingsApply
 
     foreach view [winfo children .] {
 	if {[string match .view* $view]} {

@@ -45,9 +45,12 @@ proc helpStyles {t} {
     $t tag configure B -font {helvetica 11 bold}
     $t tag configure I -font {helvetica 11 italic}
     $t tag configure BI -font {helvetica 11 bold italic}
-    $t tag configure REF -font {helvetica 11 bold} -foreground darkblue \
+    $t tag configure REF -font {helvetica 11 bold} -foreground [helpColour link darkblue] \
 	-underline 1
-    $t tag configure mysel -foreground "#4090ff"
+    $t tag configure mysel -foreground [helpColour linkSelected "#4090ff"]
+    # What the Find field found.
+    $t tag configure found -background [helpColour selectBackground "#c3c3c3"] \
+	-foreground [helpColour selectForeground black]
     $t tag configure ANCHOR
     # A whole bullet item, bullet and text, hangs: its wrapped lines start
     # under the item's text, past the bullet "o  ".  (Tk takes the margin
@@ -55,6 +58,17 @@ proc helpStyles {t} {
     # so the item carries a tag of its own, made last to take precedence.)
     $t tag configure BulletItem -lmargin1 20 \
 	-lmargin2 [expr {20 + [font measure {helvetica 6 bold} "o  "]}]
+}
+
+# helpColour --
+#	The colour of role in the program's theme (theme.tcl), or fallback
+#	where there is no theme.
+
+proc helpColour {role fallback} {
+    if {[catch {::pellix::theme::colour $role} colour]} {
+	return $fallback
+    }
+    return $colour
 }
 
 # helpWindow --
@@ -78,6 +92,17 @@ proc helpWindow {w {parent .}} {
 	button $w.buttonframe.close -text Close -command [list wm iconify $w]
 	pack $w.buttonframe -side top -fill x -expand 0 -pady 2m
 	pack $w.buttonframe.close -side left -padx 10
+	# Find: Return (or the button) goes to the next place that holds the
+	# text, from the last one found.
+	set find $w.buttonframe
+	entry $find.find -width 24
+	button $find.next -text "Find next" -command [list helpFind $w]
+	label $find.label -text "Find:"
+	pack $find.next $find.find $find.label -side right -padx 4
+	bind $find.find <Return> [list helpFind $w]
+	bind $find.find <KP_Enter> [list helpFind $w]
+	# Escape does what Close does, wherever the focus is in the window.
+	bind $w <Escape> [list $w.buttonframe.close invoke]
 
 	frame $w.text -borderwidth 1
 	scrollbar $w.text.vscroll -command [list $w.text.text yview]
@@ -97,6 +122,43 @@ proc helpWindow {w {parent .}} {
     update idletasks
     wm deiconify $w
     raise $w
+}
+
+# helpFind --
+#
+#	Finds the text of the help window w's Find field in the manual, case
+#	ignored: the next place after the last one found (or from the top),
+#	going round to the top after the last.
+#
+# Results:
+#	1 when found, 0 when the manual does not hold the text (the field is
+#	then shown in the theme's selection colours and the bell rings).
+#
+# Side effects:
+#	Marks the place found with the tag "found" and scrolls it into sight.
+
+proc helpFind {w} {
+    set t $w.text.text
+    set field $w.buttonframe.find
+    set what [$field get]
+    $t tag remove found 1.0 end
+    if {$what eq ""} {
+	return 0
+    }
+    set from [expr {[catch {$t index findEnd} mark] ? "1.0" : $mark}]
+    set at [$t search -nocase -count length -- $what $from end]
+    if {$at eq ""} {
+	set at [$t search -nocase -count length -- $what 1.0 end]
+    }
+    if {$at eq ""} {
+	bell
+	$t mark unset findEnd
+	return 0
+    }
+    $t tag add found $at "$at + $length chars"
+    $t mark set findEnd "$at + $length chars"
+    $t see $at
+    return 1
 }
 
 # windowCentre --

@@ -322,6 +322,15 @@ proc optionIsValid {name value} {
 	VowelsTogether {
 	    return [expr {$value in {0 1}}]
 	}
+	InterfaceSize {
+	    return [::pellix::scale::sizeIsValid $value]
+	}
+	ResultsZoom {
+	    return [::pellix::scale::zoomIsValid $value]
+	}
+	Theme {
+	    return [::pellix::theme::isValid $value]
+	}
     }
     return 1
 }
