@@ -3,18 +3,32 @@
 #	Takes the README's screenshots from the running program.  Run by
 #	tools/screenshots.sh under a private X display:
 #
-#	    wish8.6 tools/screenshots.tcl PROGRAM OUTDIR
+#	    wish8.6 tools/screenshots.tcl PROGRAM OUTDIR ?SET THEME DPI?
 #
 #	starts PROGRAM (the built pellix) with a fresh home directory, drives
 #	it through Tk's send (the X server must use xauth-style access control,
 #	as xvfb-run sets up), and captures its windows with ImageMagick's
-#	import into OUTDIR as small palette PNGs.
+#	import into OUTDIR as small palette PNGs.  SET is "readme" (the
+#	README's pictures, the default) or "look" (the search view with
+#	results, the display settings, the Dictionaries dialog, a file dialog
+#	and the manual, to look at the program in one theme and resolution);
+#	THEME is a value of the option Theme (light by default), DPI the
+#	desktop's resolution given to the program as Xft.dpi (96 by default).
 
 wm withdraw .
-lassign $argv program outdir
+lassign $argv program outdir set theme dpi
 if {$outdir eq ""} {
-    puts stderr "usage: wish8.6 screenshots.tcl PROGRAM OUTDIR"
+    puts stderr "usage: wish8.6 screenshots.tcl PROGRAM OUTDIR ?readme|look light|dark DPI?"
     exit 2
+}
+if {$set eq ""} { set set readme }
+if {$theme eq ""} { set theme light }
+if {$dpi eq ""} { set dpi 96 }
+# The window sizes grow with the resolution.
+set scale [expr {$dpi / 96.0}]
+proc sized {w h} {
+    global scale
+    return [expr {round($w * $scale)}]x[expr {round($h * $scale)}]
 }
 set program [file normalize $program]
 set outdir [file normalize $outdir]
@@ -26,7 +40,13 @@ set home [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] \
     pellix-screenshots-[pid]]
 file mkdir $home
 set f [open [file join $home .pellix11] w]
-puts $f {setOpt LastGeometry "720x540+0+0"}
+puts $f "setOpt LastGeometry \"[sized 720 540]+0+0\""
+puts $f "setOpt Theme \"$theme\""
+close $f
+# The desktop's resolution, as its X resources would give it (Tk reads
+# ~/.Xdefaults when the display holds no resources).
+set f [open [file join $home .Xdefaults] w]
+puts $f "Xft.dpi: $dpi"
 close $f
 set env(HOME) $home
 
@@ -95,7 +115,45 @@ proc captureArea {w name} {
     puts "$path: [file size $path] bytes"
 }
 
-try {
+# The "look" set: the main windows in one theme and resolution.
+proc lookSet {} {
+    global home
+    search phonetics: "" rinpoche
+    capture .view1 search-view
+    app {
+	cmdSettings .view1
+	wm geometry .settings +0+0
+    }
+    capture .settings display-settings
+    app {destroy .settings}
+    app {
+	cmdDictionaries .view1
+	wm geometry .dictionaries +0+0
+	.dictionaries.work.list.tree selection set row0
+    }
+    capture .dictionaries dictionaries-dialog
+    app {.dictionaries.cancel invoke}
+    # The file dialog is modal: it is opened once send has returned.
+    app {after 10 {fileCmdOpen .view1}}
+    after 500
+    app {wm geometry .__tk_filedialog +0+0}
+    capture .__tk_filedialog file-dialog
+    app {.__tk_filedialog.bot.cancel invoke}
+    app {
+	helpIntro .view1
+	wm geometry .help +0+0
+	.help.buttonframe.find insert 0 "interface size"
+	helpFind .help
+    }
+    capture .help manual
+}
+
+# The README's pictures.
+proc readmeSet {} {
+    global home
+    # The view before its first search: which dictionary is loaded.
+    capture .view1 first-view
+
     # A phonetic search.
     search phonetics: "" rinpoche
     capture .view1 phonetic-search
@@ -207,6 +265,14 @@ try {
 	.dictionaries.work.list.tree selection set row1
     }
     capture .dictionaries dictionaries-dialog
+}
+
+try {
+    if {$set eq "look"} {
+	lookSet
+    } else {
+	readmeSet
+    }
 } finally {
     catch {app {exit 0}}
     catch {exec kill $pid}

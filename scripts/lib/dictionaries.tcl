@@ -173,7 +173,7 @@ proc cmdDictionaries {{view .}} {
     set work $w.work
     if {![winfo exists $w]} {
 	GeneralDialog $w "$Appli Dictionaries" finishDictionaries
-	label $work.intro -justify left -anchor w -wraplength 560 -text "Pellix\
+	label $work.intro -justify left -anchor w -wraplength [::pellix::scale::px 560] -text "Pellix\
 	    searches the dictionaries in use, in this order, and shows the hits\
 	    of each under its title (its file name when it has none)."
 	set f [frame $work.list]
@@ -183,9 +183,10 @@ proc cmdDictionaries {{view .}} {
 	$t heading use -text "Use"
 	$t heading title -text "Title"
 	$t heading file -text "File"
-	$t column use -width 50 -stretch 0 -anchor center
-	$t column title -width 170 -stretch 0
-	$t column file -width 330
+	# Widths in pixels at 96 dpi, scaled.
+	$t column use -width [::pellix::scale::px 50] -stretch 0 -anchor center
+	$t column title -width [::pellix::scale::px 170] -stretch 0
+	$t column file -width [::pellix::scale::px 330]
 	scrollbar $f.yscroll -command [list $t yview] -takefocus 0
 	pack $f.yscroll -side right -fill y
 	pack $t -side left -fill both -expand 1
@@ -208,7 +209,7 @@ proc cmdDictionaries {{view .}} {
 	pack $e.use -side left
 	pack $e.label -side left -padx {16 2}
 	pack $e.title -side left -fill x -expand 1
-	label $work.note -justify left -anchor w -wraplength 560
+	label $work.note -justify left -anchor w -wraplength [::pellix::scale::px 560]
 
 	grid $work.intro - -sticky we -padx 6 -pady {6 2}
 	grid $work.list $work.buttons -sticky nswe -padx 6 -pady 2

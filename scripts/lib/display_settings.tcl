@@ -134,7 +134,7 @@ proc fontFamilyResolve {combo} {
 proc scaleChooser {path label from to variable} {
     frame $path
     label $path.label -text $label -width 20
-    scale $path.scale -orient horizontal -length 150 -from $from -to $to \
+    scale $path.scale -orient horizontal -length [::pellix::scale::px 150] -from $from -to $to \
 	-tickinterval $to -variable $variable -takefocus 1
     pack $path.label $path.scale -side left
 }
@@ -154,7 +154,7 @@ proc selectColor {path} {
     set color [tk_chooseColor -initialcolor $colorChooser($path) -parent $path]
     if {$color ne ""} {
 	set colorChooser($path) $color
-	$path configure -foreground $color
+	$path configure -foreground [::pellix::theme::highlight $color]
     }
 }
 
@@ -173,7 +173,7 @@ proc cmdSettings {{view .}} {
 	pack $w.buttons.apply -side left -padx 3m -pady 2m
 
 	scaleChooser $work.hits "Displayed Hits (max)" 0 2000 HitMax
-	$work.hits.scale configure -resolution 10 -length 220
+	$work.hits.scale configure -resolution 10 -length [::pellix::scale::px 220]
 	frame $work.high
 	checkbutton $work.high.select -text "Highlight Hits" -width 18 \
 	    -variable Highlight -onvalue 1 -offvalue 0
@@ -200,7 +200,8 @@ proc cmdSettings {{view .}} {
     set fontChooser($work.deffont.size) [getOpt DefinFontSize]
     set fontChooser($work.deffont.style) [getOpt DefinFontStyle]
     set colorChooser($work.high.color) [getOpt HighColor]
-    $work.high.color configure -foreground [getOpt HighColor]
+    # The colour as the results show it (the Dark theme lightens a dark one).
+    $work.high.color configure -foreground [::pellix::theme::highlight [getOpt HighColor]]
     set Highlight [getOpt Highlight]
     set DefinMargin [getOpt DefinMargin]
     set HitMax [getOpt HitMax]

@@ -14,13 +14,13 @@ namespace eval ::pellix::firstView {}
 # ::pellix::firstView::text --
 #
 #	The text for the dictionaries loaded, paths (as the engine lists
-#	them) with names their headings, and the folder meant for the
-#	user's dictionaries.
+#	them) with names their headings, the folder meant for the user's
+#	dictionaries, and whether searching as you type is on.
 #
 # Results:
 #	A list of {text tag} pairs for the results pane.
 
-proc ::pellix::firstView::text {paths names folder} {
+proc ::pellix::firstView::text {paths names folder {asYouType 1}} {
     set parts {}
     if {[llength $paths] == 0} {
 	lappend parts "No dictionary is loaded.\n" DictHeading
@@ -34,8 +34,9 @@ proc ::pellix::firstView::text {paths names folder} {
 	    }
 	    lappend parts "$name" WylieEntry "  $path\n" Definition
 	}
-	lappend parts "\nType a word above: the hits appear as you type, or press Return.\n" \
-	    Definition
+	set how [expr {$asYouType ? "the hits appear as you type, or press Return"
+	    : "press Return to search"}]
+	lappend parts "\nType a word above: $how.\n" Definition
     }
     lappend parts "\nTo add a dictionary: Options > Dictionaries... > Add...\
 	(Options > Setup Dictionary puts one first).  Dictionaries kept in\
@@ -60,8 +61,17 @@ proc ::pellix::firstView::show {view} {
     if {[llength $paths] && [catch {zolfen titles} names]} {
 	set names {}
     }
+    # Paths in the home directory are shown from "~".
+    set home [file normalize ~]/
+    set shown [lmap path $paths {
+	expr {[string first $home $path] == 0 ? "~/[string range $path [string length $home] end]" : $path}
+    }]
+    set folder [::pellix::folders::dictionaries]
+    if {[string first $home $folder] == 0} {
+	set folder ~/[string range $folder [string length $home] end]
+    }
     $t delete 1.0 end
-    $t insert end {*}[text $paths $names [::pellix::folders::dictionaries]]
+    $t insert end {*}[text $shown $names $folder [getOpt SearchAsYouType]]
 }
 
 # ::pellix::firstView::refresh --

@@ -197,6 +197,12 @@ proc ::pellix::scale::apply {} {
     option add *Scrollbar.width [px 11] interactive
     option add *Scrollbar.borderWidth [px 1] interactive
     option add *Scale.width [px 15] interactive
+    option add *Scale.sliderLength [px 30] interactive
+    # ttk: the rows of tables (the Dictionaries dialog) and the arrows of
+    # comboboxes, in pixels too.
+    ttk::style configure Treeview \
+	-rowheight [expr {[font metrics TkDefaultFont -linespace] + [px 4]}]
+    ttk::style configure TCombobox -arrowsize [px 12]
     option add *Checkbutton.selectColor "" interactive
     if {$factor > 1.2} {
 	option add *Checkbutton.borderWidth [px 1] interactive
