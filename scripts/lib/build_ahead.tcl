@@ -8,11 +8,13 @@
 #	events, so typing and redrawing go on; a search that comes before the
 #	work is over searches what was converted and converts the rest.
 #
-#	Sourced by pellix.tcl; sets the global BuildAheadAfter.  appliInit
+#	Sourced by pellix.tcl; its state is in ::pellix::buildAhead.  appliInit
 #	and the places that load dictionaries or tables call buildAhead.
 
-# BuildAheadAfter is the id of the scheduled slice, or empty.
-set BuildAheadAfter ""
+# after is the id of the scheduled slice, or empty.
+namespace eval ::pellix::buildAhead {
+    variable after ""
+}
 
 # buildAhead --
 #	Starts (or starts again) the building ahead: its next slice runs once
@@ -20,13 +22,13 @@ set BuildAheadAfter ""
 #	mapping a new window) is done.
 
 proc buildAhead {} {
-    global BuildAheadAfter
+    namespace upvar ::pellix::buildAhead after BuildAheadAfter
     after cancel $BuildAheadAfter
     set BuildAheadAfter [after 1 buildAheadWhenIdle]
 }
 
 proc buildAheadWhenIdle {} {
-    global BuildAheadAfter
+    namespace upvar ::pellix::buildAhead after BuildAheadAfter
     set BuildAheadAfter [after idle buildAheadSlice]
 }
 
@@ -57,7 +59,7 @@ proc buildAheadFirst {} {
 #	themselves.
 
 proc buildAheadSlice {} {
-    global BuildAheadAfter
+    namespace upvar ::pellix::buildAhead after BuildAheadAfter
     set BuildAheadAfter ""
     if {[catch {zolfen prepare 20 [buildAheadFirst]} over opts]} {
 	if {[lindex [dict get $opts -errorcode] 1] eq "BUSY"} {

@@ -147,7 +147,7 @@ proc setupDictionary {path} {
 	return
     }
     setDictionaryList $list
-    unset -nocomplain ::RunDictionary
+    unset -nocomplain ::pellix::dictionaries::runDictionary
     tellDictionaryProblems $problems
     ::pellix::firstView::refresh
 }
@@ -163,12 +163,19 @@ proc setupDictionary {path} {
 
 set DictFilling 0
 
+# runDictionary: the dictionary named on the command line while it serves
+# the run instead of the list (appliInit); unset otherwise.
+namespace eval ::pellix::dictionaries {
+    variable runDictionary
+}
+
 # cmdDictionaries --
 #	Opens the dictionaries dialog over view, filled with the dictionary
 #	list of the options.
 
 proc cmdDictionaries {{view .}} {
-    global Appli DictRows RunDictionary
+    global Appli DictRows
+    namespace upvar ::pellix::dictionaries runDictionary RunDictionary
     set w .dictionaries
     set work $w.work
     if {![winfo exists $w]} {
@@ -392,7 +399,7 @@ proc finishDictionaries {dialog} {
 #	in the engine, and in every view, whose last search runs again.
 
 proc applyDictionaryList {list} {
-    global RunDictionary
+    namespace upvar ::pellix::dictionaries runDictionary RunDictionary
     setDictionaryList $list
     unset -nocomplain RunDictionary
     tellDictionaryProblems [loadDictionaryList $list]

@@ -9,7 +9,7 @@
 #	Sourced by pellix.tcl after dialogs.tcl, whose GeneralDialog it is
 #	built in; it runs nothing when sourced.  The row of Tibetan script is
 #	tibetanChooser's (tibetan_script.tcl); the preview is drawn with
-#	resultTags and the views with setStyles (pellix.tcl), and each view
+#	resultTags and the views with setStyles (search_view.tcl), and each view
 #	runs its last search again (redrawSearches).
 
 # fontChooser --

@@ -7,7 +7,7 @@
 #	searched yet show it anew when the dictionaries change.
 #
 #	Sourced by pellix.tcl; it runs nothing when sourced.  Uses resultsForm
-#	(pellix.tcl), LastSearch and the dictionaries folder (settings.tcl).
+#	(search_view.tcl), the views' last searches (search_flow.tcl) and the dictionaries folder (settings.tcl).
 
 namespace eval ::pellix::firstView {}
 
@@ -49,7 +49,7 @@ proc ::pellix::firstView::text {paths names folder {asYouType 1}} {
 #	not searched yet; a view that has keeps its hits.
 
 proc ::pellix::firstView::show {view} {
-    global LastSearch
+    namespace upvar ::pellix::search last LastSearch
     if {[info exists LastSearch($view)] || ![winfo exists [resultsForm $view]]} {
 	return
     }

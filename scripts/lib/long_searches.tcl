@@ -6,11 +6,11 @@
 #	search runs waits in a queue until it is over (searchWaits for a
 #	search, whenEngineFree for anything else).
 #
-#	Sourced by pellix.tcl before the search views; sets the globals
-#	SearchRunning and EngineQueue.  appliInit hands searchProgress to the
-#	engine; doSearch (pellix.tcl) puts every search through searchWaits,
-#	searchNow runs it with runSearch, and the dialogs and the Files menu change the engine's state
-#	through whenEngineFree.
+#	Sourced by pellix.tcl before the search views; its state is in
+#	::pellix::longSearches.  appliInit hands searchProgress to the engine;
+#	doSearch (search_flow.tcl) puts every search through searchWaits,
+#	searchRun runs it with runSearch, and the dialogs and the Files menu
+#	change the engine's state through whenEngineFree.
 
 # While a search runs, the engine calls searchProgress about every 100 ms;
 # it shows how far the search got and lets Tk handle events, so that the
@@ -18,17 +18,19 @@
 # refuses anything that would change its state ("search in progress"): a
 # search asked for in the meantime waits for the running one (and stops it,
 # when it is for the same view), and other work on the engine waits too
-# (whenEngineFree).  SearchRunning is the view whose search runs, or empty;
-# EngineQueue the scripts waiting for the engine.
+# (whenEngineFree).  running is the view whose search runs, or empty;
+# queue the scripts waiting for the engine.
 
-set SearchRunning ""
-set EngineQueue {}
+namespace eval ::pellix::longSearches {
+    variable running ""
+    variable queue {}
+}
 
 # searchProgress --
 #	The engine's progress script: fraction of the dictionaries done.
 
 proc searchProgress {fraction} {
-    global SearchRunning
+    namespace upvar ::pellix::longSearches running SearchRunning
     set view $SearchRunning
     if {$view ne "" && [winfo exists $view.results.label]} {
 	$view.results.label configure \
@@ -49,7 +51,7 @@ proc searchProgress {fraction} {
 #	on.
 
 proc runSearch {view searchType what mode filters max} {
-    global SearchRunning
+    namespace upvar ::pellix::longSearches running SearchRunning
     set kind [dict get {search plain approxsearch approx phonsearch phonetic} $searchType]
     set options [list -max $max]
     foreach filter $filters {
@@ -77,7 +79,7 @@ proc runSearch {view searchType what mode filters max} {
 #	1 when the search was put off, 0 when it may run now.
 
 proc searchWaits {searchType view mode what args} {
-    global SearchRunning EngineQueue
+    namespace upvar ::pellix::longSearches running SearchRunning queue EngineQueue
     if {$SearchRunning eq ""} {
 	return 0
     }
@@ -101,7 +103,7 @@ proc searchWaits {searchType view mode what args} {
 #	is over.
 
 proc whenEngineFree {script} {
-    global SearchRunning EngineQueue
+    namespace upvar ::pellix::longSearches running SearchRunning queue EngineQueue
     if {$SearchRunning eq ""} {
 	uplevel #0 $script
     } else {
@@ -113,7 +115,7 @@ proc whenEngineFree {script} {
 #	Runs what waited for the engine, in order, as long as no search runs.
 
 proc runEngineQueue {} {
-    global SearchRunning EngineQueue
+    namespace upvar ::pellix::longSearches running SearchRunning queue EngineQueue
     while {$SearchRunning eq "" && [llength $EngineQueue]} {
 	set item [lindex $EngineQueue 0]
 	set EngineQueue [lrange $EngineQueue 1 end]
@@ -132,7 +134,7 @@ proc runEngineQueue {} {
 #	Escape in a view: stops the view's search while it runs.
 
 proc cmdStopSearch {view} {
-    global SearchRunning
+    namespace upvar ::pellix::longSearches running SearchRunning
     if {$SearchRunning eq $view} {
 	zolfen stop
     }

@@ -6,17 +6,23 @@
 #	PellixTyping, added to the widgets that hold the query, notices the
 #	changes.
 #
-#	Sourced by pellix.tcl after the search views; sets TypingDelayMs and
-#	the bindings of PellixTyping.  buildView and cmdRefine (pellix.tcl)
-#	call typingWatch and typingWatchLine; the typed search runs through
-#	cmdSearch, and searchNow calls typedSearchQuiet for one that cannot run
+#	Sourced by pellix.tcl after the search views; its state is in
+#	::pellix::typing, and it sets the bindings of PellixTyping.  buildView
+#	(search_view.tcl) and cmdRefine (refine_lines.tcl) call typingWatch and
+#	typingWatchLine; the typed search runs through cmdSearch, and
+#	searchPrepare and searchReport call typedSearchQuiet for one that cannot run
 #	yet.  A typed query enters the search history (search_history.tcl) once
 #	it settles.
 
 # A change of a view's query (its input text, input kind, area or refine
 # lines) made by the user runs the view's search once the user has paused
-# this long, in milliseconds.
-set TypingDelayMs 250
+# delayMs long, in milliseconds.  timer(view) is the pending typed search
+# of the view (an after id); seen(view) the query the view showed last.
+namespace eval ::pellix::typing {
+    variable delayMs 250
+    variable timer
+    variable seen
+}
 
 # The user's events in these widgets may change the query: keys and mouse
 # buttons (typing, deleting, pasting, the Alt keys that choose the input
@@ -83,7 +89,7 @@ proc typingState {view} {
 #	runs a typed search.  Returns the query (typingState).
 
 proc typingSeen {view} {
-    global TypingSeen
+    namespace upvar ::pellix::typing seen TypingSeen
     return [set TypingSeen($view) [typingState $view]]
 }
 
@@ -97,7 +103,7 @@ proc typingSeen {view} {
 #	enter the history, and starts the pause after which the search runs.
 
 proc typingCheck {view} {
-    global TypingSeen
+    namespace upvar ::pellix::typing seen TypingSeen
     if {![winfo exists $view]} {
 	return
     }
@@ -117,7 +123,7 @@ proc typingCheck {view} {
 #	keys runs one search.
 
 proc typedSearchSoon {view} {
-    global TypingTimer TypingDelayMs
+    namespace upvar ::pellix::typing timer TypingTimer delayMs TypingDelayMs
     typedSearchCancel $view
     if {[getOpt SearchAsYouType]} {
 	set TypingTimer($view) [after $TypingDelayMs [list typedSearch $view]]
@@ -128,7 +134,7 @@ proc typedSearchSoon {view} {
 #	Cancels the pending typed search of view, if any.
 
 proc typedSearchCancel {view} {
-    global TypingTimer
+    namespace upvar ::pellix::typing timer TypingTimer
     if {[info exists TypingTimer($view)]} {
 	after cancel $TypingTimer($view)
 	unset TypingTimer($view)
@@ -146,7 +152,8 @@ proc typedSearchCancel {view} {
 #	Those of cmdSearch with how "typed".
 
 proc typedSearch {view} {
-    global TypingTimer LastSearch
+    namespace upvar ::pellix::typing timer TypingTimer
+    namespace upvar ::pellix::search last LastSearch
     unset -nocomplain TypingTimer($view)
     if {![winfo exists $view] || ![getOpt SearchAsYouType]} {
 	return
@@ -174,7 +181,7 @@ proc typedSearch {view} {
 #	showing it, so that Export writes the hits the views show.
 
 proc typedSearchQuiet {view previous} {
-    global LastSearch EngineSearch
+    namespace upvar ::pellix::search last LastSearch engine EngineSearch
     if {$previous ne ""} {
 	set LastSearch($view) $previous
     }

@@ -5,25 +5,33 @@
 #	next, walked with Up and Down in a view's input and listed in its
 #	History menu.
 #
-#	Sourced by pellix.tcl after search_as_you_type.tcl; sets HistoryMax,
-#	HistorySettleMs and HistoryMenuMax.  doSearch (pellix.tcl) records the
-#	queries it runs with searchRecord (also those that waited for another
-#	search), bindInput binds historyUp and historyDown, createMenuBar
+#	Sourced by pellix.tcl after search_as_you_type.tcl; its state is in
+#	::pellix::history.  doSearch (search_flow.tcl) records the queries it
+#	runs with searchRecord (also those that waited for another search),
+#	bindInput binds historyUp and historyDown, createMenuBar
 #	adds the History menu (createHistoryMenu), and saveViewSettings and
 #	allDone put the typed query last shown into the history
 #	(historySettle, historySettleAll).
 
-# The history holds the last HistoryMax queries, each once, oldest first,
+# The history holds the last max queries, each once, oldest first,
 # in the option SearchHistory: {input-kind-code area-code text} each (the
 # codes of the descriptor tables, which do not change with the labels).
 # A query enters it when the user searches with Return, SEARCH or the
 # History menu and the engine can run it (also with no hit); a query that
 # typing searched enters it once the user leaves it unchanged for
-# HistorySettleMs, or leaves the field, so that the prefixes typed on the
-# way do not flood it.  The History menu lists the HistoryMenuMax newest.
-set HistoryMax 100
-set HistorySettleMs 2000
-set HistoryMenuMax 25
+# settleMs, or leaves the field, so that the prefixes typed on the
+# way do not flood it.  The History menu lists the menuMax newest.
+# pending(view) is a query that typing searched and that has not settled
+# yet, settleTimer(view) the after id that settles it; walk(view) is the
+# walk through the history with Up and Down, {draft shown}.
+namespace eval ::pellix::history {
+    variable max 100
+    variable settleMs 2000
+    variable menuMax 25
+    variable pending
+    variable settleTimer
+    variable walk
+}
 
 # historyIsValid --
 #	Whether value can serve as the search history: a list of queries,
@@ -52,7 +60,7 @@ proc historyIsValid {value} {
 #	settings file edited by hand may hold more), each a canonical list.
 
 proc historyEntries {} {
-    global HistoryMax
+    namespace upvar ::pellix::history max HistoryMax
     return [lmap entry [lrange [getOpt SearchHistory] end-[expr {$HistoryMax - 1}] end] {
 	lrange $entry 0 2
     }]
@@ -63,7 +71,7 @@ proc historyEntries {} {
 #	older one is removed, and the oldest beyond HistoryMax.
 
 proc historyAdd {query} {
-    global HistoryMax
+    namespace upvar ::pellix::history max HistoryMax
     set query [lrange $query 0 2]
     set entries [lsearch -all -inline -not -exact [historyEntries] $query]
     lappend entries $query
@@ -80,7 +88,7 @@ proc historyAdd {query} {
 #	typed search of a query recalled from the history, already in it.
 
 proc searchRecord {view how query n} {
-    global HistoryWalk TypedPending
+    namespace upvar ::pellix::history walk HistoryWalk pending TypedPending
     if {![string is integer -strict $n] || $n < 0} {
 	return
     }
@@ -104,7 +112,7 @@ proc searchRecord {view how query n} {
 #	shows enters the history.
 
 proc historySettleSoon {view} {
-    global SettleTimer HistorySettleMs
+    namespace upvar ::pellix::history settleTimer SettleTimer settleMs HistorySettleMs
     if {[info exists SettleTimer($view)]} {
 	after cancel $SettleTimer($view)
     }
@@ -117,7 +125,7 @@ proc historySettleSoon {view} {
 #	the History menu or closed the view).
 
 proc historySettle {view} {
-    global TypedPending
+    namespace upvar ::pellix::history pending TypedPending
     set query ""
     if {[info exists TypedPending($view)]} {
 	set query $TypedPending($view)
@@ -132,7 +140,7 @@ proc historySettle {view} {
 #	Forgets the typed query of view that was to enter the history.
 
 proc historySettleCancel {view} {
-    global TypedPending SettleTimer
+    namespace upvar ::pellix::history pending TypedPending settleTimer SettleTimer
     unset -nocomplain TypedPending($view)
     if {[info exists SettleTimer($view)]} {
 	after cancel $SettleTimer($view)
@@ -144,7 +152,7 @@ proc historySettleCancel {view} {
 #	historySettle for every view (the program ends).
 
 proc historySettleAll {} {
-    global TypedPending
+    namespace upvar ::pellix::history pending TypedPending
     foreach view [array names TypedPending] {
 	historySettle $view
     }
@@ -163,7 +171,7 @@ proc historySettleAll {} {
 #	query shown runs after the pause (search as you type).
 
 proc historyUp {view} {
-    global HistoryWalk
+    namespace upvar ::pellix::history walk HistoryWalk
     set entries [historyEntries]
     set current [lrange [typingState $view] 0 2]
     if {[info exists HistoryWalk($view)]} {
@@ -195,7 +203,7 @@ proc historyUp {view} {
 #	after the newest what the user was typing before the first Up.
 
 proc historyDown {view} {
-    global HistoryWalk
+    namespace upvar ::pellix::history walk HistoryWalk
     if {![info exists HistoryWalk($view)]} {
 	return
     }
@@ -223,7 +231,7 @@ proc historyDown {view} {
 #	newest query.
 
 proc historyWalkEnd {view} {
-    global HistoryWalk
+    namespace upvar ::pellix::history walk HistoryWalk
     unset -nocomplain HistoryWalk($view)
 }
 
@@ -273,7 +281,8 @@ proc createHistoryMenu {view} {
 #	History.  Choosing a query runs it in view (historyRun).
 
 proc historyMenuFill {view} {
-    global HistoryMenuMax InputDescriptor AreaDescriptor
+    global InputDescriptor AreaDescriptor
+    namespace upvar ::pellix::history menuMax HistoryMenuMax
     # The typed query the view shows counts as used once the menu opens.
     historySettle $view
     set m $view.mbar.history.menu
@@ -323,7 +332,7 @@ proc historyRun {view query} {
 #	they show.
 
 proc historyClear {} {
-    global HistoryWalk TypedPending
+    namespace upvar ::pellix::history walk HistoryWalk pending TypedPending
     setOpt SearchHistory {}
     unset -nocomplain HistoryWalk
     foreach view [array names TypedPending] {

@@ -16,7 +16,7 @@
 #
 #	Sourced by pellix.tcl once the option catalogue and the descriptor
 #	tables are set; it runs nothing when sourced.  The checks use
-#	clampGeometry (pellix.tcl), historyIsValid (search_history.tcl) and
+#	clampGeometry (search_view.tcl), historyIsValid (search_history.tcl) and
 #	dictionaryListIsValid (dictionaries.tcl); failures are shown with
 #	tellError (dialogs.tcl).
 
