@@ -7,7 +7,8 @@
 #	searched yet show it anew when the dictionaries change.
 #
 #	Sourced by pellix.tcl; it runs nothing when sourced.  Uses resultsForm
-#	(search_view.tcl), the views' last searches (search_flow.tcl) and the dictionaries folder (settings.tcl).
+#	(search_view.tcl), the views' last searches (search_flow.tcl) and the
+#	dictionaries folder (settings.tcl).
 
 namespace eval ::pellix::firstView {}
 
