@@ -11,6 +11,9 @@
 #	tags of the results and the manual, the highlight and the Tibetan
 #	images (which are drawn in the results' foreground).
 #
+#	While the theme follows the desktop, "gdbus monitor" reports the
+#	portal's changes, and the theme changes with the desktop's.
+#
 #	Sourced by pellix.tcl; it runs nothing when sourced.  State lives in
 #	the namespace ::pellix::theme.
 
@@ -62,6 +65,9 @@ namespace eval ::pellix::theme {
 	-readonlybackground background
     }
     variable fieldClasses {Entry Text Listbox Spinbox}
+    # The pipe from "gdbus monitor" that reports the portal's setting
+    # changes while the theme follows the desktop, "" when there is none.
+    variable monitor ""
 }
 
 # ::pellix::theme::colour --
@@ -176,6 +182,69 @@ proc ::pellix::theme::init {} {
     set theme [resolve [getOpt Theme]]
     if {$theme ne "light"} {
 	apply $theme
+    }
+    watchDesktop [expr {[getOpt Theme] eq "desktop"}]
+}
+
+# ::pellix::theme::watchDesktop --
+#
+#	Starts (on 1) or stops (on 0) listening to the desktop portal's
+#	SettingChanged signals with "gdbus monitor", so that a theme that
+#	follows the desktop changes when the desktop's does.  Without gdbus,
+#	or without a session bus, nothing is heard and nothing happens.
+#
+# Side effects:
+#	Opens or closes the pipe monitor.
+
+proc ::pellix::theme::watchDesktop {on} {
+    variable monitor
+    if {!$on} {
+	if {$monitor ne ""} {
+	    catch {exec kill {*}[pid $monitor]}
+	    catch {close $monitor}
+	    set monitor ""
+	}
+	return
+    }
+    if {$monitor ne "" || [auto_execok gdbus] eq ""} {
+	return
+    }
+    if {[catch {open [list |gdbus monitor --session \
+	    --dest org.freedesktop.portal.Desktop \
+	    --object-path /org/freedesktop/portal/desktop 2>/dev/null] r} pipe]} {
+	return
+    }
+    set monitor $pipe
+    fconfigure $pipe -blocking 0 -buffering line
+    fileevent $pipe readable [list ::pellix::theme::desktopChanged $pipe]
+}
+
+# ::pellix::theme::desktopChanged --
+#	Reads what gdbus monitor reports; a change of
+#	org.freedesktop.appearance color-scheme puts the scheme it names in
+#	force, while the theme follows the desktop.  The end of the pipe
+#	stops listening.
+
+proc ::pellix::theme::desktopChanged {pipe} {
+    variable current
+    variable monitor
+    while {[gets $pipe line] >= 0} {
+	if {![string match "*SettingChanged*org.freedesktop.appearance*color-scheme*" $line]} {
+	    continue
+	}
+	set scheme [schemeFromPortal $line]
+	if {$scheme eq ""} {
+	    set scheme light
+	}
+	if {[getOpt Theme] eq "desktop" && $scheme ne $current} {
+	    apply $scheme
+	}
+    }
+    if {[eof $pipe]} {
+	catch {close $pipe}
+	if {$monitor eq $pipe} {
+	    set monitor ""
+	}
     }
 }
 
@@ -337,4 +406,5 @@ proc ::pellix::theme::switchTo {theme} {
     if {$wanted ne $current} {
 	apply $wanted
     }
+    watchDesktop [expr {$theme eq "desktop"}]
 }
