@@ -115,6 +115,8 @@ proc helpWindow {w {parent .}} {
 	helpStyles $t
 	$t tag bind REF <Button-1> [list hyperJump $t %x %y]
 
+	# Paddings and scroll bars at the program's scaling (scaling.tcl).
+	catch {::pellix::scale::restyle $w}
 	windowCentre $w $parent
     }
     # Raised once shown: raising a withdrawn toplevel makes X11 keep its

@@ -31,6 +31,9 @@ namespace eval ::pellix::scale {
     # indicator images were given, by widget.
     variable charWidth
     array set charWidth {}
+    # The paddings (pack or grid) widgets had before scaling, by widget.
+    variable padOriginal
+    array set padOriginal {}
 }
 
 # ::pellix::scale::xftDpi --
@@ -214,10 +217,11 @@ proc ::pellix::scale::apply {} {
 }
 
 # ::pellix::scale::restyle --
-#	Gives the existing widgets under w the scroll bar width and the
-#	indicator images that the scaling now asks for.
+#	Gives the existing widgets under w the scroll bar width, the
+#	indicator images and the paddings that the scaling now asks for.
 
 proc ::pellix::scale::restyle {w} {
+    paddings $w
     switch -- [winfo class $w] {
 	Scrollbar {
 	    $w configure -width [px 11]
@@ -228,6 +232,47 @@ proc ::pellix::scale::restyle {w} {
     }
     foreach child [winfo children $w] {
 	restyle $child
+    }
+}
+
+# ::pellix::scale::paddings --
+#
+#	Scales the paddings that w was packed or gridded with: they are
+#	written in pixels at 96 dpi, and the scaling makes them as many
+#	pixels as they are meant to be.  The values first seen are kept, so
+#	that doing it again (another interface size) starts from them;
+#	paddings in other units (2m) scale by themselves and are left.
+#
+# Side effects:
+#	pack configure or grid configure of w.
+
+proc ::pellix::scale::paddings {w} {
+    variable padOriginal
+    set manager [winfo manager $w]
+    if {$manager ni {pack grid} || [catch {$manager info $w} info]} {
+	return
+    }
+    if {![info exists padOriginal($w)]} {
+	set pads {}
+	foreach option {-padx -pady -ipadx -ipady} {
+	    if {[dict exists $info $option]} {
+		dict set pads $option [dict get $info $option]
+	    }
+	}
+	set padOriginal($w) $pads
+    }
+    set changes {}
+    dict for {option value} $padOriginal($w) {
+	set scaled {}
+	foreach n $value {
+	    lappend scaled [expr {[string is integer -strict $n] ? [px $n] : $n}]
+	}
+	if {$scaled ne [dict get $info $option]} {
+	    lappend changes $option $scaled
+	}
+    }
+    if {[llength $changes]} {
+	$manager configure $w {*}$changes
     }
 }
 

@@ -109,6 +109,7 @@ proc buildView {view} {
     typingWatch $view
     wm title $view "$Appli: Tibetan Dictionary Search"
     ::pellix::firstView::show $view
+    ::pellix::scale::restyle $view
     viewMinSize $view
 }
 
