@@ -7,11 +7,11 @@
 // LIBDIR holds the shipped rule tables (wylieapp.tbl, peloose.pho). For every file and
 // table it prints, each as the median of several runs:
 //   before  every header converted for every search (the searches as they were before the
-//           caches; SearchContext::useConvertedHeaders false), per query;
+//           caches; SearchTuning::useConvertedHeaders false), per query;
 //   first   the first search after the dictionary was loaded, which converts every header
 //           once and keeps them (a fresh load for each run), on two threads where the
 //           process may use two processors;
-//   first1  the same on one thread (SearchContext::helperSplitBytes 0);
+//   first1  the same on one thread (SearchTuning::helperSplitBytes 0);
 //   ahead   the first search when the caches were built ahead, in idle time after loading,
 //           as the program does (prepareConvertedHeaders in slices of 20 ms, this table's
 //           cache first; the time that took, for both tables, is shown beside it: when a
@@ -174,13 +174,13 @@ int main(int argc, char **argv) {
             for (const char *input : t.later) {
                 int32_t hits = 0;
                 times.clear();
-                context.useConvertedHeaders = false;
+                context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = false; });
                 for (int r = 0; r < kRuns; ++r) {
                     const Clock::time_point t0 = Clock::now();
                     hits = search(context, approx, input);
                     times.push_back(msSince(t0));
                 }
-                context.useConvertedHeaders = true;
+                context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
                 std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, "before", input, hits,
                              median(times), vsRg(median(times)), "");
             }
@@ -193,7 +193,7 @@ int main(int argc, char **argv) {
                 for (int r = 0; r < kRuns; ++r) {
                     SearchContext fresh;
                     if (!makeContext(&fresh) || fresh.loadDictionary(file) != nullptr) return 1;
-                    if (oneThread) fresh.helperSplitBytes = 0;
+                    if (oneThread) fresh.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = 0; });
                     const Clock::time_point t0 = Clock::now();
                     hits = search(fresh, approx, t.first);
                     times.push_back(msSince(t0));

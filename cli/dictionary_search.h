@@ -55,9 +55,11 @@ public:
     // (the file is searched once: populating the whole mapping first would be done on one
     // thread).
     DictionarySearch() {
-        context_.writeTraceLines = false;
-        context_.scanChunkBytes = UINT32_MAX;
-        context_.populateMappings = false;
+        SearchTuning tuning;
+        tuning.writeTraceLines = false;
+        tuning.scanChunkBytes = UINT32_MAX;
+        tuning.populateMappings = false;
+        context_.setTuning(tuning);
     }
 
     // Maps the dictionaries and loads the table the search kind needs. False, with a

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     context->setHitLimit(limit);
     const bool best = in.ConsumeBool();
     context->setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
-    context->scanChunkBytes = in.ConsumeIntegralInRange<uint32_t>(1, 5000);
+    context->adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = in.ConsumeIntegralInRange<uint32_t>(1, 5000); });
     const std::string key = makeTyped(in, mode, in.ConsumeIntegralInRange(1, 4));
     const int filterCount = in.ConsumeIntegralInRange(0, 3);
     context->reset();
@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 else
                     context->addExclude(f.text.c_str(), areaFromLetter(letter));
             }
-            context->useConvertedHeaders = cached;
+            context->adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = cached; });
             const int32_t n =
                 kind == 1 ? context->approxSearch(key.c_str(), area) : context->phoneticSearch(key.c_str(), area);
-            context->useConvertedHeaders = true;
+            context->adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
             return outcome(n);
         };
         const std::string built = outcome(count);

@@ -72,7 +72,7 @@ namespace {
  * setApproxKey --
  *   Makes the approximate form of the input (read by readApproxInput) the search key
  *   (without its final space) and writes the trace line "approxWylie |key|" to standard
- *   output (unless context.writeTraceLines is off). Notes in context.approxSearched the
+ *   output (unless the tuning's writeTraceLines is off). Notes in context.approxSearched the
  *   input syllables that gave a form, as typed, separated by single spaces.
  * Results:
  *   0, or -1 when the input is empty or no syllable of it converts (key unchanged).
@@ -110,7 +110,7 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
         return -1;
     }
     context.replaceKey(form, n - 1, 'A');
-    if (context.writeTraceLines) std::printf("approxWylie |%s|\n", context.key);
+    if (context.tuning().writeTraceLines) std::printf("approxWylie |%s|\n", context.key);
     return 0;
 }
 
@@ -132,6 +132,6 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     const int32_t status = setApproxKey(*this, input);
     if (status < 0) return status;
     orderBySpellingOf(input);
-    if (!useConvertedHeaders) return scanHeaderLines(*this, *approxTable, area);
+    if (!tuning_.useConvertedHeaders) return scanHeaderLines(*this, *approxTable, area);
     return searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area);
 }

@@ -210,7 +210,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             // carry the encoding: it is decided now, half on each thread, instead of in
             // one pass after the scan.
             if (cache.state() == ConvertedHeaders::State::kBuilding && !d.encodingDecided() &&
-                context.helperSplitBytes > 0 && d.size() >= context.helperSplitBytes && HelperThread::worthwhile()) {
+                context.tuning().helperSplitBytes > 0 && d.size() >= context.tuning().helperSplitBytes && HelperThread::worthwhile()) {
                 const char *middle = text + d.size() / 2;
                 const char *lf = static_cast<const char *>(std::memchr(middle, '\n', static_cast<size_t>(end - middle)));
                 const char *cut = lf != nullptr ? lf + 1 : end;
@@ -299,7 +299,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
 
         // A chunk large enough is split at a line start: the helper thread converts the
         // second half while this one converts the first.
-        const char *split = helperSplitPoint(from, chunkEnd, context.helperSplitBytes);
+        const char *split = helperSplitPoint(from, chunkEnd, context.tuning().helperSplitBytes);
         if (split == nullptr) return convertLines(from, chunkEnd);
         if (!helperTable) helperTable = table.converterCopy();
         if (!helper) helper.reset(new HelperThread);
@@ -389,7 +389,7 @@ bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::stea
  *	See converted_header_search.h.
  */
 bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int firstSlot) {
-    if (context.searching() || !context.useConvertedHeaders) return !context.searching();
+    if (context.searching() || !context.tuning().useConvertedHeaders) return !context.searching();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     struct Work {
         AssocTable *table;

@@ -40,7 +40,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
  * Results:
  *   True when nothing is left to build (every cache complete, refused or left to the
  *   searches; no table or dictionary; or the caches switched off:
- *   SearchContext::useConvertedHeaders); false when time ran out first, or while a search
+ *   SearchTuning::useConvertedHeaders); false when time ran out first, or while a search
  *   runs (nothing is done then).
  * Side effects:
  *   Builds caches; maps a dictionary whose file changed again (dropping its caches).

@@ -83,7 +83,7 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, std::string &
 /*
  * setPhoneticKey --
  *   Makes the codes of the input the search key and writes the trace line "-> names"
- *   to standard output (unless context.writeTraceLines is off). Input of white space
+ *   to standard output (unless the tuning's writeTraceLines is off). Input of white space
  *   only gives a key of length 0.
  * Results:
  *   0; -1 for an empty input; -1 - p when no input entry starts at position p (the key
@@ -96,7 +96,7 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
                                           : convertPhoneticInput(*context.phoneticTable, input, codes);
     if (n < 0) return n;
     context.replaceKey(codes.data(), n, 'P');
-    if (context.writeTraceLines) {
+    if (context.tuning().writeTraceLines) {
         // A symbol name has at most 3 characters.
         std::vector<char> names(static_cast<size_t>(n) * 3 + 1);
         decodeSymbols(context.key, names.data(), static_cast<int32_t>(names.size()));
@@ -122,6 +122,6 @@ int32_t SearchContext::phoneticSearch(const char *input, int area) {
     const int32_t status = setPhoneticKey(*this, input);
     if (status < 0) return status;
     orderBySpellingOf(input);
-    if (!useConvertedHeaders) return scanHeaderLines(*this, *phoneticTable, area);
+    if (!tuning_.useConvertedHeaders) return scanHeaderLines(*this, *phoneticTable, area);
     return searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area);
 }

@@ -12,8 +12,7 @@ SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
       approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
       definitionCursor(nullptr),
-      hitListVersion(0), useConvertedHeaders(true), writeTraceLines(true), scanChunkBytes(1u << 20),
-      helperSplitBytes(1u << 16), progressIntervalMs(100) {}
+      hitListVersion(0), progressIntervalMs(100) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -24,7 +23,7 @@ const char *SearchContext::loadDictionary(const char *path) {
     dictionaries.clear();
     if (path == nullptr) return nullptr;
     std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
-    d->populateOnMap = populateMappings;
+    d->populateOnMap = tuning_.populateMappings;
     if (const char *message = d->load(path)) return message;
     dictionaries.push_back(std::move(d));
     return nullptr;
@@ -48,7 +47,7 @@ const char *SearchContext::loadDictionaries(const std::vector<std::string> &path
             continue;  // moved over below, once every path is known to load
         }
         list[i].reset(new LoadedDictionary);
-        list[i]->populateOnMap = populateMappings;
+        list[i]->populateOnMap = tuning_.populateMappings;
         if (const char *message = list[i]->load(paths[i].c_str())) {
             *failed = i;
             return message;
@@ -154,7 +153,7 @@ void SearchContext::stopScan() {
 }
 
 uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
-    const uint32_t chunk = scanChunkBytes > 0 ? scanChunkBytes : 1;
+    const uint32_t chunk = tuning_.scanChunkBytes > 0 ? tuning_.scanChunkBytes : 1;
     return size - from > chunk ? from + chunk : size;
 }
 
@@ -259,7 +258,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + needle->countLines(start, stop, end, &last));
                 return nextAfterLineOf(last, stop, end);
             };
-            const char *split = helperSplitPoint(from, chunkEnd, countSplitBytes);
+            const char *split = helperSplitPoint(from, chunkEnd, tuning_.countSplitBytes);
             if (split == nullptr) return countFrom(from, chunkEnd);
             if (!helper) helper.reset(new HelperThread);
             // A mapping made without populating it: each thread maps in its own half.

@@ -29,6 +29,7 @@
 #include "engine/search/hit_collector.h"
 #include "engine/dictionary/loaded_dictionary.h"
 #include "engine/search/search_area.h"
+#include "engine/search/search_tuning.h"
 #include "engine/text/spelling_distance.h"
 #include "engine/search/text_list.h"
 #include "engine/dictionary/scan_guard.h"
@@ -137,7 +138,7 @@ public:
     // convertible from byte p on). Like searchText they empty earlier hits before
     // scanning, rewind the cursors at the end and report a changed dictionary through
     // searchFailure. They build and use the converted-header caches of the dictionaries
-    // (converted_headers.h) unless useConvertedHeaders is false.
+    // (converted_headers.h) unless the tuning's useConvertedHeaders is false.
     int32_t approxSearch(const char *input, int area);
     int32_t phoneticSearch(const char *input, int area);
 
@@ -178,32 +179,16 @@ public:
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
-    // Whether the approximate and phonetic searches keep each dictionary's converted
-    // headers for later searches (true), or convert every header of every search (false;
-    // for comparisons).
-    bool useConvertedHeaders;
-    // Whether each approximate or phonetic search writes its trace line ("approxWylie |key|",
-    // "-> names") to standard output: true at start, as the program does. A caller whose
-    // standard output carries something else (pellix-search prints its hits there) turns it
-    // off.
-    bool writeTraceLines;
-    // The size of the pieces a search scans a dictionary in (scanDictionaries): between
-    // them the search lets go of the mapping and may report its progress. 1 MB at start.
-    uint32_t scanChunkBytes;
-    // A table search that converts headers splits each chunk of at least this many bytes
-    // between the interpreter thread and a helper thread, when more than one processor is
-    // available; 0 never splits. 64 KB at start.
-    uint32_t helperSplitBytes;
-    // The same for a plain search that only counts (anywhere in the line, no refine filter,
-    // hit limit 0). Counting a chunk costs little next to handing half of it over, so only
-    // large chunks are split: 4 MB at start (the program's 1 MB chunks are not; the whole
-    // file that pellix-search scans as one chunk is).
-    uint32_t countSplitBytes = 1u << 22;
-    // Whether the dictionaries loaded from now on are mapped with their pages mapped in at
-    // once (true at start: the program searches them again and again). A caller that
-    // searches once (pellix-search) turns it off: a count that splits a chunk then has
-    // each thread map in its own half.
-    bool populateMappings = true;
+    // How the searches go about their work (search_tuning.h): set all at once.
+    void setTuning(const SearchTuning &tuning) { tuning_ = tuning; }
+    const SearchTuning &tuning() const { return tuning_; }
+    // Changes some settings of the tuning: adjustTuning([](SearchTuning &t) { ... }).
+    template <typename Change>
+    void adjustTuning(Change change) {
+        SearchTuning tuning = tuning_;
+        change(tuning);
+        setTuning(tuning);
+    }
 
     // ---- Progress and stop --------------------------------------------------------------
 
@@ -313,6 +298,7 @@ public:
     }
 
 private:
+    SearchTuning tuning_;
     bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
     // The spelling distance from the input of the table search in progress; null when
     // the hits of a group stay in file order.

@@ -210,14 +210,14 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             if (context.vowelsTogether)
                 for (char &c : key) c = c == 'o' ? 'u' : c == 'u' ? 'o' : c;
             context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
-            context.scanChunkBytes = 1u << 20;
+            context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 1u << 20; });
             context.reset();
             const std::string reference = outcome(context, scanHeaderLines(context, *table, area));
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
                 << tableName << " key " << k << " area " << area;
             // Small chunks: lines cut at chunk ends, conversions that run on past them.
-            context.scanChunkBytes = smallChunk;
+            context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = smallChunk; });
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
                 << tableName << " key " << k << " area " << area << " in small chunks";
@@ -244,11 +244,11 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
                 EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
             const std::string &key = keys[build.split % keys.size()];
             context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
-            context.scanChunkBytes = 1u << 20;
+            context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 1u << 20; });
             context.reset();
             const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
-            context.scanChunkBytes = build.chunk;
-            context.helperSplitBytes = build.split;
+            context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = build.chunk; });
+            context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = build.split; });
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference)
                 << tableName << " while " << build.what;
@@ -269,7 +269,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
                 }
             }
         }
-        context.helperSplitBytes = 1u << 16;
+        context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = 1u << 16; });
     }
 }
 
@@ -317,7 +317,7 @@ TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
             int slot = 0;
             AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
             ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
-            context.helperSplitBytes = split;
+            context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
             context.replaceKey("\x01", 1, 'A');
             EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
             const LoadedDictionary &d = *context.dictionaries[0];
@@ -345,7 +345,7 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
     for (int which = 0; which < 4; ++which) {
         const std::string &text = which % 2 == 0 ? headersOnly : half;
         SearchContext context;
-        context.helperSplitBytes = which < 2 ? 0 : 1;
+        context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = which < 2 ? 0 : 1; });
         int approxSlot = 0, phoneticSlot = 0;
         AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
         AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
@@ -404,8 +404,8 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
         int slot = 0;
         AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
         ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
-        context.scanChunkBytes = 4096;
-        context.helperSplitBytes = split;
+        context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 4096; });
+        context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
         context.progressIntervalMs = 0;
         int calls = 0;
         context.progressCallback = [&](double) {
@@ -472,12 +472,12 @@ TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
             const int area = static_cast<int>(k % 4);
             context.setHitOrder(k % 2 ? HitOrder::kBest : HitOrder::kFile);
             context.replaceKey(keys[k].data(), static_cast<int32_t>(keys[k].size()), kind);
-            context.useConvertedHeaders = false;
+            context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = false; });
             context.reset();
             const std::string reference = outcome(context, scanHeaderLines(context, *table, area));
-            context.useConvertedHeaders = true;
-            context.scanChunkBytes = k % 3 == 0 ? 97 : 1u << 20;
-            context.helperSplitBytes = k % 5 == 0 ? 1 : 0;
+            context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
+            context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = k % 3 == 0 ? 97 : 1u << 20; });
+            context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = k % 5 == 0 ? 1 : 0; });
             context.reset();
             const std::string when = "key " + std::to_string(k) + " after " + std::to_string(pause) + " slices";
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
@@ -637,8 +637,8 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), 'A');
         for (const uint32_t chunk : {1u << 20, 97u}) {
             for (const bool cached : {false, true}) {
-                context.scanChunkBytes = chunk;
-                context.useConvertedHeaders = cached;
+                context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = chunk; });
+                context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = cached; });
                 context.setHitOrder(HitOrder::kFile);
                 context.reset();
                 const std::string file = outcome(context, approxCount(context, *table, slot, cached));
@@ -714,12 +714,12 @@ TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
     EXPECT_TRUE(prepareConvertedHeaders(context, 0)) << "no table";
     int slot = 0;
     AssocTable *table = loadShippedTable(context, "peloose.pho", &slot);
-    context.useConvertedHeaders = false;
+    context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = false; });
     EXPECT_TRUE(prepareConvertedHeaders(context, 0));
     EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
-    context.useConvertedHeaders = true;
+    context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
 
-    context.scanChunkBytes = 4096;
+    context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 4096; });
     context.progressIntervalMs = 0;
     bool answered = true;
     context.progressCallback = [&](double) { answered = prepareConvertedHeaders(context, 1000); };

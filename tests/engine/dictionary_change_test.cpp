@@ -196,10 +196,10 @@ TEST(DictionaryChange, ACountSplitBetweenThreadsEndsCleanlyWhenTheFileShrinks) {
             writeFile(path, text);
             std::string outcome = inChild([&] {
                 SearchContext context;
-                context.populateMappings = populate;
+                context.adjustTuning([&](SearchTuning &t) { t.populateMappings = populate; });
                 if (context.loadDictionary(path.c_str()) != nullptr) return false;
-                context.scanChunkBytes = static_cast<uint32_t>(chunk);
-                context.countSplitBytes = 1;
+                context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = static_cast<uint32_t>(chunk); });
+                context.adjustTuning([&](SearchTuning &t) { t.countSplitBytes = 1; });
                 context.setHitLimit(0);
                 context.progressIntervalMs = 0;
                 context.progressCallback = [&](double) {
@@ -271,8 +271,8 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
             ShrinkingTable table(path);
             if (context.loadDictionary(path.c_str()) != nullptr || table.load(rules.c_str()) != nullptr)
                 return false;
-            context.scanChunkBytes = 1u << 16;
-            context.helperSplitBytes = split;
+            context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 1u << 16; });
+            context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
             const char codes[] = {2, 29};  // K A
             context.replaceKey(codes, 2, 'P');
             if (searchConvertedHeaders(context, table, LoadedDictionary::kPhoneticSlot, kAreaAnywhere) != 0 ||

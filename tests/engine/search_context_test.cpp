@@ -367,11 +367,11 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
             const int32_t expected = recording.searchText(key, kAreaAnywhere);
             for (const Split &s : splits) {
                 SearchContext counting;
-                counting.populateMappings = s.populate;
+                counting.adjustTuning([&](SearchTuning &t) { t.populateMappings = s.populate; });
                 ASSERT_EQ(counting.loadDictionary(path.c_str()), nullptr);
                 ASSERT_EQ(counting.dictionaries[0]->populated(), s.populate);
-                counting.scanChunkBytes = s.chunk;
-                counting.countSplitBytes = s.countSplit;
+                counting.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = s.chunk; });
+                counting.adjustTuning([&](SearchTuning &t) { t.countSplitBytes = s.countSplit; });
                 counting.setHitLimit(0);
                 ASSERT_EQ(counting.searchText(key, kAreaAnywhere), expected)
                     << "round " << round << " key '" << key << "' chunk " << s.chunk << " split " << s.countSplit;

@@ -155,13 +155,13 @@ TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     EXPECT_EQ(context.keyKind, 'A');
     EXPECT_EQ(hitsWithSpans(), "[bsgrub pa] | to accomplish\ndkar po [sgrub pa] | white practice\n");
     // The trace line can be switched off; the search is the same.
-    context.writeTraceLines = false;
+    context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = false; });
     context.reset();
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.approxSearch("sgrub pa", kAreaAnywhere), 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_STREQ(context.key, "grub pa");
-    context.writeTraceLines = true;
+    context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = true; });
 
     // The key is matched anywhere in the form, also inside a syllable; the last line
     // without a line feed is a line like the others.
@@ -266,13 +266,13 @@ TEST_F(SearchFixture, PhoneticSearchAreasSpansAndTrace) {
               "rgyal [bkra shis] | a name\n"
               " | bkra shis\n");
     // The trace line can be switched off; the search is the same.
-    context.writeTraceLines = false;
+    context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = false; });
     context.reset();
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.phoneticSearch("tashi", kAreaHeader), 4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(context.keyLength, 4);
-    context.writeTraceLines = true;
+    context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = true; });
 }
 
 TEST_F(SearchFixture, PhoneticSearchFailures) {
@@ -318,7 +318,7 @@ TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
     // converted by every search without keeping them.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        context.useConvertedHeaders = round < 2;
+        context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = round < 2; });
         EXPECT_EQ(quietApprox("ka ka", kAreaStart), 4);
         // The syllable after 3000 others is seen.
         EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
