@@ -14,7 +14,7 @@
 #include "cli/search_options.h"
 #include "cli/settings_file.h"
 #include "cli/text_split.h"
-#include "runtime/platform/program_location.h"
+#include "common/program_location.h"
 
 #ifndef PELLIX_VERSION
 #define PELLIX_VERSION "unknown"

@@ -15,7 +15,7 @@
 #include "runtime/formatted_eval.h"
 #include "runtime/instance_requests.h"
 #include "runtime/message_box.h"
-#include "runtime/platform/program_location.h"
+#include "common/program_location.h"
 #include "runtime/source_command.h"
 
 const AppCommand AppCommandTable[] = {

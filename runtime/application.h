@@ -18,7 +18,7 @@ extern const int AppCommandTableSize;
 // (built in), then the Tk event loop until the main window is destroyed.  argv[0] is the
 // program name.  Besides argv, argc, argv0 and tcl_interactive it publishes the program's real
 // directory and its data directory as Et_ProgramDirectory and Et_DataDirectory (see
-// runtime/platform/program_location.h; the test shell does the same).  Returns 0 if the event
+// common/program_location.h; the test shell does the same).  Returns 0 if the event
 // loop ever gives up control.  Once the main script has run, it serves the requests of later
 // `pellix` commands and carries out ownRequest (its own --lookup, when not null) the same way
 // (runtime/instance_requests.h).

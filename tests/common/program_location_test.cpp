@@ -1,6 +1,6 @@
 // Finding the data directory from the program's directory: beside it (build tree), then
 // the installed place, each only when it holds the manual; links resolved.
-#include "runtime/platform/program_location.h"
+#include "common/program_location.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Finding the program's own location and its data directory on Linux.
-#include "runtime/platform/program_location.h"
+#include "common/program_location.h"
 
 #include <climits>
 #include <cstdlib>
