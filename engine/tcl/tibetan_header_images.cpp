@@ -230,15 +230,10 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-}  // namespace
-
-bool headerInTibetan(const char *wylie, size_t length, std::string *tibetan) {
-    const std::string_view header(wylie, length);
-    ScriptConversion whole = wylieToTibetan(header);
-    if (whole.ok) {
-        *tibetan = std::move(whole.text);
-        return true;
-    }
+// The variants of a header separated by commas ("bcas pa, bcas"), each in Tibetan, a shad
+// between them; false when the header has no comma or a variant does not convert (the
+// comma is then shown as it is).
+bool variantsInTibetan(std::string_view header, std::string *tibetan) {
     if (header.find(',') == std::string_view::npos) return false;
     std::string joined;
     size_t start = 0;
@@ -254,6 +249,17 @@ bool headerInTibetan(const char *wylie, size_t length, std::string *tibetan) {
         start = comma + 1;
     }
     *tibetan = std::move(joined);
+    return true;
+}
+
+}  // namespace
+
+bool headerInTibetan(const char *wylie, size_t length, std::string *tibetan) {
+    const std::string_view header(wylie, length);
+    if (variantsInTibetan(header, tibetan)) return true;
+    ScriptConversion whole = wylieToTibetan(header);
+    if (!whole.ok) return false;
+    *tibetan = std::move(whole.text);
     return true;
 }
 

@@ -23,6 +23,9 @@ const LetterInfo kLetters[LetterCount] = {
     {"h", 0x0F67, 0x0FB7},   {"a", 0x0F68, 0x0FB8},
     // Fixed forms. Y and W exist only subjoined; standing alone they are the usual letters.
     {"R", 0x0F6A, 0x0FBC},   {"Y", 0x0F61, 0x0FBB},   {"W", 0x0F5D, 0x0FBA},
+    {"gh", 0x0F43, 0x0F93, G, H},   {"dh", 0x0F52, 0x0FA2, D, H},
+    {"Dh", 0x0F4D, 0x0F9D, DD, H},  {"bh", 0x0F57, 0x0FA7, B, H},
+    {"dzh", 0x0F5C, 0x0FAC, DZ, H}, {"kSh", 0x0F69, 0x0FB9, K, SS},
 };
 
 const VowelInfo kVowels[VowelCount] = {
@@ -140,6 +143,26 @@ bool valid(Letter letter) { return letter >= 0 && letter < LetterCount; }
 
 }  // namespace
 
+size_t letterCodes(Letter letter, bool subjoined, char32_t out[2]) {
+    const LetterInfo &info = kLetters[letter];
+    if (info.top == None) {
+        out[0] = subjoined ? info.subjoined : info.base;
+        return 1;
+    }
+    out[0] = subjoined ? kLetters[info.top].subjoined : kLetters[info.top].base;
+    out[1] = kLetters[info.under].subjoined;
+    return 2;
+}
+
+Letter twoPartLetter(Letter top, Letter under) {
+    for (int i = GH; i < LetterCount; ++i) {
+        if (kLetters[i].top == top && kLetters[i].under == under) return static_cast<Letter>(i);
+    }
+    return None;
+}
+
+bool isSemivowel(Letter letter) { return letter == Y || letter == R || letter == L || letter == W; }
+
 Letter letterOfBase(char32_t code) {
     // The fixed forms of ya and wa have no base form of their own.
     for (int i = 0; i <= FIXED_R; ++i) {
@@ -201,6 +224,12 @@ bool isPrefixFor(Letter prefix, const Letter *letters, size_t count) {
     if (!isPrefixLetter(prefix) || !isNativeStack(letters, count)) return false;
     if (count >= 2 && isSuperscriptOver(letters[0], letters[1])) return prefix == B;
     return (rules().prefixed[prefix] & bit(letters[0])) != 0;
+}
+
+bool stacksWithoutPlus(const Letter *letters, size_t count) {
+    if (isNativeStack(letters, count)) return true;
+    return count >= 2 && isSemivowel(letters[1]) && isNativeStack(letters + 1, count - 1) &&
+           !isPrefixFor(letters[0], letters + 1, count - 1);
 }
 
 }  // namespace tibetan

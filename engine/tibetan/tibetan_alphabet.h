@@ -16,6 +16,9 @@ enum Letter : int8_t {
     TS, TSH, DZ, W, ZH, Z, ACHUNG, Y, R, L, SH, SS, S, H, ACHEN,
     // Fixed forms: the ra that never reduces, and the full-size subjoined ya and wa.
     FIXED_R, FIXED_Y, FIXED_W,
+    // The letters of Sanskrit that Unicode writes as two (a letter with h or Sh
+    // subjoined) and EWTS as one: gh dh Dh bh dzh kSh.
+    GH, DH, DDH, BH, DZH, KSS,
     LetterCount
 };
 
@@ -23,6 +26,11 @@ struct LetterInfo {
     const char *wylie;   // as written in EWTS
     char32_t base;       // the letter standing alone or on top of a stack
     char32_t subjoined;  // the letter under another one
+    // For the two-part letters (GH...KSS): the letter on top and the one subjoined to it,
+    // which is how the text holds them (base and subjoined above are the precomposed
+    // characters that canonical decomposition turns into these two).
+    Letter top = None;
+    Letter under = None;
 };
 
 // Indexed by Letter.
@@ -60,6 +68,18 @@ constexpr char32_t kTsaPhru = 0x0F39;
 constexpr char32_t kOmSyllable = 0x0F00;
 constexpr char32_t kTsheg = 0x0F0B;
 
+// The code points of `letter` in canonical (decomposed) form, on top of a stack or
+// subjoined under another letter, into out; returns how many (1 or 2).
+size_t letterCodes(Letter letter, bool subjoined, char32_t out[2]);
+
+// The two-part letter that `top` with `under` subjoined to it makes (B and H: BH), or
+// None.
+Letter twoPartLetter(Letter top, Letter under);
+
+// True for ya, ra, la and wa, which stack under a consonant that cannot be their prefix
+// ("dzra", "sUrya", "bhya") as well as under the roots of Tibetan spelling.
+bool isSemivowel(Letter letter);
+
 // Letter whose base (or subjoined) form is `code`, or None.
 Letter letterOfBase(char32_t code);
 Letter letterOfSubjoined(char32_t code);
@@ -75,6 +95,12 @@ bool isSecondSuffixLetter(Letter letter);             // s d
 // optional superscript above and up to two subscripts below. EWTS writes such stacks as
 // plain letter sequences ("rgy"); any other stack needs "+" between its letters.
 bool isNativeStack(const Letter *letters, size_t count);
+
+// True when EWTS writes the stack (top to bottom) as a plain letter sequence: a native
+// stack, or a consonant over ya, ra, la or wa (and what the semivowel carries below it)
+// that cannot be the semivowel's prefix: "dzra", "sUrya", "bhya", where "g.ya" needs the
+// dot. wylieToTibetan stacks exactly these without "+".
+bool stacksWithoutPlus(const Letter *letters, size_t count);
 
 // True when `prefix` may stand before a stack whose letters are `letters` (top to bottom),
 // as the root of a syllable: gcig, dgra, bsgrubs, mkhyen, 'khor.

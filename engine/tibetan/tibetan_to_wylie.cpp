@@ -106,7 +106,7 @@ std::string consonants(const Stack &s, bool allPlus) {
     if (s.letters.size() == 1 && s.tsaPhru && (s.letters[0] == PH || s.letters[0] == B)) {
         return s.letters[0] == PH ? "f" : "v";
     }
-    bool joined = !allPlus && isNativeStack(s.letters.data(), s.letters.size());
+    bool joined = !allPlus && stacksWithoutPlus(s.letters.data(), s.letters.size());
     for (size_t i = 0; i < s.letters.size(); ++i) {
         if (i > 0 && !joined) text += '+';
         text += kLetters[s.letters[i]].wylie;
@@ -219,22 +219,6 @@ Analysis analyse(const std::vector<Stack> &stacks) {
     return a;
 }
 
-// Sanskrit clusters written without "+": the voiced stops before h (bha, dhi, gho), and any
-// letter before y, r, l, w or Sh when that letter carries the vowel or ends the syllable
-// (tya, kShi, shrI). The first letter of such a cluster stands bare.
-bool opensCluster(const std::vector<Stack> &stacks, size_t i) {
-    if (i + 1 >= stacks.size()) return false;
-    const Stack &first = stacks[i];
-    const Stack &second = stacks[i + 1];
-    if (second.letters.size() != 1 || second.achen()) return false;
-    Letter letter = first.letters[0];
-    Letter top = second.letters[0];
-    if (top == H) return letter == G || letter == D || letter == DD || letter == B || letter == DZ;
-    bool semivowel = top == Y || top == R || top == L || top == W || top == SS;
-    bool ends = i + 2 == stacks.size() || (i + 3 == stacks.size() && isParticle(stacks[i + 2]));
-    return semivowel && (!second.vowels.empty() || ends);
-}
-
 enum class Dots { None, AfterPrefix, AfterBare };
 
 /*
@@ -242,13 +226,64 @@ enum class Dots { None, AfterPrefix, AfterBare };
  *	The syllable in Wylie. A standard syllable writes its root with its vowel ("a" when
  *	it has none) and every other stack bare. Any other (mostly Sanskrit written without
  *	"+") is read as a run of aksharas: a consonant right after a vowel closes that
- *	syllable and stands bare (padma, rak), one that opens a cluster stands bare (bha,
- *	kShi), every other consonant carries an a (garbha, maNi).
+ *	syllable and stands bare (padma, rak), every other consonant carries an a (garbha,
+ *	maNi); the Sanskrit letters (bha, kShi) and stacks (dzra, sUrya) are single stacks.
  */
-std::string spelling(const std::vector<Stack> &stacks, const Analysis &a, Dots dots) {
+bool carriesVowel(const Stack &s) {
+    return !s.vowels.empty() || s.achen() || !s.marks.empty() || !s.plain();
+}
+
+/*
+ * edgeReading --
+ *	Another reading of a syllable that is not standard but has a vowel sign: a prefix
+ *	letter before the first stack with a vowel sign is bare (dkhyil, b.lugs), and so are
+ *	the suffixes after the last ('krugs); the stacks between are read as aksharas. False
+ *	when the syllable has no such shape.
+ */
+bool edgeReading(const std::vector<Stack> &stacks, std::vector<bool> *writeA) {
+    size_t n = stacks.size();
+    size_t first = n;
+    size_t last = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (!stacks[i].vowels.empty()) {
+            if (first == n) first = i;
+            last = i;
+        }
+    }
+    if (first == n || first > 1 || !suffixesFit(stacks, last + 1)) return false;
+    if (first == 1) {
+        // A Tibetan prefix before a Tibetan stack (maNi is Sanskrit, m.Ni is not read).
+        if (!stacks[0].plain() || !isPrefixLetter(stacks[0].letters[0])) return false;
+        const std::vector<Letter> &root = stacks[1].letters;
+        if (!isNativeStack(root.data(), root.size())) return false;
+        for (Letter l : root) {
+            if (l == TT || l == TTH || l == DD || l == NN || l == SS || l > ACHEN) return false;
+        }
+    }
+    writeA->assign(n, false);
+    bool afterVowel = true;
+    for (size_t i = first; i <= last; ++i) {
+        const Stack &s = stacks[i];
+        if (carriesVowel(s)) {
+            (*writeA)[i] = s.vowels.empty();
+            afterVowel = true;
+        } else if (afterVowel) {
+            afterVowel = false;
+        } else {
+            (*writeA)[i] = true;
+            afterVowel = true;
+        }
+    }
+    return true;
+}
+
+std::string spelling(const std::vector<Stack> &stacks, const Analysis &a, Dots dots,
+                     bool edges = false) {
     size_t n = stacks.size();
     std::vector<bool> writeA(n, false);
-    if (a.standard) {
+    if (edges) {
+        if (!edgeReading(stacks, &writeA)) return std::string();
+    } else if (a.standard) {
         writeA[a.root] = true;
         // The particles 'am and 'ang write their a.
         if (n == a.root + 3 && stacks[a.root + 1].plain() &&
@@ -260,7 +295,7 @@ std::string spelling(const std::vector<Stack> &stacks, const Analysis &a, Dots d
         bool afterVowel = false;
         for (size_t i = 0; i < n; ++i) {
             const Stack &s = stacks[i];
-            if (!s.vowels.empty() || s.achen() || !s.marks.empty() || !s.plain()) {
+            if (carriesVowel(s)) {
                 // Carries a vowel; a stacked cluster without one must write its a.
                 writeA[i] = s.vowels.empty();
                 afterVowel = true;
@@ -268,8 +303,6 @@ std::string spelling(const std::vector<Stack> &stacks, const Analysis &a, Dots d
             }
             if (afterVowel) {
                 afterVowel = false;  // closes the syllable before it
-            } else if (opensCluster(stacks, i)) {
-                afterVowel = false;  // opens a cluster
             } else {
                 writeA[i] = true;
                 afterVowel = true;
@@ -320,9 +353,10 @@ bool readsBackAs(const std::string &wylie, const std::string &tibetan) {
 std::string spellSyllable(const std::vector<Stack> &stacks) {
     std::string tibetan;
     for (const Stack &s : stacks) {
-        appendUtf8(&tibetan, kLetters[s.letters[0]].base);
-        for (size_t i = 1; i < s.letters.size(); ++i) {
-            appendUtf8(&tibetan, kLetters[s.letters[i]].subjoined);
+        for (size_t i = 0; i < s.letters.size(); ++i) {
+            char32_t parts[2];
+            size_t count = letterCodes(s.letters[i], i > 0, parts);
+            for (size_t k = 0; k < count; ++k) appendUtf8(&tibetan, parts[k]);
         }
         for (char32_t c : s.signs) appendUtf8(&tibetan, c);
     }
@@ -336,6 +370,12 @@ std::string spellSyllable(const std::vector<Stack> &stacks) {
     for (const Stack &s : stacks) nameable = nameable && s.nameable;
     if (nameable) {
         Analysis analysis = analyse(stacks);
+        if (!analysis.standard) {
+            for (Dots dots : {Dots::None, Dots::AfterPrefix}) {
+                std::string candidate = spelling(stacks, analysis, dots, true);
+                if (!candidate.empty() && readsBackAs(candidate, tibetan)) return candidate;
+            }
+        }
         for (Dots dots : {Dots::None, Dots::AfterPrefix, Dots::AfterBare}) {
             std::string candidate = spelling(stacks, analysis, dots);
             if (readsBackAs(candidate, tibetan)) return candidate;
@@ -394,9 +434,12 @@ ScriptConversion tibetanToWylie(std::string_view tibetan) {
 
     ScriptConversion result;
     std::vector<Stack> syllable;
+    std::string syllableBefore;  // the syllable that the last one finished, if any
     auto finishSyllable = [&]() {
+        syllableBefore.clear();
         if (syllable.empty()) return;
-        result.text += spellSyllable(syllable);
+        syllableBefore = spellSyllable(syllable);
+        result.text += syllableBefore;
         syllable.clear();
     };
     size_t i = begin;
@@ -408,7 +451,14 @@ ScriptConversion tibetanToWylie(std::string_view tibetan) {
             s.letters.push_back(base);
             ++i;
             while (i < end && letterOfSubjoined(codes[i].code) != None) {
-                s.letters.push_back(letterOfSubjoined(codes[i].code));
+                Letter under = letterOfSubjoined(codes[i].code);
+                // gh, dh, Dh, bh, dzh and kSh are one letter each in EWTS.
+                Letter twoPart = twoPartLetter(s.letters.back(), under);
+                if (twoPart != None) {
+                    s.letters.back() = twoPart;
+                } else {
+                    s.letters.push_back(under);
+                }
                 ++i;
             }
             while (i < end && isStackSign(codes[i].code)) {
@@ -435,8 +485,16 @@ ScriptConversion tibetanToWylie(std::string_view tibetan) {
             result.text += sign->wylie;
         } else if (c == ' ') {
             result.text += '_';
-        } else if (c == '\n' || c == '\t' || c == '\r') {
+        } else if (c == '\n' || c == '\t' || c == '\r' || c == ',') {
             result.text += static_cast<char>(c);
+        } else if (c == '.') {
+            // Dots are text ("...") where they do not stand between two letters, which
+            // Wylie's "." keeps apart.
+            bool afterStack = i > begin && !syllableBefore.empty();
+            bool beforeLetter = i + 1 < end && (letterOfBase(codes[i + 1].code) != None ||
+                                                codes[i + 1].code == kLetters[ACHEN].base);
+            if (afterStack && beforeLetter) return failure(codes, i);
+            result.text += '.';
         } else if (c >= 0x0F01 && c <= 0x0FFF) {
             // Tibetan without an EWTS name, or a sign with no letter to stand on.
             appendEscape(&result.text, c);

@@ -4,9 +4,11 @@
 // tokens into syllables (runs of letters, vowels, signs, "+" and "."), and each syllable
 // into groups: a run of consonants with the vowel and signs that follow it. The consonants
 // of a group that carries a vowel stack as far as spelling allows, counted from the vowel
-// back ("bsgrub": b stands alone, sgr stacks); those before stand alone as prefixes.
-// Consonants after the last vowel of a syllable are suffixes and never stack. "+" stacks
-// whatever it joins; "." ends a group ("g.yu": g stands alone, y carries u).
+// back ("bsgrub": b stands alone, sgr stacks), and a ya, ra, la or wa also stacks under a
+// consonant that cannot be its prefix ("dzra", "sUrya"); those before stand alone as
+// prefixes. gh, dh, Dh, bh, dzh and kSh are single letters ("bha": ba with ha subjoined).
+// Consonants after the last vowel of a syllable are suffixes and never stack. "+" stacks whatever it joins; "." between letters ends a group ("g.yu": g stands alone, y
+// carries u), any other dot is kept as text, and so is a comma.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -118,6 +120,10 @@ bool readEscape(const std::vector<char32_t> &codes, size_t i, Token *token) {
     return true;
 }
 
+bool isLetterToken(const Token &t) {
+    return t.kind == Kind::Consonant || t.kind == Kind::Vowel || t.kind == Kind::VocalicR;
+}
+
 class WylieReader {
 public:
     explicit WylieReader(const std::vector<char32_t> &codes) : codes_(codes) {}
@@ -145,6 +151,7 @@ private:
     };
 
     bool fail(size_t index, const char *what);
+    void keepLiteralDots();
     bool convertSyllable(size_t begin, size_t end);
     void flush(Group *group);
     void emitStack(const Letter *letters, size_t count, bool tsaPhru,
@@ -184,7 +191,7 @@ bool WylieReader::tokenize() {
         }
         if (!found) {
             char32_t c = codes_[i];
-            if (c == '\n' || c == '\r' || c == '\t') {
+            if (c == '\n' || c == '\r' || c == '\t' || c == ',') {
                 token.kind = Kind::Raw;
                 token.code = c;
                 token.length = 1;
@@ -196,7 +203,27 @@ bool WylieReader::tokenize() {
         tokens_.push_back(token);
         i += token.length;
     }
+    keepLiteralDots();
     return true;
+}
+
+/*
+ * keepLiteralDots --
+ *	A "." keeps letters apart only between two of them ("g.yu", "ka.i"); every other dot,
+ *	as in "ba ... mngon" or "khungs...dpyad", is text and stays in the output, so that
+ *	no dot is lost and no two syllables run together.
+ */
+void WylieReader::keepLiteralDots() {
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+        if (tokens_[i].kind != Kind::Dot) continue;
+        const Token *prev = i > 0 ? &tokens_[i - 1] : nullptr;
+        const Token *next = i + 1 < tokens_.size() ? &tokens_[i + 1] : nullptr;
+        bool afterLetter = prev != nullptr &&
+                           (isLetterToken(*prev) || (prev->kind == Kind::Sign && prev->combining));
+        if (afterLetter && next != nullptr && isLetterToken(*next)) continue;
+        tokens_[i].kind = Kind::Raw;
+        tokens_[i].code = '.';
+    }
 }
 
 // A token that belongs to a syllable; everything else stands between syllables.
@@ -223,12 +250,6 @@ bool WylieReader::convert() {
 }
 
 bool WylieReader::convertSyllable(size_t begin, size_t end) {
-    // oM alone is the one-character syllable om.
-    if (end - begin == 2 && tokens_[begin].kind == Kind::Vowel && tokens_[begin].vowel == VO &&
-        tokens_[begin + 1].kind == Kind::Sign && tokens_[begin + 1].code == 0x0F7E) {
-        out_.push_back(kOmSyllable);
-        return true;
-    }
     Group group;
     for (size_t i = begin; i < end; ++i) {
         const Token &t = tokens_[i];
@@ -303,7 +324,9 @@ void WylieReader::emitStack(const Letter *letters, size_t count, bool tsaPhru,
                             const std::vector<Vowel> *vowels,
                             const std::vector<char32_t> *marks) {
     for (size_t i = 0; i < count; ++i) {
-        out_.push_back(i == 0 ? kLetters[letters[i]].base : kLetters[letters[i]].subjoined);
+        char32_t parts[2];
+        size_t n = letterCodes(letters[i], i > 0, parts);
+        out_.insert(out_.end(), parts, parts + n);
     }
     if (tsaPhru) out_.push_back(kTsaPhru);
     if (vowels != nullptr) {
@@ -350,6 +373,10 @@ void WylieReader::flush(Group *group) {
             for (size_t k = start; k < n; ++k) run.push_back(g.units[k].letters[0]);
             size_t skip = 0;
             while (!isNativeStack(run.data() + skip, run.size() - skip)) ++skip;
+            // A semivowel stacks under a consonant that cannot be its prefix (dzra).
+            if (skip > 0 && stacksWithoutPlus(run.data() + skip - 1, run.size() - skip + 1)) {
+                --skip;
+            }
             first = start + skip;
             stack.assign(run.begin() + static_cast<std::ptrdiff_t>(skip), run.end());
         }

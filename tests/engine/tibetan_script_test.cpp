@@ -147,7 +147,7 @@ TEST(WylieToTibetan, SpellingRules) {
         {"vi", "0F56 0F72 0F39"},
         {"k^i", "0F40 0F72 0F39"},
         // The syllable om, and om written out in a longer syllable.
-        {"oM", "0F00"},
+        {"oM", "0F68 0F7C 0F7E"},
         {"hoM", "0F67 0F7C 0F7E"},
         // Punctuation and digits.
         {"ka kha/", "0F40 0F0B 0F41 0F0D"},
@@ -187,20 +187,20 @@ TEST(TibetanToWylie, SpellingRules) {
         {"0F42 0FB1 0F74", "gyu"},
         // Non-standard stacks take "+", other vowels after a vowel a dot.
         {"0F54 0F51 0FA8 0F7A", "pad+me"},
-        {"0F40 0FB5", "k+Sha"},
-        {"0F4F 0FB1 0F71", "t+yA"},
+        {"0F40 0FB5", "kSha"},
+        {"0F4F 0FB1 0F71", "tyA"},
         {"0F40 0F68 0F72", "ka.i"},
         {"0F40 0F68 0F71", "kaA"},
         // Sanskrit written without "+" keeps its usual spelling.
         {"0F54 0F51 0F58", "padma"},
-        {"0F56 0F67", "bha"},
+        {"0F56 0F67", "bah"},
         {"0F62 0F4F 0F53", "ratna"},
         {"0F58 0F4E 0F72", "maNi"},
         // Precomposed and deprecated characters are read as their parts.
-        {"0F43", "g+ha"},
+        {"0F43", "gha"},
         {"0F40 0F73", "kI"},
         {"0F40 0F76", "kr-i"},
-        {"0F69 0F75", "k+ShU"},
+        {"0F69 0F75", "kShU"},
         // Om in both encodings.
         {"0F00", "oM"},
         {"0F68 0F7C 0F7E", "oM"},
@@ -219,13 +219,72 @@ TEST(TibetanToWylie, SpellingRules) {
     for (const auto &c : cases) EXPECT_EQ(toWylie(codes(c.tibetan)), c.expected) << c.tibetan;
 }
 
+// The standard's spelling of Sanskrit and its punctuation, both ways: the Tibetan of each
+// Wylie, and towylie of that Tibetan, which is the Wylie again.
+TEST(TibetanScript, SanskritLettersStacksDotsAndCommasBothWays) {
+    const struct { const char *wylie; const char *tibetan; } cases[] = {
+        // gh dh Dh bh dzh kSh are single letters: the first with h (or Sh) subjoined.
+        {"bha", "0F56 0FB7"},
+        {"gha", "0F42 0FB7"},
+        {"dhi", "0F51 0FB7 0F72"},
+        {"Dho", "0F4C 0FB7 0F7C"},
+        {"dzhyo", "0F5B 0FB7 0FB1 0F7C"},
+        {"kShi", "0F40 0FB5 0F72"},
+        {"gandha", "0F42 0F53 0F51 0FB7"},
+        {"garbha", "0F42 0F62 0F56 0FB7"},
+        {"bhrU", "0F56 0FB7 0FB2 0F71 0F74"},
+        // ya ra la wa stack under a letter that cannot be their prefix.
+        {"ba dzra", "0F56 0F0B 0F5B 0FB2"},
+        {"sUrya", "0F66 0F71 0F74 0F62 0FB1"},
+        {"zre", "0F5F 0FB2 0F7A"},
+        {"tya", "0F4F 0FB1"},
+        {"indra", "0F68 0F72 0F53 0F51 0FB2"},
+        // ... but not under a prefix ("." keeps letters apart where they would stack).
+        {"g.ya", "0F42 0F61"},
+        {"g.yu", "0F42 0F61 0F74"},
+        {"b.lugs", "0F56 0F63 0F74 0F42 0F66"},
+        // Dots that do not stand between letters, and commas, are kept as text.
+        {"dge ba ... mngon", "0F51 0F42 0F7A 0F0B 0F56 0F0B 002E 002E 002E 0F0B 0F58 0F44 0F7C 0F53"},
+        {"khungs...dpyad", "0F41 0F74 0F44 0F66 002E 002E 002E 0F51 0F54 0FB1 0F51"},
+        {"bcas pa, bcas", "0F56 0F45 0F66 0F0B 0F54 002C 0F0B 0F56 0F45 0F66"},
+        {"pa.", "0F54 002E"},
+        {".pa", "002E 0F54"},
+        // oM is a-chen with o and anusvara.
+        {"oM", "0F68 0F7C 0F7E"},
+        {"oM A hU~M", "0F68 0F7C 0F7E 0F0B 0F68 0F71 0F0B 0F67 0F71 0F74 0F83"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(toTibetan(c.wylie), c.tibetan) << c.wylie;
+        EXPECT_EQ(toWylie(codes(c.tibetan)), c.wylie) << c.tibetan;
+    }
+    // The single character om reads as oM too.
+    EXPECT_EQ(toWylie(codes("0F00")), "oM");
+}
+
+// A single dot between two letters of Tibetan text has no Wylie: "." there keeps letters
+// apart and is not text.
+TEST(TibetanToWylie, RefusesADotBetweenLetters) {
+    ScriptConversion r = tibetanToWylie(codes("0F40 002E 0F41"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorIndex, 1u);
+    EXPECT_EQ(r.message, "cannot convert \".\" (U+002E) at position 1");
+}
+
 // Text that towylie does not write back exactly: the reading is the same, the spelling
 // the standard one.
 TEST(TibetanToWylie, NormalisesSpelling) {
     const struct { const char *wylie; const char *back; } cases[] = {
         {"rgyal po/", "rgyal po"},     // trailing shad
-        {"aoM", "oM"},                 // read back as the one-character om
-        {"b+h+ha", "b+h+ha"},
+        {"aoM", "oM"},                 // a-chen with o and M
+        {"b+h+ha", "bh+ha"},
+        // Sanskrit stacks written with "+" have the standard spelling without it.
+        {"b+ha", "bha"},
+        {"dz+ra", "dzra"},
+        {"k+Sha", "kSha"},
+        {"g+ha", "gha"},
+        {"badz+ra", "badzra"},
+        // A vowel written after a prefix that cannot be one.
+        {"dakhyil", "dkhyil"},
         {"mnga", "mang"},              // mnga is spelled mnga'
     };
     for (const auto &c : cases) {
@@ -268,6 +327,7 @@ TEST(TibetanToWylie, EveryGeneratedSyllableReadsBack) {
                 for (size_t m = 0; m < marks; ++m) text.push_back({signs[pick(15)], 0});
             }
         }
+        tibetan::decomposeTibetan(&text);
         tibetan::canonicalOrder(&text, [](const tibetan::SourcedCode &c) { return c.code; });
         std::string input;
         for (const auto &c : text) tibetan::appendUtf8(&input, c.code);
@@ -286,7 +346,6 @@ TEST(TibetanToWylie, EveryGeneratedSyllableReadsBack) {
 TEST(WylieToTibetan, ReportsWhatItCannotConvert) {
     const struct { const char *wylie; size_t index; const char *message; } cases[] = {
         {"kaq", 2, "cannot convert \"q\" at position 2"},
-        {"rgyal po, blo", 8, "cannot convert \",\" at position 8"},
         {"bE", 1, "cannot convert \"E\" at position 1"},
         {"+ka", 0, "misplaced \"+\" at position 0"},
         {"ka+", 2, "misplaced \"+\" at position 2"},
