@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/tibetan_script.h"
+#include "engine/tibetan/tibetan_script.h"
 
 int main() {
     std::ios::sync_with_stdio(false);
