@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/text/text_encoding.h"
+#include "engine/tibetan/header_in_tibetan.h"
 
 const char kHighlightStart[] = "\033[01;31m";
 const char kHighlightEnd[] = "\033[0m";
@@ -40,6 +42,11 @@ void HitPrinter::text(const char *bytes, size_t length, const TextHighlights &ma
 void HitPrinter::print(const char *header, size_t headerLength, const TextHighlights &headerMarks,
                        const char *definition, size_t definitionLength, const TextHighlights &definitionMarks) {
     text(header, headerLength, headerMarks);
+    std::string tibetan;
+    if (tibetan_ && tibetan::headerInTibetan(header, headerLength, &tibetan)) {
+        std::fputc(' ', out_);
+        std::fwrite(tibetan.data(), 1, tibetan.size(), out_);
+    }
     std::fputs(" - ", out_);
     text(definition, definitionLength, definitionMarks);
     std::fputc('\n', out_);

@@ -1,4 +1,5 @@
-// Printing hits: one line "header - definition" per hit, highlighted ranges in colour when
+// Printing hits: one line "header - definition" per hit (with --tibetan "header TIBETAN -
+// definition"), highlighted ranges in colour when
 // asked (an empty one, an approximate or phonetic span that covers nothing, is left out).
 // Text goes out as UTF-8, read as the program's window reads it (TextHighlights::utf8):
 // a text that is well-formed UTF-8 as it stands, any other (of a Latin-1 dictionary)
@@ -12,8 +13,11 @@
 
 class HitPrinter {
 public:
-    // Writes to out, with ANSI colour around highlights when colour is true.
-    HitPrinter(std::FILE *out, bool colour) : out_(out), colour_(colour) {}
+    // Writes to out, with ANSI colour around highlights when colour is true, and each
+    // header followed by a blank and its Tibetan script when tibetan is true (nothing for
+    // a header that is no Extended Wylie).
+    HitPrinter(std::FILE *out, bool colour, bool tibetan = false)
+        : out_(out), colour_(colour), tibetan_(tibetan) {}
 
     // Header and definition with their highlights, each read as its highlights say.
     void print(const char *header, size_t headerLength, const TextHighlights &headerMarks,
@@ -29,6 +33,7 @@ private:
 
     std::FILE *out_;
     bool colour_;
+    bool tibetan_;
 };
 
 // The escape sequences around a highlight (bold red, as grep's default).

@@ -68,6 +68,10 @@ int main(int argc, char *argv[]) {
     case SearchOptions::kSearch:
         break;
     }
+    {
+        std::string improper;
+        if (!ReadSearchedTexts(&options, &improper)) return fail(improper);
+    }
 
     std::string dataDirectory = ProgramDataDirectory(argv[0]);
     if (dataDirectory.empty()) dataDirectory = "lib";
@@ -98,7 +102,7 @@ int main(int argc, char *argv[]) {
     if (options.countOnly) {
         std::fprintf(out, "%d\n", static_cast<int>(count));
     } else {
-        HitPrinter printer(out, wantColour(options.color, fileno(out)));
+        HitPrinter printer(out, wantColour(options.color, fileno(out)), options.tibetan);
         search.forEachHit([&](const PrintableHit &hit) {
             if (hit.heading != nullptr) printer.heading(hit.heading);
             printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition,

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "engine/text/unicode_text.h"
+#include "engine/tibetan/searched_text.h"
 
 namespace {
 
@@ -158,6 +162,8 @@ private:
                 options_->vowelsTogether = together != 0;
                 options_->vowelsGiven = true;
             }
+        } else if (name == "--tibetan" && !equals) {
+            options_->tibetan = true;
         } else if (name == "--color" || name == "--colour") {
             // Never takes the next word: "--color QUERY" must not eat the query.
             int c = static_cast<int>(ColorChoice::kAuto);
@@ -228,6 +234,40 @@ private:
 
 }  // namespace
 
+namespace {
+
+// One text in the form that is searched; false with a message when it cannot be.
+bool readSearched(std::string *text, bool keepTibetan, const char *what, std::string *error) {
+    const tibetan::SearchedText searched = tibetan::searchedText(*text);
+    if (!searched.ok) {
+        std::vector<char32_t> codes;
+        size_t bad = 0;
+        tibetan::decodeUtf8(*text, &codes, &bad);
+        const char32_t c = searched.errorIndex < codes.size() ? codes[searched.errorIndex] : 0;
+        *error = std::string("improper input: ") + what + " holds " +
+                 tibetan::describeCharacter(c, true) + " at position " +
+                 std::to_string(searched.errorIndex) + ", which has no Wylie letter";
+        return false;
+    }
+    *text = keepTibetan ? searched.cleaned : searched.wylie;
+    return true;
+}
+
+}  // namespace
+
+bool ReadSearchedTexts(SearchOptions *options, std::string *error) {
+    if (!readSearched(&options->query, options->kind == SearchKind::kPhonetic, "the query", error)) {
+        return false;
+    }
+    for (std::string &text : options->required) {
+        if (!readSearched(&text, false, "-r", error)) return false;
+    }
+    for (std::string &text : options->excluded) {
+        if (!readSearched(&text, false, "-x", error)) return false;
+    }
+    return true;
+}
+
 SearchOptions ParseSearchOptions(int argc, const char *const argv[]) {
     SearchOptions options;
     Reader(argc, argv, &options).run();
@@ -263,9 +303,12 @@ void PrintSearchUsage(std::FILE *out) {
         "  --split        read QUERY as a Tibetan text (script or Wylie) and print its\n"
         "                 words, one a line: Wylie, TAB, word, particle or unknown,\n"
         "                 TAB, the first definition the dictionaries give (or nothing)\n"
+        "  --tibetan      print each header followed by its Tibetan script\n"
         "  --help         show this help and exit\n"
         "  --version      show the version and exit\n"
         "\n"
+        "QUERY and the -r and -x texts may be Tibetan script, pasted as it comes: it is\n"
+        "searched as Wylie.\n"
         "Case is ignored. The dictionaries, the phonetic table, the order and the vowels\n"
         "default to those of Pellix's settings file (~/.pellix11 when it exists, else\n"
         "$XDG_CONFIG_HOME/pellix/settings), else to the program's: the dictionary that\n"

@@ -3,7 +3,7 @@
 //   pellix-search [-k plain|approx|phonetic] [-a header|start|definition|anywhere]
 //                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY]... [--table FILE]
 //                 [--order=best|file] [--vowels=together|strict]
-//                 [--color=auto|always|never] QUERY
+//                 [--color=auto|always|never] [--tibetan] QUERY
 //   pellix-search [-d DICTIONARY]... --split TEXT
 //   pellix-search --help | --version
 #pragma once
@@ -39,6 +39,7 @@ struct SearchOptions {
     std::string table;                  // --table: empty for the default
     ColorChoice color = ColorChoice::kAuto;
     bool split = false;                 // --split: the query is a text to split into words
+    bool tibetan = false;               // --tibetan: each header followed by its Tibetan
     std::string query;
 };
 
@@ -47,6 +48,12 @@ struct SearchOptions {
 // long ones as --table=FILE or --table FILE. Exactly one query is needed (quote a query of
 // several words). A mistake gives kUsageError with the first one found.
 SearchOptions ParseSearchOptions(int argc, const char *const argv[]);
+
+// Reads the query and the -r and -x texts as the program reads its input: cleaned, and
+// Tibetan script in them as Wylie (the query of a phonetic search keeps its Tibetan, which
+// the engine reads by its spelling). False with a message naming the first Tibetan
+// character that has no Wylie letter.
+bool ReadSearchedTexts(SearchOptions *options, std::string *error);
 
 // The one-line synopsis, and the whole help text.
 extern const char kSearchSynopsis[];

@@ -20,6 +20,7 @@
 #include "engine/tcl/text_split_command.h"
 #include "engine/tcl/tibetan_image_command.h"
 #include "engine/reading/dictionary_words.h"
+#include "engine/tibetan/searched_text.h"
 #include "engine/tibetan/tibetan_script.h"
 
 namespace {
@@ -507,6 +508,25 @@ int splitSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Ar
     return TextSplitSubcommand(command.engine(), command.words, interp, objc, objv);
 }
 
+// zolfen searchedtext TEXT: what a search reads from typed or pasted text, {ok WYLIE
+// CLEANED}, or {error INDEX} for a Tibetan character without Wylie (searched_text.h).
+int searchedtextSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc < 3) return commandError(interp, "searchedtext: bad argc");
+    const tibetan::SearchedText searched = tibetan::searchedText(word(objv[2]));
+    Tcl_Obj *result = Tcl_NewListObj(0, nullptr);
+    if (searched.ok) {
+        Tcl_ListObjAppendElement(interp, result, Tcl_NewStringObj("ok", -1));
+        Tcl_ListObjAppendElement(interp, result, Tcl_NewStringObj(searched.wylie.c_str(), -1));
+        Tcl_ListObjAppendElement(interp, result, Tcl_NewStringObj(searched.cleaned.c_str(), -1));
+    } else {
+        Tcl_ListObjAppendElement(interp, result, Tcl_NewStringObj("error", -1));
+        Tcl_ListObjAppendElement(interp, result,
+                                 Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(searched.errorIndex)));
+    }
+    Tcl_SetObjResult(interp, result);
+    return TCL_OK;
+}
+
 // The Tibetan image subcommands take their words as strings (argv[argc] null).
 template <int (*Run)(Tcl_Interp *, int, const char *[])>
 int withStrings(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
@@ -554,6 +574,7 @@ const Subcommand kSubcommands[] = {
     {"split", splitSubcommand, WhileSearching::kRefused},
     {"totibetan", totibetanSubcommand, WhileSearching::kAllowed},
     {"towylie", towylieSubcommand, WhileSearching::kAllowed},
+    {"searchedtext", searchedtextSubcommand, WhileSearching::kAllowed},
     {"tibetan", withStrings<TibetanSubcommand>, WhileSearching::kRefused},
     {"tibetanimage", withStrings<TibetanImageSubcommand>, WhileSearching::kAllowed},
     {"tibetanmetrics", withStrings<TibetanMetricsSubcommand>, WhileSearching::kAllowed},

@@ -68,11 +68,6 @@ private:
     std::vector<std::pair<std::string, std::string>> later_;
 };
 
-// The Tibetan of a dictionary header: its Wylie converted; a header of variants separated
-// by commas ("bcas pa, bcas") gives each variant, separated by a shad. False when the
-// header is no Extended Wylie.
-bool headerInTibetan(const char *wylie, size_t length, std::string *tibetan);
-
 }  // namespace tibetan
 
 int TibetanSubcommand(Tcl_Interp *interp, int argc, const char *argv[]);

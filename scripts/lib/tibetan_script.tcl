@@ -141,45 +141,23 @@ proc tibetanPreview {t path} {
 
 # wylieOfTibetan --
 #
-#	Converts the Tibetan script in text to Wylie: each run of Tibetan
-#	characters (U+0F00 to U+0FFF) with zolfen towylie, which drops a
-#	closing tsheg or shad; the text around the runs stays as it is.  A
-#	run that ends with a tsheg or shad right before more text is followed
-#	by a blank: the syllable ends there.
+#	What a search reads from text (zolfen searchedtext, the cleaning that
+#	pellix-search does too): invisible characters dropped, other spaces
+#	made blanks, the marks that open and close Tibetan text taken away,
+#	and each run of Tibetan characters converted to Wylie.
 #
 # Results:
-#	{ok WYLIE}, or {error INDEX} when a Tibetan character has no Wylie
-#	letter (towylie writes it as a \u escape, which no header holds);
-#	INDEX is the character's position in text.
+#	{ok WYLIE CLEANED}, or {error INDEX} when a Tibetan character has no
+#	Wylie letter; INDEX is the character's position in text.
 
 proc wylieOfTibetan {text} {
-    set wylie ""
-    set from 0
-    foreach run [regexp -all -inline -indices {[\u0F00-\u0FFF]+} $text] {
-	lassign $run first last
-	append wylie [string range $text $from [expr {$first - 1}]]
-	set tibetan [string range $text $first $last]
-	if {[catch {zolfen towylie $tibetan} converted]} {
-	    return [list error $first]
-	}
-	if {[regexp {\\u([0-9A-Fa-f]{4})} $converted -> code]} {
-	    set at [string first [format %c 0x$code] $tibetan]
-	    return [list error [expr {$first + max($at, 0)}]]
-	}
-	append wylie $converted
-	set next [string index $text [expr {$last + 1}]]
-	if {[regexp {[\u0F0B-\u0F12\u0F14]$} $tibetan] && ![string is space $next]} {
-	    append wylie " "
-	}
-	set from [expr {$last + 1}]
-    }
-    return [list ok $wylie[string range $text $from end]]
+    return [zolfen searchedtext $text]
 }
 
 # searchedTexts --
 #
 #	Turns what a view is about to search into what the engine searches:
-#	Tibetan script in the input and in the refine texts becomes Wylie.
+#	the input and the refine texts cleaned, Tibetan script in them as Wylie.
 #	For phonetics the input keeps its Tibetan, which the engine reads by
 #	its spelling, as it reads a header (the Wylie of a word read as typed
 #	sounds would not sound like it); its Wylie is shown all the same.
@@ -199,19 +177,17 @@ proc searchedTexts {view searchType whatVar filtersVar {how commit}} {
     global TibetanSearched
     upvar 1 $whatVar what $filtersVar filters
     set TibetanSearched($view) {}
-    lassign [wylieOfTibetan $what] status wylie
+    lassign [wylieOfTibetan $what] status wylie cleaned
     if {$status eq "error"} {
 	if {$how ne "typed"} {
 	    tibetanInputError $view $view.commands.input $what $wylie
 	}
 	return 0
     }
-    if {$wylie ne $what} {
+    if {[regexp {[\u0F00-\u0FFF]} $what]} {
 	lappend TibetanSearched($view) searched $wylie
-	if {$searchType ne "phonsearch"} {
-	    set what $wylie
-	}
     }
+    set what [expr {$searchType eq "phonsearch" ? $cleaned : $wylie}]
     set searched {}
     foreach filter $filters {
 	lassign $filter kind text area
@@ -229,7 +205,7 @@ proc searchedTexts {view searchType whatVar filtersVar {how commit}} {
 	    }
 	    return 0
 	}
-	if {$wylie ne $text} {
+	if {[regexp {[\u0F00-\u0FFF]} $text]} {
 	    lappend TibetanSearched($view) $kind $wylie
 	}
 	lappend searched [list $kind $wylie $area]
