@@ -123,7 +123,7 @@ set OptionCat {
 # installed, in the default Tibetan font, at a size in points.
 set TibetanFamilies [zolfen tibetanfamilies]
 lappend OptionCat [list TibetanScript [expr {[llength $TibetanFamilies] > 0}]] \
-    [list TibetanFont [lindex $TibetanFamilies 0]] {TibetanFontSize 14}
+    [list TibetanFont [lindex $TibetanFamilies 0]] {TibetanFontSize 16}
 # How big and in which colours (scaling.tcl, theme.tcl): the interface size
 # in per cent, the points the results are zoomed by, and the theme.
 lappend OptionCat {InterfaceSize 100} {ResultsZoom 0} {Theme light}

@@ -185,7 +185,8 @@ proc readmeSet {} {
     search "simple text:" "at start of entry" sems
     capture .view1 refine-lines
 
-    # The History menu open, after a few more searches of every kind.
+    # The History menu open, after a few more searches of every kind (and
+    # later once more, with Tibetan script in it).
     app {
 	foreach line [refineLines .view1] {
 	    cmdDerefine .view1 $line
@@ -211,6 +212,43 @@ proc readmeSet {} {
     # Tibetan script over a long list: every header with an a in it.
     search "simple text:" "in entry header" a
     capture .view1 tibetan-script-long-list
+
+    # Tibetan script typed or pasted: the shaped line under the input shows it as
+    # it reads (Tk's entry cannot shape it), also in a refine line, and for a
+    # Sanskrit stack.
+    search "simple text:" "in entry header" [app {zolfen totibetan "bkra shis bde legs"}]
+    capture .view1 tibetan-input
+    app {
+	cmdRefine .view1
+	set line [lindex [refineLines .view1] 0]
+	$line.text insert 0 [zolfen totibetan "rdo rje"]
+	set RefineArea($line) "in entry header"
+    }
+    search "simple text:" "anywhere" [app {zolfen totibetan "badzra sa twa"}]
+    capture .view1 tibetan-sanskrit-input
+    app {
+	foreach line [refineLines .view1] { cmdDerefine .view1 $line }
+    }
+    app {tk::MbPost .view1.mbar.history}
+    captureArea .view1 history-menu-tibetan
+    app {tk::MenuUnpost .view1.mbar.history.menu}
+
+    # A long header in a narrow window: its Tibetan wraps after a tsheg within
+    # the pane.
+    set long [file join $home long-header.txt]
+    set f [open $long w]
+    puts $f "stong pa nyid las kyang gzugs gzhan ma yin te/ gzugs nyid stong pa nyid\
+	stong pa nyid gzugs so/ - form is not other than emptiness; form itself is\
+	emptiness, emptiness is form (the Heart Sutra)"
+    puts $f "gzugs - form"
+    close $f
+    app [list applyDictionaryList [list [list $long 1 "Long header"]]]
+    app {wm geometry .view1 420x540}
+    search "simple text:" "in entry header" gzugs
+    capture .view1 tibetan-long-header
+    app [list applyDictionaryList [list \
+	[list [file join [app {set ResourcePath}] dictiona.txt] 1 "Starter dictionary"]]]
+    app {wm geometry .view1 720x540}
 
     # The display settings, with their preview, and the About box.
     app {

@@ -579,6 +579,7 @@ const Subcommand kSubcommands[] = {
     {"tibetanimage", withStrings<TibetanImageSubcommand>, WhileSearching::kAllowed},
     {"tibetanmetrics", withStrings<TibetanMetricsSubcommand>, WhileSearching::kAllowed},
     {"tibetanfont", withStrings<TibetanFontSubcommand>, WhileSearching::kAllowed},
+    {"tibetanletter", withStrings<TibetanLetterSubcommand>, WhileSearching::kAllowed},
     {"tibetancache", withStrings<TibetanCacheSubcommand>, WhileSearching::kAllowed},
     {"tibetanfamilies", withStrings<TibetanFamiliesSubcommand>, WhileSearching::kRefused},
     {"tibetanpending", withStrings<TibetanPendingSubcommand>, WhileSearching::kRefused},

@@ -28,6 +28,10 @@ const char *const kAssocKey = "pellixTibetanHeaders";
 // Idle drawing gives up the event loop after this long, so that the user can scroll (and
 // the pane redraws) while images are drawn.
 constexpr auto kIdleSlice = std::chrono::milliseconds(8);
+// Header images wrap at the pane's width less this many pixels (the text widget's borders,
+// padding and highlight), and never at less than kNarrowestWrap.
+constexpr int kPaneMargins = 24;
+constexpr int kNarrowestWrap = 120;
 // Any text gives an image of the common height of its font and size.
 const char kReferenceText[] = "\u0F40";
 
@@ -264,8 +268,13 @@ TibetanHeaderImages::TibetanHeaderImages(Tcl_Interp *interp, const char *widget)
     if (blank_.empty()) return;
     const int pane = std::max(Tk_Height(tkwin), Tk_ReqHeight(tkwin));
     drawBudget_ = pane / std::max(height, 1) + 1;
+    const int padding = std::max(2, style->size / 4);
+    padding_ = std::to_string(padding);
+    // A header wider than the pane wraps within it: the widget's borders and the image's
+    // gaps on both sides left out, and some room for the pane's own margins.
+    const int paneWidth = Tk_IsMapped(tkwin) ? Tk_Width(tkwin) : Tk_ReqWidth(tkwin);
+    style->wrapWidth = std::max(kNarrowestWrap, paneWidth - 2 * padding - kPaneMargins);
     style_ = style;
-    padding_ = std::to_string(std::max(2, style->size / 4));
     active_ = true;
 }
 

@@ -45,6 +45,7 @@ struct ImageCache {
     std::list<std::string> recent;
     size_t limit = kDefaultLimit;
     unsigned long serial = 0;
+    bool errorHandler = false;  // keepImageErrorsHarmless has run
 };
 
 const char *const kAssocKey = "pellixTibetanImages";
@@ -141,12 +142,51 @@ void evict(Tcl_Interp *interp, ImageCache &cache) {
 
 // The cache key of a text drawn in a style.
 std::string cacheKey(const std::string &text, const tibetan::ImageStyle &style) {
-    return text + '\0' + style.family + '\0' + std::to_string(style.size) + '\0' + style.rgb;
+    return text + '\0' + style.family + '\0' + std::to_string(style.size) + '\0' +
+           std::to_string(style.wrapWidth) + '\0' + style.rgb;
 }
 
 }  // namespace
 
 namespace tibetan {
+
+namespace {
+
+bool gImageErrorReported = false;
+
+/*
+ * harmlessImageError --
+ *	Tk's handler of X errors: an image the X server cannot make (a pixmap too large for
+ *	it, BadAlloc) and the errors of the requests that use the pixmap that was not made
+ *	(BadPixmap, BadDrawable) would end the program in Xlib's default handler. They are
+ *	reported once and ignored; the image stays blank. Any other error goes on to the
+ *	other handlers.
+ */
+int harmlessImageError(ClientData, XErrorEvent *event) {
+    if (event->error_code != BadAlloc && event->error_code != BadPixmap &&
+        event->error_code != BadDrawable) {
+        return 1;
+    }
+    if (!gImageErrorReported) {
+        gImageErrorReported = true;
+        std::fprintf(stderr,
+                     "pellix: the X server could not draw an image (X error %d, request %d); "
+                     "it stays blank\n",
+                     static_cast<int>(event->error_code), static_cast<int>(event->request_code));
+    }
+    return 0;
+}
+
+}  // namespace
+
+void keepImageErrorsHarmless(Tcl_Interp *interp) {
+    ImageCache &cache = cacheOf(interp);
+    if (cache.errorHandler) return;
+    Tk_Window main = Tk_MainWindow(interp);
+    if (main == nullptr) return;
+    Tk_CreateErrorHandler(Tk_Display(main), -1, -1, -1, harmlessImageError, nullptr);
+    cache.errorHandler = true;
+}
 
 bool setImageColour(Tcl_Interp *interp, const char *name, ImageStyle *style) {
     Tk_Window main = Tk_MainWindow(interp);
@@ -164,16 +204,36 @@ bool setImageColour(Tcl_Interp *interp, const char *name, ImageStyle *style) {
     return true;
 }
 
-std::string cachedTibetanImage(Tcl_Interp *interp, const std::string &text, const ImageStyle &style) {
-    ImageCache &cache = cacheOf(interp);
-    auto hit = cache.images.find(cacheKey(text, style));
+namespace {
+
+// The cached image under key, or the empty string; forgets one a script deleted.
+std::string cachedUnder(Tcl_Interp *interp, ImageCache &cache, const std::string &key, int maxWidth) {
+    auto hit = cache.images.find(key);
     if (hit == cache.images.end()) return std::string();
     if (!imageExists(interp, hit->second.name)) {
         forget(cache, hit->first);  // deleted by a script: to be drawn again
         return std::string();
     }
+    if (maxWidth > 0 && hit->second.width > maxWidth) return std::string();
     cache.recent.splice(cache.recent.begin(), cache.recent, hit->second.recent);
     return hit->second.name;
+}
+
+}  // namespace
+
+/*
+ * cachedTibetanImage --
+ *	An image that fits on one line is kept under the key without a wrap width, whatever
+ *	width it was asked with, so that every pane and the images asked for without a
+ *	width share it; only wrapped images are kept under their width.
+ */
+std::string cachedTibetanImage(Tcl_Interp *interp, const std::string &text, const ImageStyle &style) {
+    ImageCache &cache = cacheOf(interp);
+    ImageStyle oneLine = style;
+    oneLine.wrapWidth = 0;
+    std::string name = cachedUnder(interp, cache, cacheKey(text, oneLine), style.wrapWidth);
+    if (name.empty() && style.wrapWidth > 0) name = cachedUnder(interp, cache, cacheKey(text, style), 0);
+    return name;
 }
 
 /*
@@ -192,13 +252,14 @@ bool tibetanImage(Tcl_Interp *interp, const std::string &text, const ImageStyle 
     *name = cachedTibetanImage(interp, text, style);
     if (!name->empty()) return true;
 
+    keepImageErrorsHarmless(interp);
     ImageCache &cache = cacheOf(interp);
     tibetan::FontFile font = fontFor(cache, style.family);
     if (font.path.empty() && !style.family.empty()) font = fontFor(cache, "");
     if (font.path.empty()) return failed(interp, "no Tibetan font");
     tibetan::RenderedText drawn;
     std::string error;
-    if (!cache.renderer.render(font, style.size, text, &drawn, &error)) {
+    if (!cache.renderer.render(font, style.size, text, &drawn, &error, style.wrapWidth)) {
         return failed(interp, error);
     }
 
@@ -235,7 +296,11 @@ bool tibetanImage(Tcl_Interp *interp, const std::string &text, const ImageStyle 
         return false;
     }
 
-    const std::string key = cacheKey(text, style);
+    ImageStyle keptAs = style;
+    if (drawn.lines == 1) keptAs.wrapWidth = 0;
+    // One image a key: a line too wide for this width that stood alone anyway.
+    if (cache.images.count(cacheKey(text, keptAs)) != 0) keptAs.wrapWidth = style.wrapWidth;
+    const std::string key = cacheKey(text, keptAs);
     cache.recent.push_front(key);
     CachedImage &entry = cache.images[key];
     entry.name = made;
@@ -269,7 +334,7 @@ std::string badImageSize(const char *text) {
 
 /*
  * TibetanImageSubcommand --
- *	zolfen tibetanimage TEXT ?-font FAMILY? ?-size PIXELS? ?-color COLOR?
+ *	zolfen tibetanimage TEXT ?-font FAMILY? ?-size PIXELS? ?-width PIXELS? ?-color COLOR?
  * Results:
  *	TCL_OK with the image name; TCL_ERROR with a message for bad options, without Tk,
  *	or without any Tibetan font.
@@ -289,11 +354,19 @@ int TibetanImageSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
             if (!tibetan::parseImageSize(argv[i + 1], &style.size)) {
                 return failWith(interp, tibetan::badImageSize(argv[i + 1]));
             }
+        } else if (std::strcmp(argv[i], "-width") == 0) {
+            char *end = nullptr;
+            const long width = std::strtol(argv[i + 1], &end, 10);
+            if (end == argv[i + 1] || *end != '\0' || width < 0 || width > tibetan::kMaxImageSide) {
+                return failWith(interp, std::string("bad width \"") + argv[i + 1] + "\": must be 0 to " +
+                                        std::to_string(tibetan::kMaxImageSide) + " pixels");
+            }
+            style.wrapWidth = static_cast<int>(width);
         } else if (std::strcmp(argv[i], "-color") == 0) {
             colourName = argv[i + 1];
         } else {
             return failWith(interp, std::string("bad option \"") + argv[i] +
-                                    "\": must be -font, -size or -color");
+                                    "\": must be -font, -size, -width or -color");
         }
     }
     if (!tkAvailable(interp)) return failWith(interp, "Tibetan images need Tk");
@@ -316,6 +389,18 @@ int TibetanMetricsSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
     std::string result = "width " + std::to_string(image.width) + " height " +
                          std::to_string(image.height) + " ascent " + std::to_string(image.ascent);
     Tcl_AppendResult(interp, result.c_str(), static_cast<char *>(nullptr));
+    return TCL_OK;
+}
+
+int TibetanLetterSubcommand(Tcl_Interp *interp, int argc, const char *argv[]) {
+    ImageCache &cache = cacheOf(interp);
+    tibetan::FontFile font = fontFor(cache, argc >= 3 ? argv[2] : "");
+    if (font.path.empty()) font = fontFor(cache, "");
+    if (font.path.empty()) return failWith(interp, "no Tibetan font");
+    double fraction = 0.0;
+    std::string error;
+    if (!cache.renderer.letterHeight(font, &fraction, &error)) return failWith(interp, error);
+    Tcl_SetObjResult(interp, Tcl_NewDoubleObj(fraction));
     return TCL_OK;
 }
 

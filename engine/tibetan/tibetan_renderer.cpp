@@ -287,30 +287,83 @@ void TibetanRenderer::layOut(SizedFont *sized, std::string_view utf8, Layout *la
     hb_buffer_destroy(buffer);
 }
 
-/*
- * render --
- *	Lays the text out and copies each glyph's anti-aliased bitmap into the coverage map
- *	(keeping the darker value where glyphs overlap). The box is the font's common one
- *	(see kReferenceText), widened wherever this text's ink reaches beyond it.
- */
-bool TibetanRenderer::render(const FontFile &font, int pixelSize, std::string_view utf8,
-                             RenderedText *out, std::string *error) {
-    SizedFont *sized = sizedFont(font, pixelSize, error);
+bool TibetanRenderer::letterHeight(const FontFile &font, double *fraction, std::string *error) {
+    // At a size of 1000 pixels, whole pixels are fine enough.
+    const int size = 1000;
+    SizedFont *sized = sizedFont(font, size, error);
     if (sized == nullptr) return false;
-    Layout layout;
-    layOut(sized, utf8, &layout);
-    int top = std::max(sized->ascent, layout.top);
-    int bottom = std::max(sized->descent, layout.bottom);
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(sized->font, 0x0F40, &glyph)) {
+        *error = "font " + font.path + " has no letter ka";
+        return false;
+    }
+    const GlyphImage &g = sized->glyph(glyph);
+    *fraction = g.hasInk ? static_cast<double>(g.inkTop + g.inkBottom) / size : 0.0;
+    if (*fraction <= 0.0) {
+        *error = "font " + font.path + " draws no letter ka";
+        return false;
+    }
+    return true;
+}
 
-    out->width = std::max(1, layout.right - layout.left);
-    out->height = top + bottom;
-    out->ascent = top;
-    out->coverage.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0);
+namespace {
 
+// Where a line may end: after a tsheg, a shad (single or double) or a blank.
+size_t breakAfter(std::string_view utf8, size_t from) {
+    for (size_t i = from; i < utf8.size(); ++i) {
+        if (utf8[i] == ' ') return i + 1;
+        if (i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i]) == 0xE0 &&
+            static_cast<unsigned char>(utf8[i + 1]) == 0xBC) {
+            const unsigned char third = static_cast<unsigned char>(utf8[i + 2]);
+            if (third == 0x8B || third == 0x8D || third == 0x8E) return i + 3;
+        }
+    }
+    return utf8.size();
+}
+
+}  // namespace
+
+/*
+ * wrap --
+ *	Measures the text piece by piece (each ends after a tsheg, shad or blank; Tibetan
+ *	shaping never reaches across them) and fills each line with as many pieces as fit in
+ *	maxWidth, then lays each line out whole.
+ */
+void TibetanRenderer::wrap(SizedFont *sized, std::string_view utf8, int maxWidth,
+                           std::vector<Layout> *lines) {
+    Layout whole;
+    layOut(sized, utf8, &whole);
+    if (whole.right - whole.left <= maxWidth) {
+        lines->push_back(std::move(whole));
+        return;
+    }
+    size_t lineStart = 0;
+    long lineWidth = 0;
+    size_t pieceStart = 0;
+    auto finishLine = [&](size_t end) {
+        Layout line;
+        layOut(sized, utf8.substr(lineStart, end - lineStart), &line);
+        lines->push_back(std::move(line));
+        lineStart = end;
+        lineWidth = 0;
+    };
+    while (pieceStart < utf8.size()) {
+        const size_t pieceEnd = breakAfter(utf8, pieceStart);
+        Layout piece;
+        layOut(sized, utf8.substr(pieceStart, pieceEnd - pieceStart), &piece);
+        const long width = piece.right - piece.left;
+        if (lineWidth > 0 && lineWidth + width > maxWidth) finishLine(pieceStart);
+        lineWidth += width;
+        pieceStart = pieceEnd;
+    }
+    if (lineStart < utf8.size()) finishLine(utf8.size());
+}
+
+void TibetanRenderer::draw(SizedFont *sized, const Layout &layout, int baseline, RenderedText *out) {
     for (const Placed &p : layout.glyphs) {
         const GlyphImage &g = sized->glyph(p.glyph);
         int originX = p.x - layout.left + g.left;
-        int originY = top - p.y - g.top;
+        int originY = baseline - p.y - g.top;
         for (int row = 0; row < g.rows; ++row) {
             int y = originY + row;
             if (y < 0 || y >= out->height) continue;
@@ -322,6 +375,47 @@ bool TibetanRenderer::render(const FontFile &font, int pixelSize, std::string_vi
                 dst[x] = std::max(dst[x], src[col]);
             }
         }
+    }
+}
+
+/*
+ * render --
+ *	Lays the text out, in lines when it is wider than maxWidth, and copies each glyph's
+ *	anti-aliased bitmap into the coverage map (keeping the darker value where glyphs
+ *	overlap). Each line's box is the font's common one (see kReferenceText), widened
+ *	wherever the ink of any line reaches beyond it, so that lines are evenly spaced.
+ */
+bool TibetanRenderer::render(const FontFile &font, int pixelSize, std::string_view utf8,
+                             RenderedText *out, std::string *error, int maxWidth) {
+    if (utf8.size() > kMaxDrawnBytes) {
+        *error = "text too long to draw";
+        return false;
+    }
+    SizedFont *sized = sizedFont(font, pixelSize, error);
+    if (sized == nullptr) return false;
+    if (maxWidth <= 0 || maxWidth > kMaxImageSide) maxWidth = kMaxImageSide;
+    std::vector<Layout> lines;
+    wrap(sized, utf8, maxWidth, &lines);
+    int top = sized->ascent;
+    int bottom = sized->descent;
+    int width = 1;
+    for (const Layout &line : lines) {
+        top = std::max(top, line.top);
+        bottom = std::max(bottom, line.bottom);
+        width = std::max(width, line.right - line.left);
+    }
+    const long height = static_cast<long>(top + bottom) * static_cast<long>(lines.size());
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        *error = "text too long to draw";
+        return false;
+    }
+    out->width = width;
+    out->height = static_cast<int>(height);
+    out->ascent = top;
+    out->lines = static_cast<int>(lines.size());
+    out->coverage.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        draw(sized, lines[k], static_cast<int>(k) * (top + bottom) + top, out);
     }
     return true;
 }

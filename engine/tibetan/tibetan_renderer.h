@@ -32,9 +32,16 @@ std::vector<std::string> tibetanFamilies();
 struct RenderedText {
     int width = 0;
     int height = 0;
-    int ascent = 0;  // rows above the baseline
+    int ascent = 0;  // rows above the (first line's) baseline
+    int lines = 1;   // lines the text was wrapped into
     std::vector<uint8_t> coverage;
 };
+
+// The widest and tallest image drawn: X pixmaps are at most 32 767 pixels a side, and an
+// image beyond that kills a Tk program with BadAlloc when it is shown.
+constexpr int kMaxImageSide = 32000;
+// Longer texts are not drawn at all (the header keeps its Wylie): 6 000 syllables or so.
+constexpr size_t kMaxDrawnBytes = 60000;
 
 /*
  * TibetanRenderer --
@@ -50,9 +57,18 @@ public:
     TibetanRenderer(const TibetanRenderer &) = delete;
     TibetanRenderer &operator=(const TibetanRenderer &) = delete;
 
-    // False with *error set when the font cannot be opened or the size is unusable.
+    // False with *error set when the font cannot be opened or the size is unusable, or
+    // the text is too long to draw (beyond kMaxDrawnBytes, or taller than kMaxImageSide
+    // once wrapped). A text wider than maxWidth pixels (0: kMaxImageSide) is wrapped
+    // after a tsheg, shad or blank into lines of that width at most, one below the other
+    // (a syllable wider than that alone stands on a line of its own).
     bool render(const FontFile &font, int pixelSize, std::string_view utf8, RenderedText *out,
-                std::string *error);
+                std::string *error, int maxWidth = 0);
+
+    // The height of the letter ka (U+0F40) as a fraction of the font's em: what makes
+    // Tibetan of one font look as large as Latin of a given size (tibetan_script.tcl).
+    // False with *error set when the font cannot be opened.
+    bool letterHeight(const FontFile &font, double *fraction, std::string *error);
 
 private:
     struct SizedFont;
@@ -73,6 +89,10 @@ private:
     };
     SizedFont *sizedFont(const FontFile &font, int pixelSize, std::string *error);
     void layOut(SizedFont *sized, std::string_view utf8, Layout *layout);
+    // The text cut into lines no wider than maxWidth, each laid out.
+    void wrap(SizedFont *sized, std::string_view utf8, int maxWidth, std::vector<Layout> *lines);
+    // Copies the glyphs of layout into out, its box's left edge at x 0, baseline at row y.
+    void draw(SizedFont *sized, const Layout &layout, int baseline, RenderedText *out);
 
     void *library_ = nullptr;  // FT_Library
     std::map<std::string, std::unique_ptr<SizedFont>> fonts_;

@@ -24,6 +24,8 @@ proc cmdRefine {view} {
     pack $line.type $line.text $line.area -side left
     pack $line.kill -side right
     pack $line.clear -side right
+    tibetanShapedView $line.text $line.shaped \
+	[list -side bottom -anchor w -fill x -before $line.type]
     foreach w [concat $line [winfo children $line]] {
 	bindtags $w [linsert [bindtags $w] 1 PellixRefine]
     }

@@ -277,8 +277,8 @@ proc createHistoryMenu {view} {
 
 # historyMenuFill --
 #	Fills the History menu of view: the HistoryMenuMax newest queries,
-#	newest first, each with its input kind and area beside it, and Clear
-#	History.  Choosing a query runs it in view (historyRun).
+#	newest first, each with its input kind and area beside it (a query
+#	in Tibetan script shaped, with its Wylie), and Clear History.  Choosing a query runs it in view (historyRun).
 
 proc historyMenuFill {view} {
     global InputDescriptor AreaDescriptor
@@ -296,6 +296,13 @@ proc historyMenuFill {view} {
 	$m add command -label [historyLabel $text] \
 	    -accelerator "[comboByCode $InputDescriptor $kind] [comboByCode $AreaDescriptor $area]" \
 	    -command [list historyRun $view $entry]
+	# Tibetan script shaped, its Wylie beside it: the menu cannot shape.
+	set image [tibetanShapedImage [historyLabel $text]]
+	if {$image ne ""} {
+	    lassign [wylieOfTibetan $text] status wylie
+	    $m entryconfigure end -image $image -compound left \
+		-label [expr {$status eq "ok" ? " [historyLabel $wylie]" : ""}]
+	}
     }
     $m add separator
     $m add command -label "Clear History" -command historyClear \

@@ -79,6 +79,7 @@ proc buildView {view} {
     pack $c.input -side left -fill both -expand 1
     bindInput $view $c.input
     focus $c.input
+    tibetanShapedView $c.input $view.shaped [list -after $c -fill x -padx 6]
 
     frame $view.refines -relief groove -borderwidth 2
     pack $view.refines -fill x -padx 16 -pady 2

@@ -39,10 +39,27 @@ proc tibetanInit {} {
 }
 
 # tibetanPixels --
-#	The pixel size of the Tibetan images for a size in points.
+#	The pixel size of the Tibetan images for a size in points, in the font
+#	family (by default the option TibetanFont).  Tibetan sizes are points
+#	as Latin ones are, measured on the letters: Tibetan of n points has
+#	its letter ka as tall as the capitals of Latin of n points (capitals
+#	are 0.72 of the size in the usual Latin fonts).  Tibetan fonts draw
+#	their letters at very different heights for one font size (ka is 0.81
+#	of the size in Tibetan Machine Uni, 1.15 in Noto Serif Tibetan), so
+#	the font size is worked out from the family's letter height.
 
-proc tibetanPixels {points} {
-    return [expr {max(4, min(400, round($points * [tk scaling])))}]
+proc tibetanPixels {points {family ""}} {
+    global TibetanLetter
+    if {$family eq ""} {
+	set family [getOpt TibetanFont]
+    }
+    if {![info exists TibetanLetter($family)]} {
+	if {[catch {zolfen tibetanletter $family} TibetanLetter($family)]} {
+	    set TibetanLetter($family) 0.72
+	}
+    }
+    set size [expr {$points * [tk scaling] * 0.72 / $TibetanLetter($family)}]
+    return [expr {max(4, min(400, round($size)))}]
 }
 
 # tibetanStyle --
@@ -118,7 +135,7 @@ proc tibetanPreview {t path} {
     $t configure -state normal
     catch {$t delete tibetanPreview}
     if {$TibetanScript && [llength $TibetanFamilies]} {
-	set pixels [tibetanPixels $fontChooser($path.size)]
+	set pixels [tibetanPixels $fontChooser($path.size) $fontChooser($path.family)]
 	set image [zolfen tibetanimage [zolfen totibetan "bkra shis bde legs"] \
 	    -font $fontChooser($path.family) -size $pixels \
 	    -color [$t cget -foreground]]
@@ -249,5 +266,93 @@ proc tibetanSearchedNote {view} {
     }
     if {[llength $parts]} {
 	$label configure -text "[$label cget -text] ([join $parts {, }])"
+    }
+}
+
+# tibetanShapedImage --
+#	The image of text shaped in the Tibetan font and size of the options
+#	(the colour black), no wider than width pixels when width is given;
+#	the empty string when there is no Tibetan font or text holds no
+#	Tibetan script.
+
+proc tibetanShapedImage {text {width 0}} {
+    global TibetanFamilies
+    if {![llength $TibetanFamilies] || ![regexp {[\u0F00-\u0FFF]} $text]} {
+	return ""
+    }
+    set text [regsub -all {[\x00-\x1f]} $text " "]
+    if {[catch {zolfen tibetanimage $text -font [getOpt TibetanFont] \
+	    -size [tibetanPixels [getOpt TibetanFontSize]] \
+	    -width [expr {max(0, min(32000, $width))}]} image]} {
+	return ""
+    }
+    return $image
+}
+
+# tibetanShapedView --
+#
+#	Shows below the entry (an input field or a refine line's text) the
+#	Tibetan script it holds, shaped as the results draw it, so that what
+#	was typed or pasted can be checked: Tk's entry draws Tibetan without
+#	shaping.  The line follows every change of the entry's text (typing,
+#	pasting, the history) and is there only while the text holds Tibetan.
+#
+# Side effects:
+#	Gives entry the text variable TibetanTyped(entry) (traced), makes the
+#	label shaped (not managed until needed); pack is how shaped takes its
+#	place: packArgs are the options that put it below the entry.
+
+proc tibetanShapedView {entry shaped packArgs} {
+    global TibetanTyped TibetanShapedPack
+    set TibetanTyped($entry) [$entry get]
+    $entry configure -textvariable TibetanTyped($entry)
+    label $shaped -anchor w -borderwidth 0 -padx 4 -pady 1 -background White
+    set TibetanShapedPack($shaped) $packArgs
+    trace add variable TibetanTyped($entry) write \
+	[list tibetanShapedSoon $entry $shaped]
+    bind $shaped <Destroy> [list tibetanShapedForget $entry %W]
+}
+
+proc tibetanShapedSoon {entry shaped args} {
+    global TibetanShapedPending
+    if {![info exists TibetanShapedPending($shaped)]} {
+	set TibetanShapedPending($shaped) [after idle \
+	    [list tibetanShapedDraw $entry $shaped]]
+    }
+}
+
+# tibetanShapedDraw --
+#	Redraws the shaped line of entry: the image of its text, wrapped at
+#	the entry's width, or no line when the text holds no Tibetan.
+
+proc tibetanShapedDraw {entry shaped} {
+    global TibetanShapedPending TibetanShapedPack
+    unset -nocomplain TibetanShapedPending($shaped)
+    if {![winfo exists $entry] || ![winfo exists $shaped]} {
+	return
+    }
+    set image [tibetanShapedImage [$entry get] [winfo width $entry]]
+    if {$image eq ""} {
+	if {[winfo manager $shaped] ne ""} {
+	    pack forget $shaped
+	}
+	$shaped configure -image ""
+	return
+    }
+    $shaped configure -image $image
+    if {[winfo manager $shaped] eq ""} {
+	pack $shaped {*}$TibetanShapedPack($shaped)
+    }
+}
+
+proc tibetanShapedForget {entry shaped} {
+    global TibetanTyped TibetanShapedPending TibetanShapedPack
+    if {[info exists TibetanShapedPending($shaped)]} {
+	after cancel $TibetanShapedPending($shaped)
+	unset TibetanShapedPending($shaped)
+    }
+    unset -nocomplain TibetanShapedPack($shaped)
+    if {![winfo exists $entry]} {
+	unset -nocomplain TibetanTyped($entry)
     }
 }
