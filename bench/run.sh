@@ -87,6 +87,17 @@ done
 wish bench/tibetan_bench.tcl "$BUILD/lib/pellix.so" ${TIBETAN_FILES:-lib/dictiona.txt}
 
 echo
+echo "== Keystroke to redraw of the shaped view of the input (Tibetan typed a character at a time)"
+wish bench/tibetan_input_bench.tcl "$BUILD/lib/pellix.so" scripts/lib
+
+echo
+echo "== Wylie to Tibetan against an independent reference from the EWTS rules (real headers)"
+if [ -d ../shared/data ] || [ -d ../../shared/data ] || [ -n "$PELLIX_SHARED_DATA" ]; then
+  cmake --build "$BUILD" --target pellix_bench_tibetan_conversions >/dev/null
+  sh bench/tibetan_agreement.sh | tail -1
+fi
+
+echo
 echo "== Display of 1000 hits with and without Tibetan script (first screen, all images in)"
 if [ -f ../shared/data/jim-valby.txt ]; then
   wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" ../shared/data/jim-valby.txt ka

@@ -2,7 +2,9 @@
 # Regenerates the README's screenshots (docs/screenshots/*.png) from the program itself: builds
 # pellix, runs it under a private virtual X display with a fresh home directory, and lets
 # tools/screenshots.tcl drive it (a phonetic search, the closest spelling first, approximate syllables with a wrong vowel, a
-# search with refine lines, the History menu, Tibetan script on a short and a long list, the
+# search with refine lines, the History menu, Tibetan script on a short and a long list, Tibetan
+# typed into the input and a refine line (the shaped lines), the History menu with Tibetan, a long
+# header wrapped in a narrow window, the
 # display settings, About, the manual, a search of two dictionaries, the dictionaries dialog)
 # and capture its windows; the icon is copied from its 128-pixel rendering.  Then it takes the
 # main windows in the light and dark themes at 96 and 192 dpi (below).  Run it after

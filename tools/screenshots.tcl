@@ -237,9 +237,10 @@ proc readmeSet {} {
     # the pane.
     set long [file join $home long-header.txt]
     set f [open $long w]
-    puts $f "stong pa nyid las kyang gzugs gzhan ma yin te/ gzugs nyid stong pa nyid\
-	stong pa nyid gzugs so/ - form is not other than emptiness; form itself is\
-	emptiness, emptiness is form (the Heart Sutra)"
+    puts $f "gzugs stong pa'o/ stong pa nyid gzugs so/ gzugs las stong pa nyid gzhan\
+	ma yin/ stong pa nyid las kyang gzugs gzhan ma yin no/ - form is emptiness,\
+	emptiness is form; emptiness is not other than form, form is not other than\
+	emptiness (the Heart Sutra)"
     puts $f "gzugs - form"
     close $f
     app [list applyDictionaryList [list [list $long 1 "Long header"]]]
