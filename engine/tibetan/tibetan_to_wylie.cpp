@@ -491,8 +491,8 @@ ScriptConversion tibetanToWylie(std::string_view tibetan) {
             // Dots are text ("...") where they do not stand between two letters, which
             // Wylie's "." keeps apart.
             bool afterStack = i > begin && !syllableBefore.empty();
-            bool beforeLetter = i + 1 < end && (letterOfBase(codes[i + 1].code) != None ||
-                                                codes[i + 1].code == kLetters[ACHEN].base);
+            // Any letter of the block, named in EWTS or not (\u0F6B).
+            bool beforeLetter = i + 1 < end && codes[i + 1].code >= 0x0F40 && codes[i + 1].code <= 0x0F6C;
             if (afterStack && beforeLetter) return failure(codes, i);
             result.text += '.';
         } else if (c >= 0x0F01 && c <= 0x0FFF) {

@@ -218,9 +218,13 @@ void WylieReader::keepLiteralDots() {
         if (tokens_[i].kind != Kind::Dot) continue;
         const Token *prev = i > 0 ? &tokens_[i - 1] : nullptr;
         const Token *next = i + 1 < tokens_.size() ? &tokens_[i + 1] : nullptr;
-        bool afterLetter = prev != nullptr &&
-                           (isLetterToken(*prev) || (prev->kind == Kind::Sign && prev->combining));
-        if (afterLetter && next != nullptr && isLetterToken(*next)) continue;
+        // An escaped letter (\u0F53) is a letter too.
+        auto escapedLetter = [](const Token *t) {
+            return t->kind == Kind::Raw && t->code >= 0x0F40 && t->code <= 0x0F6C;
+        };
+        bool afterLetter = prev != nullptr && (isLetterToken(*prev) || escapedLetter(prev) ||
+                                               (prev->kind == Kind::Sign && prev->combining));
+        if (afterLetter && next != nullptr && (isLetterToken(*next) || escapedLetter(next))) continue;
         tokens_[i].kind = Kind::Raw;
         tokens_[i].code = '.';
     }

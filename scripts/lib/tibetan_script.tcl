@@ -272,12 +272,13 @@ proc tibetanSearchedNote {view} {
 # tibetanShapedImage --
 #	The image of text shaped in the Tibetan font and size of the options
 #	(the colour black), no wider than width pixels when width is given;
-#	the empty string when there is no Tibetan font or text holds no
-#	Tibetan script.
+#	the empty string when there is no Tibetan font, or text holds no
+#	Tibetan script (any text when any is true).
 
-proc tibetanShapedImage {text {width 0}} {
+proc tibetanShapedImage {text {width 0} {any 0}} {
     global TibetanFamilies
-    if {![llength $TibetanFamilies] || ![regexp {[\u0F00-\u0FFF]} $text]} {
+    if {![llength $TibetanFamilies] || $text eq ""
+	    || (!$any && ![regexp {[\u0F00-\u0FFF]} $text])} {
 	return ""
     }
     set text [regsub -all {[\x00-\x1f]} $text " "]
@@ -295,21 +296,33 @@ proc tibetanShapedImage {text {width 0}} {
 #	Tibetan script it holds, shaped as the results draw it, so that what
 #	was typed or pasted can be checked: Tk's entry draws Tibetan without
 #	shaping.  The line follows every change of the entry's text (typing,
-#	pasting, the history) and is there only while the text holds Tibetan.
+#	pasting, the history) and its insertion cursor, drawn as a bar after
+#	the stack it stands in; it is there only while the text holds Tibetan.
 #
 # Side effects:
-#	Gives entry the text variable TibetanTyped(entry) (traced), makes the
-#	label shaped (not managed until needed); pack is how shaped takes its
-#	place: packArgs are the options that put it below the entry.
+#	Gives entry the text variable TibetanTyped(entry) (traced) and
+#	bindings that follow the cursor; makes the frame shaped with the
+#	labels shaped.before and shaped.after and the bar shaped.caret (not
+#	managed until needed): packArgs are the options of pack that put it
+#	below the entry.
 
 proc tibetanShapedView {entry shaped packArgs} {
     global TibetanTyped TibetanShapedPack
     set TibetanTyped($entry) [$entry get]
     $entry configure -textvariable TibetanTyped($entry)
-    label $shaped -anchor w -borderwidth 0 -padx 4 -pady 1 -background White
+    frame $shaped -background White
+    label $shaped.before -borderwidth 0 -padx 0 -pady 1 -background White
+    frame $shaped.caret -width 1 -background Black
+    label $shaped.after -borderwidth 0 -padx 0 -pady 1 -background White
+    pack $shaped.before $shaped.caret $shaped.after -side left -padx {4 0}
+    pack configure $shaped.caret $shaped.after -padx 0
     set TibetanShapedPack($shaped) $packArgs
     trace add variable TibetanTyped($entry) write \
 	[list tibetanShapedSoon $entry $shaped]
+    # The cursor moves without a change of the text too.
+    foreach event {<KeyPress> <ButtonRelease-1> <B1-Motion>} {
+	bind $entry $event +[list tibetanShapedSoon $entry $shaped]
+    }
     bind $shaped <Destroy> [list tibetanShapedForget $entry %W]
 }
 
@@ -321,9 +334,25 @@ proc tibetanShapedSoon {entry shaped args} {
     }
 }
 
+# tibetanShapedSplit --
+#	Where the shaped line of text puts the cursor that stands at index: at
+#	the end of the stack it stands in (a stack cut in two would not
+#	shape), that is past the vowel signs, subjoined letters and other
+#	marks that follow index.
+
+proc tibetanShapedSplit {text index} {
+    while {$index < [string length $text] && [regexp \
+	    {[\u0F18\u0F19\u0F35\u0F37\u0F39\u0F71-\u0F84\u0F86\u0F87\u0F8D-\u0FBC\u0FC6]} \
+	    [string index $text $index]]} {
+	incr index
+    }
+    return $index
+}
+
 # tibetanShapedDraw --
-#	Redraws the shaped line of entry: the image of its text, wrapped at
-#	the entry's width, or no line when the text holds no Tibetan.
+#	Redraws the shaped line of entry: the text before the cursor, the bar
+#	and the rest; a text wider than the entry in lines of its width and
+#	without the bar.  No line when the text holds no Tibetan.
 
 proc tibetanShapedDraw {entry shaped} {
     global TibetanShapedPending TibetanShapedPack
@@ -331,15 +360,30 @@ proc tibetanShapedDraw {entry shaped} {
     if {![winfo exists $entry] || ![winfo exists $shaped]} {
 	return
     }
-    set image [tibetanShapedImage [$entry get] [winfo width $entry]]
-    if {$image eq ""} {
+    set text [$entry get]
+    set width [winfo width $entry]
+    set whole [tibetanShapedImage $text $width]
+    if {$whole eq ""} {
 	if {[winfo manager $shaped] ne ""} {
 	    pack forget $shaped
 	}
-	$shaped configure -image ""
+	$shaped.before configure -image ""
+	$shaped.after configure -image ""
 	return
     }
-    $shaped configure -image $image
+    set cut [tibetanShapedSplit $text [$entry index insert]]
+    set before [tibetanShapedImage [string range $text 0 [expr {$cut - 1}]] 0 1]
+    set after [tibetanShapedImage [string range $text $cut end] 0 1]
+    set wide [expr {($before ne "" ? [image width $before] : 0) + ($after ne "" ? [image width $after] : 0)}]
+    if {$wide > $width - 12} {
+	# Too long for the line: the whole text in lines, no cursor.
+	set before $whole
+	set after ""
+    }
+    $shaped.before configure -image $before
+    $shaped.after configure -image $after
+    $shaped.caret configure -height [image height $whole] \
+	-background [expr {$after eq "" && $before eq $whole && $wide > $width - 12 ? "White" : "Black"}]
     if {[winfo manager $shaped] eq ""} {
 	pack $shaped {*}$TibetanShapedPack($shaped)
     }

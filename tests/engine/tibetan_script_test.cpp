@@ -248,6 +248,7 @@ TEST(TibetanScript, SanskritLettersStacksDotsAndCommasBothWays) {
         {"khungs...dpyad", "0F41 0F74 0F44 0F66 002E 002E 002E 0F51 0F54 0FB1 0F51"},
         {"bcas pa, bcas", "0F56 0F45 0F66 0F0B 0F54 002C 0F0B 0F56 0F45 0F66"},
         {"pa.", "0F54 002E"},
+        {"ga...\\u0F6B", "0F42 002E 002E 002E 0F6B"},
         {".pa", "002E 0F54"},
         // oM is a-chen with o and anusvara.
         {"oM", "0F68 0F7C 0F7E"},
@@ -259,6 +260,13 @@ TEST(TibetanScript, SanskritLettersStacksDotsAndCommasBothWays) {
     }
     // The single character om reads as oM too.
     EXPECT_EQ(toWylie(codes("0F00")), "oM");
+}
+
+// A dot between a letter and an escaped one keeps them apart like any other: it is no text.
+TEST(WylieToTibetan, ADotBeforeAnEscapedLetterKeepsLettersApart) {
+    EXPECT_EQ(toTibetan("na g.\\u0F53"), "0F53 0F0B 0F42 0F53");
+    ScriptConversion back = tibetanToWylie(codes("0F42 002E 0F6B"));
+    EXPECT_FALSE(back.ok);
 }
 
 // A single dot between two letters of Tibetan text has no Wylie: "." there keeps letters
