@@ -297,7 +297,7 @@ proc historyMenuFill {view} {
 	    -accelerator "[comboByCode $InputDescriptor $kind] [comboByCode $AreaDescriptor $area]" \
 	    -command [list historyRun $view $entry]
 	# Tibetan script shaped, its Wylie beside it: the menu cannot shape.
-	set image [tibetanShapedImage [historyLabel $text]]
+	set image [tibetanShapedImage [historyLabel $text] 0 0 [$m cget -foreground]]
 	if {$image ne ""} {
 	    lassign [wylieOfTibetan $text] status wylie
 	    $m entryconfigure end -image $image -compound left \

@@ -365,6 +365,10 @@ proc ::pellix::theme::restyleTexts {} {
     if {[llength [info commands redrawSearches]]} {
 	redrawSearches
     }
+    # The shaped lines under the inputs are images in the text's colour.
+    if {[llength [info commands tibetanShapedRedrawAll]]} {
+	tibetanShapedRedrawAll
+    }
 }
 
 # ::pellix::theme::highlight --

@@ -271,11 +271,11 @@ proc tibetanSearchedNote {view} {
 
 # tibetanShapedImage --
 #	The image of text shaped in the Tibetan font and size of the options
-#	(the colour black), no wider than width pixels when width is given;
-#	the empty string when there is no Tibetan font, or text holds no
-#	Tibetan script (any text when any is true).
+#	and in colour, no wider than width pixels when width is given; the
+#	empty string when there is no Tibetan font, or text holds no Tibetan
+#	script (any text when any is true).
 
-proc tibetanShapedImage {text {width 0} {any 0}} {
+proc tibetanShapedImage {text {width 0} {any 0} {colour black}} {
     global TibetanFamilies
     if {![llength $TibetanFamilies] || $text eq ""
 	    || (!$any && ![regexp {[\u0F00-\u0FFF]} $text])} {
@@ -284,7 +284,7 @@ proc tibetanShapedImage {text {width 0} {any 0}} {
     set text [regsub -all {[\x00-\x1f]} $text " "]
     if {[catch {zolfen tibetanimage $text -font [getOpt TibetanFont] \
 	    -size [tibetanPixels [getOpt TibetanFontSize]] \
-	    -width [expr {max(0, min(32000, $width))}]} image]} {
+	    -width [expr {max(0, min(32000, $width))}] -color $colour} image]} {
 	return ""
     }
     return $image
@@ -307,16 +307,18 @@ proc tibetanShapedImage {text {width 0} {any 0}} {
 #	below the entry.
 
 proc tibetanShapedView {entry shaped packArgs} {
-    global TibetanTyped TibetanShapedPack
+    global TibetanTyped TibetanShapedPack TibetanShapedEntry
     set TibetanTyped($entry) [$entry get]
     $entry configure -textvariable TibetanTyped($entry)
-    frame $shaped -background White
-    label $shaped.before -borderwidth 0 -padx 0 -pady 1 -background White
-    frame $shaped.caret -width 1 -background Black
-    label $shaped.after -borderwidth 0 -padx 0 -pady 1 -background White
+    # The colours are the theme's (the text's is the entry's, the bar an image of it).
+    frame $shaped
+    label $shaped.before -borderwidth 0 -padx 0 -pady 1
+    label $shaped.caret -borderwidth 0 -padx 0 -pady 1
+    label $shaped.after -borderwidth 0 -padx 0 -pady 1
     pack $shaped.before $shaped.caret $shaped.after -side left -padx {4 0}
     pack configure $shaped.caret $shaped.after -padx 0
     set TibetanShapedPack($shaped) $packArgs
+    set TibetanShapedEntry($shaped) $entry
     trace add variable TibetanTyped($entry) write \
 	[list tibetanShapedSoon $entry $shaped]
     # The cursor moves without a change of the text too.
@@ -362,7 +364,8 @@ proc tibetanShapedDraw {entry shaped} {
     }
     set text [$entry get]
     set width [winfo width $entry]
-    set whole [tibetanShapedImage $text $width]
+    set colour [$entry cget -foreground]
+    set whole [tibetanShapedImage $text $width 0 $colour]
     if {$whole eq ""} {
 	if {[winfo manager $shaped] ne ""} {
 	    pack forget $shaped
@@ -372,8 +375,8 @@ proc tibetanShapedDraw {entry shaped} {
 	return
     }
     set cut [tibetanShapedSplit $text [$entry index insert]]
-    set before [tibetanShapedImage [string range $text 0 [expr {$cut - 1}]] 0 1]
-    set after [tibetanShapedImage [string range $text $cut end] 0 1]
+    set before [tibetanShapedImage [string range $text 0 [expr {$cut - 1}]] 0 1 $colour]
+    set after [tibetanShapedImage [string range $text $cut end] 0 1 $colour]
     set wide [expr {($before ne "" ? [image width $before] : 0) + ($after ne "" ? [image width $after] : 0)}]
     if {$wide > $width - 12} {
 	# Too long for the line: the whole text in lines, no cursor.
@@ -382,20 +385,45 @@ proc tibetanShapedDraw {entry shaped} {
     }
     $shaped.before configure -image $before
     $shaped.after configure -image $after
-    $shaped.caret configure -height [image height $whole] \
-	-background [expr {$after eq "" && $before eq $whole && $wide > $width - 12 ? "White" : "Black"}]
+    $shaped.caret configure -image [expr {$before eq $whole && $wide > $width - 12 ? ""
+	: [tibetanCaret [image height $whole] $colour]}]
     if {[winfo manager $shaped] eq ""} {
 	pack $shaped {*}$TibetanShapedPack($shaped)
     }
 }
 
+# tibetanCaret --
+#	The bar that stands for the cursor in a shaped line: an image one pixel
+#	wide, height pixels tall, in colour (one for each height and colour).
+
+proc tibetanCaret {height colour} {
+    set name tibetanCaret-$height-[string map {# {}} $colour]
+    if {$name ni [image names]} {
+	image create photo $name -width 1 -height $height
+	$name put $colour -to 0 0 1 $height
+    }
+    return $name
+}
+
+# tibetanShapedRedrawAll --
+#	Draws every shaped line again, in the colours of the theme now in use.
+
+proc tibetanShapedRedrawAll {} {
+    global TibetanShapedEntry
+    foreach {shaped entry} [array get TibetanShapedEntry] {
+	if {[winfo exists $entry] && [winfo exists $shaped]} {
+	    tibetanShapedSoon $entry $shaped
+	}
+    }
+}
+
 proc tibetanShapedForget {entry shaped} {
-    global TibetanTyped TibetanShapedPending TibetanShapedPack
+    global TibetanTyped TibetanShapedPending TibetanShapedPack TibetanShapedEntry
     if {[info exists TibetanShapedPending($shaped)]} {
 	after cancel $TibetanShapedPending($shaped)
 	unset TibetanShapedPending($shaped)
     }
-    unset -nocomplain TibetanShapedPack($shaped)
+    unset -nocomplain TibetanShapedPack($shaped) TibetanShapedEntry($shaped)
     if {![winfo exists $entry]} {
 	unset -nocomplain TibetanTyped($entry)
     }
