@@ -64,13 +64,18 @@ proc tibetanPixels {points {family ""}} {
 
 # tibetanStyle --
 #	Tells the engine whether the results show Tibetan script, and in
-#	which font and size; the images take the colour of the headers, that
-#	is the foreground of the results pane text.
+#	which font and size (zoomed with the results, as their Latin is); the
+#	images take the colour of the headers, that is the foreground of the
+#	results pane text.
 
 proc tibetanStyle {text} {
+    set points [getOpt TibetanFontSize]
+    if {[llength [info commands ::pellix::scale::zoomedSize]]} {
+	set points [::pellix::scale::zoomedSize $points]
+    }
     zolfen tibetan [expr {[getOpt TibetanScript] ? "on" : "off"}] \
 	-font [getOpt TibetanFont] \
-	-size [tibetanPixels [getOpt TibetanFontSize]] \
+	-size [tibetanPixels $points] \
 	-color [$text cget -foreground]
 }
 
