@@ -217,6 +217,17 @@ proc ::pellix::theme::watchDesktop {on} {
     set monitor $pipe
     fconfigure $pipe -blocking 0 -buffering line
     fileevent $pipe readable [list ::pellix::theme::desktopChanged $pipe]
+    # gdbus would outlive the program, which does not wait for it.
+    if {[lsearch -exact [trace info execution exit] {enter ::pellix::theme::stopWatching}] < 0} {
+	trace add execution exit enter ::pellix::theme::stopWatching
+    }
+}
+
+# ::pellix::theme::stopWatching --
+#	Execution trace on exit: ends the gdbus monitor, if one runs.
+
+proc ::pellix::theme::stopWatching {args} {
+    watchDesktop 0
 }
 
 # ::pellix::theme::desktopChanged --
