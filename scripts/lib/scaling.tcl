@@ -194,9 +194,8 @@ proc ::pellix::scale::apply {} {
     variable desktopDpi
     tk scaling [scalingFor $desktopDpi [interfaceSize]]
     refreshFonts
-    set factor [factor]
-    # Tk's defaults on X11: scroll bars 11 pixels wide, indicators sized
-    # from the font (radio and check buttons) -- kept at 96 dpi.
+    # Tk's pixel sizes on X11 (scroll bars 11 pixels wide, scales 15),
+    # meant for 96 dpi; the indicators are drawn by restyle.
     option add *Scrollbar.width [px 11] interactive
     option add *Scrollbar.borderWidth [px 1] interactive
     option add *Scale.width [px 15] interactive
@@ -206,11 +205,6 @@ proc ::pellix::scale::apply {} {
     ttk::style configure Treeview \
 	-rowheight [expr {[font metrics TkDefaultFont -linespace] + [px 4]}]
     ttk::style configure TCombobox -arrowsize [px 12]
-    option add *Checkbutton.selectColor "" interactive
-    if {$factor > 1.2} {
-	option add *Checkbutton.borderWidth [px 1] interactive
-	option add *Radiobutton.borderWidth [px 1] interactive
-    }
     foreach top [concat . [winfo children .]] {
 	restyle $top
     }
