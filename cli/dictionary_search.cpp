@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/settings_file.h"
+#include "engine/text/text_encoding.h"
 
 namespace {
 
@@ -157,8 +158,49 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
         }
         // Header and definition come from the same line of the same dictionary.
         PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {}};
-        highlighter.header(hit.header, hit.headerLength, header->encoding, spanStart, spanLength, &hit.headerMarks);
-        highlighter.definition(hit.definition, hit.definitionLength, header->encoding, &hit.definitionMarks);
+        markHit(highlighter, header->encoding, spanStart, spanLength, &hit);
         if (!emit(hit)) break;
     }
+}
+
+bool DictionarySearch::emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit) {
+    if (context_.hitOrder != HitOrder::kFile) return false;
+    context_.hitReceiver = [this, emit](const FoundHit &found) {
+        // The search has set its key before it hands out anything.
+        const bool plain = context_.keyKind == 'W';
+        if (!highlighter_) {
+            highlighter_.reset(new HitHighlighter(
+                plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
+                      : HitHighlighter::forSpans()));
+        }
+        int32_t spanStart = 0, spanLength = 0;
+        if (!plain && marksWanted) context_.headerSpan(found.header, &spanStart, &spanLength);
+        const std::vector<std::string> &names = context_.hitSourceNames;
+        PrintableHit &hit = streamed_;
+        hit.heading = nullptr;
+        if (names.size() > 1 && found.source != streamedSource_) {
+            streamedSource_ = found.source;
+            hit.heading = found.source < names.size() ? names[found.source].c_str() : "";
+        }
+        hit.header = found.header;
+        hit.headerLength = found.headerLength;
+        hit.definition = found.definition;
+        hit.definitionLength = found.definitionLength;
+        markHit(*highlighter_, found.encoding, spanStart, spanLength, &hit);
+        return emit(hit);
+    };
+    return true;
+}
+
+void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart,
+                               int32_t spanLength, PrintableHit *hit) const {
+    if (!marksWanted) {
+        hit->headerMarks.marks.clear();
+        hit->headerMarks.utf8 = isWellFormedUtf8(hit->header, hit->headerLength);
+        hit->definitionMarks.marks.clear();
+        hit->definitionMarks.utf8 = isWellFormedUtf8(hit->definition, hit->definitionLength);
+        return;
+    }
+    highlighter.header(hit->header, hit->headerLength, encoding, spanStart, spanLength, &hit->headerMarks);
+    highlighter.definition(hit->definition, hit->definitionLength, encoding, &hit->definitionMarks);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,26 @@ public:
     // The engine's state, with the dictionaries mapped by prepare (a split reads them).
     SearchContext &context() { return context_; }
 
+    // In file order: makes the next run hand each hit to emit as soon as it is found
+    // (nothing is recorded, forEachHit then has nothing); after emit returned false no
+    // further hit is handed out. Returns false (nothing changes) in best order, whose hits
+    // are known only at the end.
+    bool emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit);
+
+    // Whether the hits handed out carry their highlights (true at start); without, each
+    // text only says how it reads (TextHighlights::utf8), which is all a printer without
+    // colour needs.
+    bool marksWanted = true;
+
 private:
+    // Sets the highlights of hit (heading, texts and span set) by highlighter, as
+    // marksWanted says.
+    void markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart, int32_t spanLength,
+                 PrintableHit *hit) const;
+
     SearchContext context_;
+    // For emitWhileSearching: made from the key at the first hit.
+    std::unique_ptr<HitHighlighter> highlighter_;
+    PrintableHit streamed_;
+    int64_t streamedSource_ = -1;
 };

@@ -96,19 +96,26 @@ int main(int argc, char *argv[]) {
         if (!PrintTextSplit(search.context(), options.query, out, &found, &error)) return fail(error);
         return finish(out, found ? kMatched : kNoMatch);
     }
+    const bool colour = wantColour(options.color, fileno(out));
+    HitPrinter printer(out, colour, options.tibetan);
+    search.marksWanted = colour;  // without colour the printer looks at no highlight
+    const auto print = [&](const PrintableHit &hit) {
+        if (hit.heading != nullptr) printer.heading(hit.heading);
+        printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition, hit.definitionLength,
+                      hit.definitionMarks);
+        return !std::ferror(out);
+    };
+    // In file order each hit is printed as it is found: the first ones appear at once, a
+    // closed pipe ends the search (by SIGPIPE, or by the write error when that is ignored),
+    // and no hit is kept in memory.
+    const bool printed = !options.countOnly && search.emitWhileSearching(print);
     int32_t count = 0;
     if (!search.run(options, &count, &error)) return fail(error);
 
     if (options.countOnly) {
         std::fprintf(out, "%d\n", static_cast<int>(count));
-    } else {
-        HitPrinter printer(out, wantColour(options.color, fileno(out)), options.tibetan);
-        search.forEachHit([&](const PrintableHit &hit) {
-            if (hit.heading != nullptr) printer.heading(hit.heading);
-            printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition,
-                          hit.definitionLength, hit.definitionMarks);
-            return !std::ferror(out);
-        });
+    } else if (!printed) {
+        search.forEachHit(print);
     }
     return finish(out, count > 0 ? kMatched : kNoMatch);
 }

@@ -123,6 +123,8 @@ bool SearchContext::beginScan() {
         scanBytes_ += d->size();
     }
     collector_.begin(hitOrder, hitLimit);
+    handedOut_ = 0;
+    receiverRefused_ = false;
     searching_ = true;
     stopRequested_ = false;
     scanStarted_ = lastProgress_ = std::chrono::steady_clock::now();
@@ -237,8 +239,8 @@ int32_t SearchContext::searchText(const char *input, int area) {
     // When nothing can reject a line and nothing is recorded, a line with an occurrence
     // is simply counted: the line test (which looks back for the line start and for the
     // dash) would accept it anyway.
-    const bool countOnly = area == kAreaAnywhere && requireFilters.empty() && excludeFilters.empty() &&
-                           hitLimit <= 0;
+    const bool nothingRejects = area == kAreaAnywhere && requireFilters.empty() && excludeFilters.empty();
+    const bool countOnly = nothingRejects && hitLimit <= 0;
     // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
     // A count splits large chunks with a helper thread.
@@ -282,6 +284,13 @@ int32_t SearchContext::searchText(const char *input, int area) {
             return nextAfterLineOf(theirLast, chunkEnd, end);
         }
         while (position < chunkEnd) {
+            // Once no further hit can be recorded, the rest of the chunk is only counted.
+            if (nothingRejects && hitListFull()) {
+                const char *last;
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) +
+                                             needle->countLines(position, chunkEnd, end, &last));
+                return nextAfterLineOf(last, chunkEnd, end);
+            }
             const char *occurrence = needle->find(position, chunkEnd, end);
             if (occurrence == nullptr) return chunkEnd;
             const char *lineEnd = static_cast<const char *>(
@@ -448,6 +457,10 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
             if (matchEnd != nullptr) rank = matchEnd == headerEnd ? kRankWhole : kRankStart;
         }
     }
+    if (streaming()) {
+        if (!hitListFull()) handOut(lineStart, dash, lineEnd, hasDash);
+        return 1;
+    }
     // Within a group, a table search puts the headers spelt closest to the input first; the
     // distance is measured only for a hit that could be kept at all, and only as far as
     // it must stay below to be kept.
@@ -472,6 +485,33 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
                    static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
+}
+
+void SearchContext::handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash) {
+    size_t headerFirst = 0, definitionFirst = 0;
+    const size_t headerLength = trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &headerFirst);
+    const char *definitionStart = hasDash ? dash + 1 : lineStart;
+    const size_t definitionLength =
+        trimmedBounds(definitionStart, static_cast<size_t>(lineEnd - definitionStart), &definitionFirst);
+    const size_t need = headerLength + definitionLength + 2;
+    if (need > handoutRoom_) {
+        // The old room goes only once the new one is in place: a fault while reading the
+        // mapping below leaves the buffer owned.
+        size_t room = handoutRoom_ > 0 ? handoutRoom_ : 256;
+        while (room < need) room *= 2;
+        handout_.reset(new char[room]);
+        handoutRoom_ = room;
+    }
+    char *header = handout_.get();
+    char *definition = header + headerLength + 1;
+    std::memcpy(header, lineStart + headerFirst, headerLength);
+    header[headerLength] = '\0';
+    std::memcpy(definition, definitionStart + definitionFirst, definitionLength);
+    definition[definitionLength] = '\0';
+    ++handedOut_;
+    const FoundHit hit{header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_),
+                       dictEncoding()};
+    if (!hitReceiver(hit)) receiverRefused_ = true;
 }
 
 namespace {

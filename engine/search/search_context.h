@@ -38,6 +38,18 @@
 class ApproxTable;
 class PhoneticTable;
 
+// A hit handed out as the scan finds it (SearchContext::hitReceiver): its trimmed header and
+// definition (copies, valid during the call only), the position of its dictionary in the
+// list and the rule that dictionary is compared by.
+struct FoundHit {
+    const char *header;
+    size_t headerLength;
+    const char *definition;
+    size_t definitionLength;
+    uint32_t source;
+    TextEncoding encoding;
+};
+
 class SearchContext {
 public:
     SearchContext();
@@ -108,6 +120,19 @@ public:
 
     // Cursors back to the first hit.
     void rewindHits();
+
+    // The highlight span of a header after an approximate or phonetic search, as
+    // nextHitWithSpan gives it (header NUL-terminated).
+    void headerSpan(const char *header, int32_t *spanStart, int32_t *spanLength) const {
+        computeHeaderSpan(header, spanStart, spanLength);
+    }
+
+    // Whether no further hit of the running search can be recorded (or handed out): file
+    // order and the limit reached, or the receiver refused one. The scans then only count.
+    bool hitListFull() const {
+        return hitOrder == HitOrder::kFile && (streaming() ? handedOut_ >= hitLimit || receiverRefused_
+                                                           : collector_.closenessToBeat(kRankOther) == 0);
+    }
 
     // Hands out the hit under the cursors (nodes stay owned by the lists) and advances;
     // false at the end of the list.
@@ -189,6 +214,14 @@ public:
         change(tuning);
         setTuning(tuning);
     }
+
+    // When set, a search in file order records no hit: it hands each one it would record
+    // (up to hitLimit), in file order, to the receiver as soon as it is found, inside the
+    // guarded scan (the receiver must not read the mapping, keep the hit's pointers or
+    // throw). The count is the same. When the receiver returns false, no further hit is
+    // handed out and the search only counts the rest. Best order ignores it.
+    std::function<bool(const FoundHit &)> hitReceiver;
+    bool streaming() const { return hitReceiver && hitOrder == HitOrder::kFile; }
 
     // ---- Progress and stop --------------------------------------------------------------
 
@@ -349,6 +382,16 @@ private:
     char *scanScratch_[2] = {nullptr, nullptr};
     // The hits a scan keeps, until finishScan puts them into the hit lists.
     HitCollector collector_;
+    // While streaming: the hits handed out by the running search, whether the receiver
+    // refused one, and the reused copy of the line handed out (header, NUL, definition,
+    // NUL), whose room is allocated before the mapping is read.
+    int32_t handedOut_ = 0;
+    bool receiverRefused_ = false;
+    std::unique_ptr<char[]> handout_;
+    size_t handoutRoom_ = 0;
+    // Hands the accepted line [lineStart, lineEnd) with the header ending at dash to the
+    // receiver.
+    void handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash);
     uint64_t tableGenerations_[2] = {0, 0};
     // After a table of the slot was loaded: a new generation, every cache of the slot gone.
     void tableChanged(int slot);

@@ -1,6 +1,8 @@
 // Encoding detection and UTF-8 decoding for the matchers.
 #include "engine/text/text_encoding.h"
 
+#include <cstring>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define PELLIX_X86 1
@@ -39,6 +41,19 @@ bool isWellFormedUtf8(const char *text, size_t size) {
     const uint8_t *p = reinterpret_cast<const uint8_t *>(text);
     const uint8_t *end = p + size;
     while (p < end) {
+        // ASCII eight bytes at a time: most dictionary text is.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
         const DecodedChar d = decodeUtf8(p, end);
         if (d.code >= kRawByteBase) return false;
         p += d.length;

@@ -382,3 +382,66 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hits a search hands to a receiver as it finds them (file order) are the hits it records
+// without one, in the same order, with the same count, for every area, hit limit and filter;
+// after the receiver refused one, none follows and the count still takes in every line.
+TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
+    const char *pieces[] = {"ka", "KA", "b", "a", " ", "\n", "\t", "\xc3\xa9", " - ", "-", "xyz", "the "};
+    const char *keys[] = {"ka", "a b", "\xc3\xa9", "a", "the", "-"};
+    const int32_t limits[] = {0, 1, 3, 10000000};
+    std::mt19937 random(815);
+    ScratchDir dir;
+    for (int round = 0; round < 60; ++round) {
+        std::string dict;
+        const size_t size = 1 + random() % 600;
+        while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        const std::string path = dir.write("dict.txt", dict);
+        for (const char *key : keys) {
+            for (int area = 0; area < 4; ++area) {
+                for (const int32_t limit : limits) {
+                    const bool filtered = round % 3 == 0;
+                    SearchContext recording;
+                    ASSERT_EQ(recording.loadDictionary(path.c_str()), nullptr);
+                    recording.setHitLimit(limit);
+                    if (filtered) recording.addExclude("b", kAreaDefinition);
+                    const int32_t expected = recording.searchText(key, area);
+                    std::string recorded;
+                    const TextNode *h, *d;
+                    while (recording.nextHit(&h, &d))
+                        recorded += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "\n";
+
+                    for (const int32_t refuseAfter : {-1, 1}) {
+                        SearchContext streaming;
+                        ASSERT_EQ(streaming.loadDictionary(path.c_str()), nullptr);
+                        streaming.setHitLimit(limit);
+                        streaming.scanChunkBytes = 1 + static_cast<uint32_t>(random() % 50);
+                        if (filtered) streaming.addExclude("b", kAreaDefinition);
+                        std::string handed;
+                        int32_t received = 0;
+                        streaming.hitReceiver = [&](const FoundHit &hit) {
+                            EXPECT_EQ(hit.header[hit.headerLength], '\0');
+                            EXPECT_EQ(hit.source, 0u);
+                            handed += std::string(hit.header, hit.headerLength) + "|" +
+                                      std::string(hit.definition, hit.definitionLength) + "\n";
+                            return ++received != refuseAfter;
+                        };
+                        const std::string where = "round " + std::to_string(round) + " key '" + key + "' area " +
+                                                  std::to_string(area) + " limit " + std::to_string(limit);
+                        ASSERT_EQ(streaming.searchText(key, area), expected) << where;
+                        EXPECT_FALSE(streaming.nextHit(&h, &d)) << where;
+                        if (refuseAfter < 0) {
+                            EXPECT_EQ(handed, recorded) << where;
+                        } else {
+                            EXPECT_EQ(handed, recorded.substr(0, recorded.find('\n') + 1)) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
