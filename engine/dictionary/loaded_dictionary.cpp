@@ -20,6 +20,7 @@ void LoadedDictionary::unload() {
 }
 
 void LoadedDictionary::dropMapping() {
+    populator_.stop();
     for (ConvertedHeaders &c : converted_) c.clear();
     unmapDictionaryFile(&mapping_);
     text_ = nullptr;
@@ -33,11 +34,16 @@ const char *LoadedDictionary::mapPath(MmapFunction mmapFn) {
     const char *text = nullptr;
     uint32_t size = 0;
     FileIdentity identity;
-    const char *message = mapDictionaryFile(path_.c_str(), &text, &size, &mapping_, mmapFn, &identity, populateOnMap);
+    // Mapped without populating: a populated mapping has its pages mapped in by a thread
+    // of its own, started by the first search or preparation (populateSoon), so that
+    // loading does not hold up what comes next (the program's window).
+    const char *message = mapDictionaryFile(path_.c_str(), &text, &size, &mapping_, mmapFn, &identity, false);
     if (message != nullptr) return message;
     text_ = text;
     size_ = size;
     identity_ = identity;
+    mapping_.populated = populateOnMap;
+    populating_ = false;
     return nullptr;
 }
 
@@ -55,6 +61,12 @@ const char *LoadedDictionary::refresh() {
     struct stat st;
     if (text_ != nullptr && stat(path_.c_str(), &st) == 0 && FileIdentity::of(st) == identity_) return nullptr;
     return mapPath(nullptr) == nullptr ? nullptr : "dictionary changed";
+}
+
+void LoadedDictionary::populateSoon() {
+    if (populating_ || text_ == nullptr || !mapping_.populated) return;
+    populating_ = true;
+    populator_.start(text_, size_);
 }
 
 std::string LoadedDictionary::name() const {

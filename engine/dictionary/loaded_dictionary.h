@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/dictionary/background_populator.h"
 #include "engine/tables/converted_headers.h"
 #include "engine/dictionary/dictionary_file.h"
 #include "engine/text/text_encoding.h"
@@ -56,12 +57,19 @@ public:
     const char *text() const { return text_; }
     uint32_t size() const { return size_; }
     const char *end() const { return text_ ? text_ + size_ : nullptr; }
-    // Whether the mapping's pages were mapped in when it was made (populateOnMap).
+    // Whether the mapping is populated (populateOnMap): its pages mapped in by its own thread.
     bool populated() const { return mapping_.populated; }
-    // Whether the next mappings are populated at once (true at start): a program that
-    // searches a file once and splits the scan between threads lets each thread map in
-    // its part (populateMappedRange).
+    // Whether the next mappings are populated (true at start): their pages are mapped in on
+    // a thread of the dictionary's own, started by populateSoon, so that loading returns at
+    // once (the program shows its window first). A program that searches a file once and
+    // splits the scan between threads lets each thread map in its part
+    // (populateMappedRange).
     bool populateOnMap = true;
+    // Starts mapping in the pages of a populated mapping on the dictionary's own thread,
+    // once per mapping (the searches and the building ahead call it before they read).
+    void populateSoon();
+    // Whether the pages of the mapping have all been mapped in by that thread.
+    bool populatedInFull() const { return populator_.done(); }
     // Whether the encoding of the mapped text has been decided.
     bool encodingDecided() const { return encodingDecided_; }
     // The decided encoding; only meaningful when encodingDecided().
@@ -114,4 +122,7 @@ private:
     bool encodingDecided_ = false;
     FileIdentity identity_;
     ConvertedHeaders converted_[2];
+    // Maps in the pages of a populated mapping; stopped before the mapping goes.
+    BackgroundPopulator populator_;
+    bool populating_ = false;  // populateSoon started it for this mapping
 };

@@ -401,7 +401,10 @@ bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int 
     const Work works[] = {phoneticFirst ? phonetic : approx, phoneticFirst ? approx : phonetic};
     // A file that changed is mapped again (its caches go), as a search would; one that
     // cannot be is left unmapped.
-    for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) entry->refresh();
+    for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) {
+        entry->refresh();
+        entry->populateSoon();
+    }
     for (const Work &work : works) {
         if (work.table == nullptr) continue;
         const uint64_t generation = context.tableGeneration(work.slot);

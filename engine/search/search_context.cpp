@@ -119,6 +119,7 @@ bool SearchContext::beginScan() {
             searchFailurePath = d->path();
             return false;
         }
+        d->populateSoon();
         hitSourceNames.push_back(d->name());
         scanBytes_ += d->size();
     }
