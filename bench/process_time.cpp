@@ -2,7 +2,8 @@
 //
 // Runs COMMAND once to warm up, then RUNS times, with standard output to a pipe that is
 // read to the end (the first line is kept) and standard error to /dev/null. Prints one line:
-//   <median wall ms> <median cpu ms> <exit status> <first line of output>
+//   <median wall ms> <median cpu ms> <exit status> <largest peak memory KB> <first line>
+// (the peak resident memory of the child, ru_maxrss, the largest over the runs).
 // CPU time is user + system time of the child, from wait4: unlike the wall time it does not
 // grow when other programs keep the processor busy, so it stays comparable on a shared
 // machine.
@@ -22,6 +23,7 @@ namespace {
 struct Run {
     double wallMs;
     double cpuMs;
+    long maxRssKb;
     int status;
     std::string firstLine;
 };
@@ -55,6 +57,7 @@ Run runOnce(char **argv) {
     run.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
     run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    run.maxRssKb = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.firstLine = output.substr(0, output.find('\n'));
     return run;
@@ -76,11 +79,13 @@ int main(int argc, char **argv) {
     runOnce(argv + 2);
     std::vector<double> wall, cpu;
     Run last;
+    long maxRssKb = 0;
     for (int i = 0; i < runs; i++) {
         last = runOnce(argv + 2);
+        maxRssKb = std::max(maxRssKb, last.maxRssKb);
         wall.push_back(last.wallMs);
         cpu.push_back(last.cpuMs);
     }
-    std::printf("%.2f %.2f %d %s\n", median(wall), median(cpu), last.status, last.firstLine.c_str());
+    std::printf("%.2f %.2f %d %ld %s\n", median(wall), median(cpu), last.status, maxRssKb, last.firstLine.c_str());
     return 0;
 }

@@ -93,7 +93,8 @@ close $f
 
 # Trace lines of the searches go to standard output from C: keep them out of the report.
 load $extension
-set out [open /dev/stdout w]
+# Appending: opened for writing, a standard output that is a file would be cut to nothing.
+set out [open /dev/stdout a]
 close stdout
 open /dev/null w   ;# becomes the new standard output (lowest free descriptor)
 

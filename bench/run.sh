@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every benchmark: builds the extension, pellix-search, the dictionary generator and the
 # approximate/phonetic search benchmark in an optimised build, generates the benchmark
-# dictionaries into the build directory (never into the source tree), then times plain
+# dictionaries under /tmp (never into the source tree), then times the plain search in
+# process against a SIMD scan floor, every mode of pellix-search against rg, plain
 # searches against grep and rg (inside tclsh, and as whole pellix-search processes), the
 # approximate and phonetic searches, the display of 1000 hits in a Tk text widget and
 # Tibetan script for 1000 headers (under a virtual X display when none is set), and last
@@ -9,6 +10,10 @@
 # fifty queries of precision.tcl and the learner query set of queries.md).
 #
 #   sh bench/run.sh            build directory: build-bench (or $PELLIX_BENCH_BUILD)
+#
+# The generated dictionaries go to /tmp/pellix-bench-data (or $PELLIX_BENCH_DATA), among them
+# one of 1 GB when the disk there has room for it; the real ones are read from ../shared/data
+# (or $PELLIX_SHARED_DATA).
 #
 # PELLIX_BENCH_BEFORE=path/to/pellix.so adds an earlier build of the extension to the plain
 # search table, measured in the same run (for before/after figures), e.g. one built from
@@ -18,9 +23,9 @@ cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon pellix_bench_split >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon pellix_bench_split pellix_bench_plain >/dev/null
 
-DATA="$BUILD/bench-data"
+DATA=${PELLIX_BENCH_DATA:-/tmp/pellix-bench-data}
 mkdir -p "$DATA"
 # 64 MB with LF line ends and a few UTF-8 letters (a UTF-8 dictionary), the same words with
 # Latin-1 letters and with none (ASCII); 16 MB with CR LF and Latin-1 letters.
@@ -32,6 +37,17 @@ mkdir -p "$DATA"
 [ -f "$DATA/generated-16m-crlf-latin1.txt" ] || \
   "$BUILD/pellix_make_dictionary" "$DATA/generated-16m-crlf-latin1.txt" 16777216 --crlf --latin1 --seed 7
 
+# 1 GB, when 3 GB are free there (the file, and room for everything else).
+LARGE=""
+if [ -f "$DATA/generated-1g.txt" ]; then
+  LARGE="$DATA/generated-1g.txt"
+elif [ "$(df -Pk "$DATA" | awk 'NR == 2 {print $4}')" -gt 3145728 ]; then
+  "$BUILD/pellix_make_dictionary" "$DATA/generated-1g.txt" 1073741824 --seed 3
+  LARGE="$DATA/generated-1g.txt"
+else
+  echo "less than 3 GB free in $DATA: no 1 GB dictionary"
+fi
+
 # The real dictionaries, when ../shared/data exists (or $PELLIX_SHARED_DATA names them).
 SHARED=${PELLIX_SHARED_DATA:-../shared/data}
 REAL=""
@@ -40,6 +56,18 @@ for f in "$SHARED"/*.txt; do
 done
 FILES="$DATA/generated-64m.txt $DATA/generated-16m-crlf-latin1.txt$REAL"
 PLAIN="$DATA/generated-64m-ascii.txt $DATA/generated-64m-latin1.txt $FILES"
+
+echo "== Plain search in process against a SIMD scan floor measured in the same rounds (hit limit 1000)"
+"$BUILD/pellix_bench_plain" $DATA/generated-64m.txt $LARGE
+
+echo
+echo "== Every mode of pellix-search against rg, whole processes, paired rounds"
+MODES=""
+[ -f "$SHARED/jim-valby.txt" ] && MODES="$SHARED/jim-valby.txt"
+tclsh bench/search_modes_bench.tcl "$BUILD/pellix_bench_process_time" "$BUILD/pellix-search" lib \
+  $MODES "$DATA/generated-64m.txt" $LARGE
+
+echo
 
 echo "== Plain search: zolfen search vs grep -ic and rg -ic (median of 5 runs, ms)"
 BEFORE=""
@@ -99,9 +127,9 @@ fi
 
 echo
 echo "== Display of 1000 hits with and without Tibetan script (first screen, all images in)"
-if [ -f ../shared/data/jim-valby.txt ]; then
-  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" ../shared/data/jim-valby.txt ka
-  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" ../shared/data/jim-valby.txt ka 28
+if [ -f "$SHARED/jim-valby.txt" ]; then
+  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" "$SHARED/jim-valby.txt" ka
+  wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" "$SHARED/jim-valby.txt" ka 28
 else
   wish bench/tibetan_display_bench.tcl "$BUILD/lib/pellix.so" "$DATA/generated-64m.txt" ka
 fi
@@ -112,7 +140,7 @@ if [ -n "$REAL" ]; then
   # The report is on standard error; standard output carries each search's trace line.
   tclsh bench/precision.tcl "$BUILD/lib/pellix.so" lib $REAL 2>&1 >/dev/null
 else
-  echo "no real dictionaries in ../shared/data: skipped"
+  echo "no real dictionaries in $SHARED: skipped"
 fi
 
 echo
@@ -120,5 +148,5 @@ echo "== The learner query set (bench/queries.md): recall, hits per query, rank 
 if [ -n "$REAL" ]; then
   tclsh bench/query_report.tcl "$BUILD/lib/pellix.so" lib bench/learner_queries.txt -exact $REAL
 else
-  echo "no real dictionaries in ../shared/data: skipped"
+  echo "no real dictionaries in $SHARED: skipped"
 fi

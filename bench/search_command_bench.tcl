@@ -25,7 +25,7 @@ set files [lrange $argv 2 end]
 # {wall-ms cpu-ms count} of a command; grep and rg exit with 1 and print no count for 0
 # lines.
 proc measure {runs args} {
-    lassign [exec $::timer $runs {*}$args] wall cpu status count
+    lassign [exec $::timer $runs {*}$args] wall cpu status rss count
     if {$status == 1 && $count eq ""} { set count 0 }
     if {$status > 1} { set count "error($status)" }
     return [list $wall $cpu $count]

@@ -21,6 +21,7 @@ void LoadedDictionary::unload() {
 
 void LoadedDictionary::dropMapping() {
     populator_.stop();
+    populating_ = false;
     for (ConvertedHeaders &c : converted_) c.clear();
     unmapDictionaryFile(&mapping_);
     text_ = nullptr;

@@ -69,7 +69,7 @@ public:
     // once per mapping (the searches and the building ahead call it before they read).
     void populateSoon();
     // Whether the pages of the mapping have all been mapped in by that thread.
-    bool populatedInFull() const { return populator_.done(); }
+    bool populatedInFull() const { return populating_ && populator_.done(); }
     // Whether the encoding of the mapped text has been decided.
     bool encodingDecided() const { return encodingDecided_; }
     // The decided encoding; only meaningful when encodingDecided().

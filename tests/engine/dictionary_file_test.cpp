@@ -126,3 +126,43 @@ TEST(LoadDictionary, ReloadingAndUnloading) {
 }
 
 }  // namespace
+
+namespace {
+
+// A populated dictionary is mapped at once and has its pages mapped in on its own thread only
+// from the first populateSoon on, once per mapping; unloading or mapping again stops that
+// thread first (a thread still populating a mapping that is gone would be a use after unmap,
+// which the sanitizer build reports), and the text stays what the file holds.
+TEST(LoadDictionary, PagesAreMappedInOnAThreadOfTheirOwnAfterLoading) {
+    ScratchDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < (size_t{40} << 20); ++i) bytes += "ka " + std::to_string(i) + " - a word\n";
+    const std::string path = dir.write("large.txt", bytes);
+    LoadedDictionary d;
+    ASSERT_EQ(d.load(path.c_str()), nullptr);
+    EXPECT_TRUE(d.populated());
+    EXPECT_FALSE(d.populatedInFull());
+    d.populateSoon();
+    d.populateSoon();  // once per mapping
+    for (int wait = 0; wait < 2000 && !d.populatedInFull(); ++wait) usleep(5000);
+    EXPECT_TRUE(d.populatedInFull());
+    EXPECT_EQ(std::string(d.text(), d.size()), bytes);
+
+    // Stopped while it runs: by a new mapping of the changed file, then by unloading.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(d.load(path.c_str()), nullptr);
+        d.populateSoon();
+        d.unload();
+        EXPECT_EQ(d.text(), nullptr);
+        EXPECT_FALSE(d.populatedInFull());
+    }
+    // A mapping made to be read once (populateOnMap false) is never populated by the thread.
+    d.populateOnMap = false;
+    ASSERT_EQ(d.load(path.c_str()), nullptr);
+    d.populateSoon();
+    EXPECT_FALSE(d.populated());
+    usleep(20000);
+    EXPECT_FALSE(d.populatedInFull());
+}
+
+}  // namespace
