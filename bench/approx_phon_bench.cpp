@@ -19,6 +19,7 @@
 //   later   each query when the cache is there (the queries differ from the first one);
 //   near    the approximate ones again with near matches (o and u as one) after the
 //           others, as the program searches;
+//   switch  once both kinds were used, an approximate and a phonetic search in turn;
 // with hits, milliseconds, the ratio to rg, and the heap allocations of the search (only
 // recorded hits allocate once the cache is built); then the memory the caches hold, alone
 // and together, against the dictionary's size. A memchr scan of the line ends alone is
@@ -244,6 +245,26 @@ int main(int argc, char **argv) {
                 }
             }
             context.vowelsTogether = false;
+        }
+        // Switching kinds once both were used, as a user who changes the kind of input does:
+        // approximate and phonetic searches in turn, each timed (target: 0.1x rg).
+        {
+            std::vector<double> toApprox, toPhonetic;
+            int32_t approxHits = 0, phoneticHits = 0;
+            search(context, true, "sangs rgyas");
+            search(context, false, "sangye");
+            for (int r = 0; r < kRuns; ++r) {
+                Clock::time_point t0 = Clock::now();
+                approxHits = search(context, true, "sgrub pa");
+                toApprox.push_back(msSince(t0));
+                t0 = Clock::now();
+                phoneticHits = search(context, false, "tashi");
+                toPhonetic.push_back(msSince(t0));
+            }
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f\n", "approx", "switch", "sgrub pa", approxHits,
+                         median(toApprox), vsRg(median(toApprox)));
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f\n", "phonetic", "switch", "tashi", phoneticHits,
+                         median(toPhonetic), vsRg(median(toPhonetic)));
         }
         const double size = static_cast<double>(dictionary.size());
         std::fprintf(report,

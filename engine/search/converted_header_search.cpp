@@ -18,11 +18,11 @@
 
 namespace {
 
-// The cache's budget: half the dictionary, less what its other cache holds.
+// The cache's budget: what the two may hold together, less what its other cache holds.
 size_t budgetFor(const LoadedDictionary &d, int slot) {
-    const size_t half = d.size() / 2;
+    const size_t both = convertedHeadersBudget(d);
     const size_t other = d.converted(1 - slot).bytes();
-    return half > other ? half - other : 0;
+    return both > other ? both - other : 0;
 }
 
 /*
@@ -41,7 +41,7 @@ bool keepOrMakeRoom(LoadedDictionary &d, int slot, Add add) {
     ConvertedHeaders &other = d.converted(1 - slot);
     if (other.bytes() > 0) {
         other.clear();
-        cache.raiseBudget(d.size() / 2);
+        cache.raiseBudget(convertedHeadersBudget(d));
         if (add(cache)) return true;
     }
     cache.refuse();
@@ -383,6 +383,8 @@ bool buildOn(LoadedDictionary &d, AssocTable &table, int slot, std::chrono::stea
 }
 
 }  // namespace
+
+size_t convertedHeadersBudget(const LoadedDictionary &d) { return d.size(); }
 
 /*
  * prepareConvertedHeaders --

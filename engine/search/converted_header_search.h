@@ -3,10 +3,17 @@
 // next searches with the same table (converted_headers.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/tables/assoc_table.h"
 #include "engine/search/search_context.h"
+
+// The most that the two converted-header caches of a dictionary hold together: the
+// dictionary's own size. Each takes about two fifths of a real dictionary (the forms, and
+// 4 bytes of index per line), so both fit, and switching between approximate and phonetic
+// searches rebuilds nothing; a dictionary of headers alone cannot keep even one.
+size_t convertedHeadersBudget(const LoadedDictionary &d);
 
 /*
  * searchConvertedHeaders --
@@ -34,7 +41,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
  *   Run in idle time after the dictionaries or a table were loaded, it spares the first
  *   table search the conversion of every header.
  *   A cache built ahead only takes the room that the dictionary's other cache leaves
- *   within the budget (half the dictionary's size): one that does not fit is left to the
+ *   within the budget (convertedHeadersBudget): one that does not fit is left to the
  *   first search of its kind (ConvertedHeaders::kLeftToSearch), which drops the other
  *   cache to make room, so that the cache of the kind of search in use is kept.
  * Results:

@@ -19,7 +19,7 @@
 // the form of line b * kBlockLines starts in `text`, so that an occurrence finds its line
 // without counting from the start.
 //
-// Memory: a cache holds at most its budget (half the dictionary's size, less what the
+// Memory: a cache holds at most its budget (the dictionary's size, less what the
 // dictionary's other cache holds); a build that would pass it is refused, and the searches
 // then convert as they go.
 #pragma once

@@ -191,7 +191,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
                 ASSERT_EQ(cache.form(k), form);
                 form += e.forms[k].size() + 1;
             }
-            EXPECT_LE(cache.bytes(), d->size() / 2) << d->path();
+            EXPECT_LE(cache.bytes(), convertedHeadersBudget(*d)) << d->path();
         }
 
         std::vector<std::string> keys;
@@ -332,15 +332,15 @@ TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
     }
 }
 
-// A dictionary of headers only cannot keep its converted headers within half its size:
+// A dictionary of headers only cannot keep its converted headers within its size:
 // the cache is refused, the searches still give the results of converting every header;
 // a cache that does fit is dropped for the other table's when both do not fit together.
 TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
     ScratchDir dir;
-    std::string headersOnly;
-    for (int i = 0; i < 2000; ++i) headersOnly += "bsgrubs pa sangs rgyas bla ma -\n";
-    std::string half;  // headers of about a third of each line
-    for (int i = 0; i < 2000; ++i) half += "bsgrubs pa sangs rgyas - a definition as long as\n";
+    std::string headersOnly;  // short: a form, its NUL and its index take more than the line
+    for (int i = 0; i < 2000; ++i) headersOnly += "bla ma -\n";
+    std::string half;  // headers of most of each line: each cache fits alone, both do not
+    for (int i = 0; i < 2000; ++i) half += "bsgrubs pa sangs rgyas - a def\n";
     // On one thread, and with the lines of a second thread kept many at once.
     for (int which = 0; which < 4; ++which) {
         const std::string &text = which % 2 == 0 ? headersOnly : half;
@@ -357,7 +357,7 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
             const std::string reference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
-            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
+            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), convertedHeadersBudget(d));
             const char codes[] = {kCodeA, 0};
             context.replaceKey(codes, 1, 'P');
             context.reset();
@@ -365,7 +365,7 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *phonetic, phoneticSlot, kAreaAnywhere)),
                       phonetics);
-            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
+            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), convertedHeadersBudget(d));
         }
         if (which % 2 == 0) {
             EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kRefused);
@@ -504,8 +504,8 @@ TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
 // results of converting every header all along.
 TEST(ConvertedHeaders, BuiltAheadOnlyInTheRoomTheOtherCacheLeaves) {
     ScratchDir dir;
-    std::string text;  // headers of about a third of each line
-    for (int i = 0; i < 2000; ++i) text += "bsgrubs pa sangs rgyas - a definition as long as\n";
+    std::string text;  // headers of most of each line
+    for (int i = 0; i < 2000; ++i) text += "bsgrubs pa sangs rgyas - a def\n";
     SearchContext context;
     int approxSlot = 0, phoneticSlot = 0;
     AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
@@ -533,7 +533,7 @@ TEST(ConvertedHeaders, BuiltAheadOnlyInTheRoomTheOtherCacheLeaves) {
     buildAhead(phoneticSlot);
     EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kComplete);
     EXPECT_EQ(d.converted(phoneticSlot).state(), ConvertedHeaders::State::kLeftToSearch);
-    EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), d.size() / 2);
+    EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), convertedHeadersBudget(d));
     context.reset();
     EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
 }
@@ -728,6 +728,46 @@ TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
     searchConvertedHeaders(context, *table, slot, kAreaAnywhere);
     EXPECT_FALSE(answered);
     EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+}
+
+}  // namespace
+
+namespace {
+
+// Both caches of every real dictionary fit within the budget together: after an approximate
+// and a phonetic search, switching back and forth keeps both complete (no search rebuilds
+// one), and the searches still give the results of converting every header.
+TEST(ConvertedHeaders, BothKindsStayCachedOnTheRealDictionaries) {
+    const std::vector<std::string> paths = realDictionaries();
+    if (paths.empty()) GTEST_SKIP() << "no real dictionaries in " << PELLIX_SHARED_DATA;
+    for (const std::string &path : paths) {
+        SearchContext context;
+        int approxSlot = 0, phoneticSlot = 0;
+        AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
+        AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
+        ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr) << path;
+        const LoadedDictionary &d = *context.dictionaries[0];
+        const char codes[] = {kCodeA, 0};
+        for (int round = 0; round < 3; ++round) {
+            context.replaceKey("grub pa", 7, 'A');
+            context.reset();
+            const std::string approxReference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)),
+                      approxReference)
+                << path;
+            context.replaceKey(codes, 1, 'P');
+            context.reset();
+            const std::string phoneticReference = outcome(context, scanHeaderLines(context, *phonetic, kAreaAnywhere));
+            context.reset();
+            EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *phonetic, phoneticSlot, kAreaAnywhere)),
+                      phoneticReference)
+                << path;
+            EXPECT_EQ(d.converted(approxSlot).state(), ConvertedHeaders::State::kComplete) << path;
+            EXPECT_EQ(d.converted(phoneticSlot).state(), ConvertedHeaders::State::kComplete) << path;
+            EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), convertedHeadersBudget(d)) << path;
+        }
+    }
 }
 
 }  // namespace
