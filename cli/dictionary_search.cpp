@@ -163,8 +163,7 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
     }
 }
 
-bool DictionarySearch::emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit) {
-    if (context_.hitOrder != HitOrder::kFile) return false;
+void DictionarySearch::emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit) {
     context_.hitReceiver = [this, emit](const FoundHit &found) {
         // The search has set its key before it hands out anything.
         const bool plain = context_.keyKind == 'W';
@@ -189,7 +188,6 @@ bool DictionarySearch::emitWhileSearching(const std::function<bool(const Printab
         markHit(*highlighter_, found.encoding, spanStart, spanLength, &hit);
         return emit(hit);
     };
-    return true;
 }
 
 void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart,

@@ -79,11 +79,13 @@ public:
     // The engine's state, with the dictionaries mapped by prepare (a split reads them).
     SearchContext &context() { return context_; }
 
-    // In file order: makes the next run hand each hit to emit as soon as it is found
-    // (nothing is recorded, forEachHit then has nothing); after emit returned false no
-    // further hit is handed out. Returns false (nothing changes) in best order, whose hits
-    // are known only at the end.
-    bool emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit);
+    // Makes the next run hand its hits to emit without recording them (forEachHit then has
+    // nothing): in file order each one as soon as it is found; in best order with no hit
+    // limit, all of them in display order once the scan is over, read again from the
+    // dictionaries (only where each line lies is kept meanwhile). In best order with a limit
+    // the hits are recorded as before, for forEachHit. After emit returned false no further
+    // hit is handed out.
+    void emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit);
 
     // Whether the hits handed out carry their highlights (true at start); without, each
     // text only says how it reads (TextHighlights::utf8), which is all a printer without

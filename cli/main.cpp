@@ -107,14 +107,15 @@ int main(int argc, char *argv[]) {
     };
     // In file order each hit is printed as it is found: the first ones appear at once, a
     // closed pipe ends the search (by SIGPIPE, or by the write error when that is ignored),
-    // and no hit is kept in memory.
-    const bool printed = !options.countOnly && search.emitWhileSearching(print);
+    // and no hit is kept in memory; in best order without -n only where each hit lies is
+    // kept. Hits recorded all the same (best order with -n) are printed after the search.
+    if (!options.countOnly) search.emitWhileSearching(print);
     int32_t count = 0;
     if (!search.run(options, &count, &error)) return fail(error);
 
     if (options.countOnly) {
         std::fprintf(out, "%d\n", static_cast<int>(count));
-    } else if (!printed) {
+    } else {
         search.forEachHit(print);
     }
     return finish(out, count > 0 ? kMatched : kNoMatch);

@@ -2,9 +2,9 @@
 // filters, then every hit read back with its span, as the display does. Plain searches in
 // file order are checked against the reference model (reference_search.h): the same count
 // and the same recorded hits. Approximate and phonetic searches are run three times - every
-// header converted, building the converted-header cache, reading it - and must agree. In
-// file order, every kind is run once more handing its hits out while it searches, which must
-// give the recorded hits and the same count. The dictionary is made of pieces that favour matches and case pairs:
+// header converted, building the converted-header cache, reading it - and must agree. Every
+// kind is run once more handing its hits out (in file order while it searches, in best order
+// without a limit after the scan), which must give the recorded hits and the same count. The dictionary is made of pieces that favour matches and case pairs:
 // ASCII words and blanks, Latin-1 letters, UTF-8 letters with their other case, Tibetan
 // letters, combining marks, and now and then raw bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -138,17 +138,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++n;
     }
     if (kind == 0 && !best && n != expected.size()) fail("hits", "fewer than the reference");
-    if (!best) {
-        // Handed out while searching, the same hits in the same order, and the same count.
-        const std::string recorded = outcome(count);
-        context->reset();
-        for (const reference::Filter &f : filters) {
-            const char letter[2] = {f.area, '\0'};
-            if (f.require)
-                context->addRequire(f.text.c_str(), areaFromLetter(letter));
-            else
-                context->addExclude(f.text.c_str(), areaFromLetter(letter));
+    {
+        // Handed out while searching (file order), or after the scan in display order (best
+        // order, which hands out only without a limit): the same hits in the same order, and
+        // the same count.
+        auto giveFilters = [&] {
+            context->reset();
+            for (const reference::Filter &f : filters) {
+                const char letter[2] = {f.area, '\0'};
+                if (f.require)
+                    context->addRequire(f.text.c_str(), areaFromLetter(letter));
+                else
+                    context->addExclude(f.text.c_str(), areaFromLetter(letter));
+            }
+        };
+        std::string recorded = outcome(count);
+        if (best) {
+            context->setHitLimit(INT32_MAX);
+            giveFilters();
+            int32_t all;
+            switch (kind) {
+            case 0: all = context->searchText(key.c_str(), area); break;
+            case 1: all = context->approxSearch(key.c_str(), area); break;
+            default: all = context->phoneticSearch(key.c_str(), area); break;
+            }
+            recorded = outcome(all);
         }
+        giveFilters();
         std::string handed;
         context->hitReceiver = [&](const FoundHit &hit) {
             handed += "|" + std::to_string(hit.source) + std::string(hit.header, hit.headerLength) + "\t" +

@@ -2,6 +2,7 @@
 // test and hit recorder (offerHit), refine filters and the hit list.
 #include "engine/search/search_context.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -83,6 +84,9 @@ bool SearchContext::reset() {
 
 void SearchContext::clearHits() {
     collector_.clear();
+    for (std::vector<uint32_t> &group : hitLineStarts_) group.clear();
+    for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
+    for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
     hitHeaders.freeTextList();
     hitDefinitions.freeTextList();
     headerCursor = nullptr;
@@ -124,6 +128,9 @@ bool SearchContext::beginScan() {
         scanBytes_ += d->size();
     }
     collector_.begin(hitOrder, hitLimit);
+    for (std::vector<uint32_t> &group : hitLineStarts_) group.clear();
+    for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
+    for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
     handedOut_ = 0;
     receiverRefused_ = false;
     searching_ = true;
@@ -158,6 +165,44 @@ void SearchContext::stopScan() {
 uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
     const uint32_t chunk = tuning_.scanChunkBytes > 0 ? tuning_.scanChunkBytes : 1;
     return size - from > chunk ? from + chunk : size;
+}
+
+bool SearchContext::handOutHitLines() {
+    LoadedDictionary &d = *dictionaries[current_];
+    const bool read = runGuardedScan(d.text(), d.size(), [&] {
+        for (int g = 0; g < kRankCount; ++g) {
+            std::vector<uint32_t> &starts = hitLineStarts_[g];
+            std::vector<uint32_t> &closenesses = hitClosenesses_[g];
+            // Within a group the closest first, then in file order (the order noted).
+            std::vector<size_t> order;
+            if (!closenesses.empty()) {
+                order.resize(starts.size());
+                for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](size_t a, size_t b) { return closenesses[a] < closenesses[b]; });
+            }
+            const std::vector<uint32_t> &ends = hitLineEnds_[g];
+            for (size_t k = 0; k < starts.size() && !receiverRefused_; ++k) {
+                const size_t hit = order.empty() ? k : order[k];
+                const char *lineStart = d.text() + starts[hit];
+                const char *lineEnd =
+                    !ends.empty() ? d.text() + ends[hit]
+                                  : static_cast<const char *>(
+                                        std::memchr(lineStart, '\n', static_cast<size_t>(d.end() - lineStart)));
+                if (lineEnd == nullptr) lineEnd = d.end();
+                const char *dash = static_cast<const char *>(
+                    std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
+                handOut(lineStart, dash != nullptr ? dash : lineStart, lineEnd, dash != nullptr);
+            }
+        }
+    });
+    for (int g = 0; g < kRankCount; ++g) {
+        hitLineStarts_[g].clear();
+        hitLineStarts_[g].shrink_to_fit();
+        hitClosenesses_[g].clear();
+        hitLineEnds_[g].clear();
+    }
+    return read;
 }
 
 bool SearchContext::finishScan() {
@@ -462,6 +507,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         if (!hitListFull()) handOut(lineStart, dash, lineEnd, hasDash);
         return 1;
     }
+    const bool noted = handingOutInOrder();
     // Within a group, a table search puts the headers spelt closest to the input first; the
     // distance is measured only for a hit that could be kept at all, and only as far as
     // it must stay below to be kept.
@@ -475,6 +521,22 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         if (closeness >= toBeat) return 1;
     }
 
+    if (noted) {
+        // Room first: a fault while reading the mapping leaves the two lists alike.
+        std::vector<uint32_t> &starts = hitLineStarts_[rank];
+        std::vector<uint32_t> &closenesses = hitClosenesses_[rank];
+        std::vector<uint32_t> &ends = hitLineEnds_[rank];
+        const bool spelt = spellingDistance_ && hitOrder == HitOrder::kBest;
+        const bool converted = keyKind != 'W';
+        if (starts.size() == starts.capacity()) starts.reserve(std::max<size_t>(1024, 2 * starts.capacity()));
+        if (spelt && closenesses.size() == closenesses.capacity())
+            closenesses.reserve(std::max<size_t>(1024, 2 * closenesses.capacity()));
+        if (converted && ends.size() == ends.capacity()) ends.reserve(std::max<size_t>(1024, 2 * ends.capacity()));
+        starts.push_back(static_cast<uint32_t>(lineStart - dictText()));
+        if (spelt) closenesses.push_back(closeness);
+        if (converted) ends.push_back(static_cast<uint32_t>(lineEnd - dictText()));
+        return 1;
+    }
     // Both copies are made before either is linked in, so a fault while reading the
     // mapping leaves the two lists as long as each other.
     size_t headerLength = 0, definitionLength = 0;

@@ -219,9 +219,13 @@ public:
     // (up to hitLimit), in file order, to the receiver as soon as it is found, inside the
     // guarded scan (the receiver must not read the mapping, keep the hit's pointers or
     // throw). The count is the same. When the receiver returns false, no further hit is
-    // handed out and the search only counts the rest. Best order ignores it.
+    // handed out and the search only counts the rest. In best order with no hit limit
+    // (INT32_MAX: every hit is kept) the search notes where each hit's line lies instead of
+    // copying it, and hands the hits out in display order once the scan is over; with a
+    // limit it records the hits as without a receiver (at most the limit's worth).
     std::function<bool(const FoundHit &)> hitReceiver;
     bool streaming() const { return hitReceiver && hitOrder == HitOrder::kFile; }
+    bool handingOutInOrder() const { return hitReceiver && hitOrder == HitOrder::kBest && hitLimit == INT32_MAX; }
 
     // ---- Progress and stop --------------------------------------------------------------
 
@@ -325,6 +329,10 @@ public:
                     return false;
                 }
             }
+            if (handingOutInOrder() && !handOutHitLines()) {
+                abandonScan();
+                return false;
+            }
             bytesBefore += d.size();
         }
         return finishScan();
@@ -392,6 +400,18 @@ private:
     // Hands the accepted line [lineStart, lineEnd) with the header ending at dash to the
     // receiver.
     void handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash);
+    // Best order without a limit (handingOutInOrder): where the line of each hit of the
+    // dictionary being scanned starts, by rank group, with its closeness where the hits
+    // are ordered by spelling (parallel; empty otherwise). Handed out in display order
+    // once the dictionary is scanned: 4 bytes a plain hit are kept meanwhile.
+    std::vector<uint32_t> hitLineStarts_[kRankCount];
+    std::vector<uint32_t> hitClosenesses_[kRankCount];
+    // After a table search, where each line ends (its conversion may have run on past
+    // LFs); a plain search's line ends at the first LF.
+    std::vector<uint32_t> hitLineEnds_[kRankCount];
+    // Hands out the noted hits of the dictionary being scanned and forgets them; false when
+    // its file shrank while they were read.
+    bool handOutHitLines();
     uint64_t tableGenerations_[2] = {0, 0};
     // After a table of the slot was loaded: a new generation, every cache of the slot gone.
     void tableChanged(int slot);

@@ -385,13 +385,15 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
 
 namespace {
 
-// The hits a search hands to a receiver as it finds them (file order) are the hits it records
-// without one, in the same order, with the same count, for every area, hit limit and filter;
-// after the receiver refused one, none follows and the count still takes in every line.
+// The hits a search hands to a receiver (as it finds them in file order; in display order
+// after the scan in best order without a limit) are the hits it records without one, in the
+// same order, with the same count, for every area, hit limit and filter; after the receiver
+// refused one, none follows and the count still takes in every line. In best order with a
+// limit the hits are recorded as without a receiver.
 TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
     const char *pieces[] = {"ka", "KA", "b", "a", " ", "\n", "\t", "\xc3\xa9", " - ", "-", "xyz", "the "};
     const char *keys[] = {"ka", "a b", "\xc3\xa9", "a", "the", "-"};
-    const int32_t limits[] = {0, 1, 3, 10000000};
+    const int32_t limits[] = {0, 1, 3, 10000000, INT32_MAX};
     std::mt19937 random(815);
     ScratchDir dir;
     for (int round = 0; round < 60; ++round) {
@@ -402,10 +404,13 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
         for (const char *key : keys) {
             for (int area = 0; area < 4; ++area) {
                 for (const int32_t limit : limits) {
+                  for (const HitOrder order : {HitOrder::kFile, HitOrder::kBest}) {
                     const bool filtered = round % 3 == 0;
+                    const bool handsOut = order == HitOrder::kFile || limit == INT32_MAX;
                     SearchContext recording;
                     ASSERT_EQ(recording.loadDictionary(path.c_str()), nullptr);
                     recording.setHitLimit(limit);
+                    recording.setHitOrder(order);
                     if (filtered) recording.addExclude("b", kAreaDefinition);
                     const int32_t expected = recording.searchText(key, area);
                     std::string recorded;
@@ -417,6 +422,7 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
                         SearchContext streaming;
                         ASSERT_EQ(streaming.loadDictionary(path.c_str()), nullptr);
                         streaming.setHitLimit(limit);
+                        streaming.setHitOrder(order);
                         streaming.scanChunkBytes = 1 + static_cast<uint32_t>(random() % 50);
                         if (filtered) streaming.addExclude("b", kAreaDefinition);
                         std::string handed;
@@ -429,15 +435,24 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
                             return ++received != refuseAfter;
                         };
                         const std::string where = "round " + std::to_string(round) + " key '" + key + "' area " +
-                                                  std::to_string(area) + " limit " + std::to_string(limit);
+                                                  std::to_string(area) + " limit " + std::to_string(limit) +
+                                                  (order == HitOrder::kBest ? " best" : " file");
                         ASSERT_EQ(streaming.searchText(key, area), expected) << where;
-                        EXPECT_FALSE(streaming.nextHit(&h, &d)) << where;
-                        if (refuseAfter < 0) {
+                        std::string kept;
+                        while (streaming.nextHit(&h, &d))
+                            kept += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "\n";
+                        if (!handsOut) {
+                            EXPECT_EQ(handed, "") << where;
+                            EXPECT_EQ(kept, recorded) << where;
+                        } else if (refuseAfter < 0) {
+                            EXPECT_EQ(kept, "") << where;
                             EXPECT_EQ(handed, recorded) << where;
                         } else {
+                            EXPECT_EQ(kept, "") << where;
                             EXPECT_EQ(handed, recorded.substr(0, recorded.find('\n') + 1)) << where;
                         }
                     }
+                  }
                 }
             }
         }
