@@ -95,7 +95,7 @@ int main(int argc, char **argv) {
     uint64_t lineFeeds = 0;
     for (int i = 1; i < argc; ++i) {
         SearchContext context;
-        context.writeTraceLines = false;
+        context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });
         context.setHitLimit(1000);
         if (const char *message = context.loadDictionary(argv[i])) {
             std::fprintf(stderr, "%s: %s\n", argv[i], message);

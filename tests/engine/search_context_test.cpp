@@ -423,7 +423,8 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
                         ASSERT_EQ(streaming.loadDictionary(path.c_str()), nullptr);
                         streaming.setHitLimit(limit);
                         streaming.setHitOrder(order);
-                        streaming.scanChunkBytes = 1 + static_cast<uint32_t>(random() % 50);
+                        const uint32_t chunk = 1 + static_cast<uint32_t>(random() % 50);
+                        streaming.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = chunk; });
                         if (filtered) streaming.addExclude("b", kAreaDefinition);
                         std::string handed;
                         int32_t received = 0;
