@@ -1,4 +1,5 @@
-// Writing hits to a stream.
+// Writing hits to a stream. The program writes from one thread: the stream's lock is not
+// taken for each piece (the *_unlocked calls of glibc).
 #include "cli/hit_printer.h"
 
 #include <cstdint>
@@ -14,12 +15,12 @@ const char kHeadingStart[] = "\033[1m";
 
 void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
     if (!latin1) {
-        std::fwrite(bytes, 1, length, out_);
+        fwrite_unlocked(bytes, 1, length, out_);
         return;
     }
     for (size_t i = 0; i < length; i++) {
         uint8_t utf8[4];
-        std::fwrite(utf8, 1, static_cast<size_t>(encodeUtf8(static_cast<uint8_t>(bytes[i]), utf8)), out_);
+        fwrite_unlocked(utf8, 1, static_cast<size_t>(encodeUtf8(static_cast<uint8_t>(bytes[i]), utf8)), out_);
     }
 }
 
@@ -47,9 +48,9 @@ void HitPrinter::print(const char *header, size_t headerLength, const TextHighli
         std::fputc(' ', out_);
         std::fwrite(tibetan.data(), 1, tibetan.size(), out_);
     }
-    std::fputs(" - ", out_);
+    fwrite_unlocked(" - ", 1, 3, out_);
     text(definition, definitionLength, definitionMarks);
-    std::fputc('\n', out_);
+    fputc_unlocked('\n', out_);
 }
 
 void HitPrinter::heading(const char *name) {

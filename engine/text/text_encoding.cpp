@@ -41,7 +41,15 @@ bool isWellFormedUtf8(const char *text, size_t size) {
     const uint8_t *p = reinterpret_cast<const uint8_t *>(text);
     const uint8_t *end = p + size;
     while (p < end) {
-        // ASCII eight bytes at a time: most dictionary text is.
+        // ASCII sixteen (else eight) bytes at a time: most dictionary text is.
+#ifdef PELLIX_X86
+        if (end - p >= 16) {
+            if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))) == 0) {
+                p += 16;
+                continue;
+            }
+        } else
+#endif
         if (end - p >= 8) {
             uint64_t word;
             std::memcpy(&word, p, 8);
