@@ -3,11 +3,14 @@
 # kinds, each paired with rg in rounds (pellix-search, then rg, under the same load of the
 # machine). Printed: hits, the medians of wall time and of peak memory, and the ratio
 # pellix-search / rg as the median of the rounds' ratios (below 1: pellix-search is faster).
-#   print  pellix-search -a AREA KEY        against rg -i KEY (lines printed, no colour)
+#   print  pellix-search -a AREA KEY        against rg -i KEY (lines printed, no colour), in
+#          the default order (best: the program's) and, for the common key, in file order
 #   count  pellix-search -c -a AREA KEY     against rg -ic KEY
 #   approx / phonetic  pellix-search -c -k KIND QUERY and the same printing, each in a fresh
 #          process, against rg -ic QUERY's plain form (what a table search must beat)
-# Last, `pellix-search -a anywhere the | head -1`: the time until the pipe ends the process.
+# Last, `pellix-search -a anywhere the | head -1`: the time until the pipe ends the process,
+# in file order (the first hit is printed as soon as it is found) and in best order (which
+# knows its first hit only once the dictionary is scanned).
 #
 #   tclsh search_modes_bench.tcl PROCESS-TIME PELLIX-SEARCH LIBDIR FILE...
 #
@@ -23,9 +26,10 @@ set files [lrange $argv 3 end]
 
 # {wall-ms cpu-ms status peak-KB first-line} of a command.
 proc measure {runs args} {
-    set line [exec $::timer $runs {*}$args]
-    lassign $line wall cpu status rss
-    set first [lrange $line 4 end]
+    # The first line of the output is any text: split at single spaces, not read as a list.
+    set fields [split [exec $::timer $runs {*}$args] " "]
+    lassign $fields wall cpu status rss
+    set first [join [lrange $fields 4 end] " "]
     return [list $wall $cpu $status $rss $first]
 }
 
@@ -56,10 +60,10 @@ proc pair {label ours theirs {countLines 0}} {
     if {$countLines} {
         set hits [exec sh -c {"$@" | wc -l} sh $::search {*}$ours]
     } else {
-        set hits [lindex $first 0]
+        set hits [lindex [split $first " "] 0]
     }
     set ratio [median $ratios]
-    puts [format "  %-34s %9s | %8.1f %8.0f | %8.1f %8.0f | %6.2fx %5.2fx" $label $hits \
+    puts [format "  %-38s %9s | %8.1f %8.0f | %8.1f %8.0f | %6.2fx %5.2fx" $label $hits \
         [median $ourWalls] [expr {[median $ourRss] / 1024.0}] [median $theirWalls] \
         [expr {[median $theirRss] / 1024.0}] $ratio [expr {double([median $ourRss]) / [median $theirRss]}]]
     return $ratio
@@ -67,12 +71,18 @@ proc pair {label ours theirs {countLines 0}} {
 
 foreach file $files {
     puts "[file tail $file] ([format %.1f [expr {[file size $file] / 1e6}]] MB)"
-    puts [format "  %-34s %9s | %8s %8s | %8s %8s | %7s %6s" "" hits "ours ms" "ours MB" "rg ms" "rg MB" \
+    puts [format "  %-38s %9s | %8s %8s | %8s %8s | %7s %6s" "" hits "ours ms" "ours MB" "rg ms" "rg MB" \
         "x rg" "x mem"]
     foreach key {the mendicant} {
         foreach area $::Areas {
             pair "print -a $area $key" [list -d $file -a $area --color=never -- $key] \
                 [list rg -i --color=never -- $key $file] 1
+        }
+        if {$key eq "the"} {
+            foreach area $::Areas {
+                pair "print --order=file -a $area $key" [list -d $file --order=file -a $area --color=never -- $key] \
+                    [list rg -i --color=never -- $key $file] 1
+            }
         }
         foreach area $::Areas {
             pair "count -a $area $key" [list -c -d $file -a $area -- $key] [list rg -ic -- $key $file]
@@ -85,12 +95,15 @@ foreach file $files {
         pair "print -k $kind $query" [list -d $file -k $kind --table $table --color=never -- $query] \
             [list rg -i --color=never -- $plain $file] 1
     }
-    set heads {}
-    for {set round 0} {$round < $::Rounds} {incr round} {
-        lassign [measure 1 sh -c {"$@" | head -1} sh $::search -d $file -a anywhere -- the] wall
-        lappend heads $wall
+    foreach order {file best} {
+        set heads {}
+        for {set round 0} {$round < $::Rounds} {incr round} {
+            lassign [measure 1 sh -c {"$@" | head -1} sh $::search -d $file --order=$order -a anywhere -- the] wall
+            lappend heads $wall
+        }
+        puts [format "  %-38s %9s | %8.1f ms (median of %d)" "print --order=$order the | head -1" 1 \
+            [median $heads] $::Rounds]
     }
-    puts [format "  %-34s %9s | %8.1f ms (median of %d)" "print -a anywhere the | head -1" 1 [median $heads] $::Rounds]
 }
 puts "(medians of $Rounds paired rounds of $RunsPerRound run each after a warm-up; x rg: pellix-search / rg)"
 file delete -force $env(HOME)
