@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/search/search_context.h"
+#include "engine/text/candidate_scan.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_text.h"
 #include "fuzz/reference_search.h"
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int kind = in.ConsumeIntegralInRange(0, 2);
     const int area = in.ConsumeIntegralInRange(0, 3);
     const Mode mode = static_cast<Mode>(in.ConsumeIntegralInRange(0, 3));
+    // Every candidate scanner this processor has (the vector line walks among them).
+    static const char *const kScanners[] = {"best", "avx2", "sse2", "plain"};
+    if (!selectCandidateScanner(kScanners[in.ConsumeIntegralInRange(0, 3)])) selectCandidateScanner("best");
     const int32_t limit = in.ConsumeIntegralInRange(-1, 50);
     context->setHitLimit(limit);
     const bool best = in.ConsumeBool();

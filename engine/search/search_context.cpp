@@ -250,6 +250,28 @@ void SearchContext::abandonScan() {
 
 namespace {
 
+// What the plain search does with a line the walk accepted by its area: it only counts it
+// when no filter can reject it and no further hit can be recorded, else it offers it.
+struct LineAcceptor {
+    SearchContext *context;
+    const TextNeedle *needle;
+    int area;
+    const char *end;
+    bool filtered;
+    int32_t *count;
+    static void accept(void *self, const char *match) {
+        LineAcceptor &a = *static_cast<LineAcceptor *>(self);
+        if (!a.filtered && a.context->hitListFull()) {
+            *a.count = static_cast<int32_t>(static_cast<uint32_t>(*a.count) + 1u);
+            return;
+        }
+        const char *lineEnd = static_cast<const char *>(std::memchr(match, '\n', static_cast<size_t>(a.end - match)));
+        if (lineEnd == nullptr) lineEnd = a.end;
+        if (a.context->offerHit(match, lineEnd, a.area, *a.needle) != 0)
+            *a.count = static_cast<int32_t>(static_cast<uint32_t>(*a.count) + 1u);
+    }
+};
+
 // Where the scan goes on after counting the line of last, an occurrence that began before
 // stop: after that line's LF, or at stop when that lies further (or when nothing was
 // counted); the end of the text when the line has no LF.
@@ -285,7 +307,12 @@ int32_t SearchContext::searchText(const char *input, int area) {
     // When nothing can reject a line and nothing is recorded, a line with an occurrence
     // is simply counted: the line test (which looks back for the line start and for the
     // dash) would accept it anyway.
-    const bool nothingRejects = area == kAreaAnywhere && requireFilters.empty() && excludeFilters.empty();
+    const bool filtered = !requireFilters.empty() || !excludeFilters.empty();
+    const bool nothingRejects = area == kAreaAnywhere && !filtered;
+    const LineRule lineRule = area == kAreaStart        ? LineRule::kStart
+                              : area == kAreaHeader     ? LineRule::kHeader
+                              : area == kAreaDefinition ? LineRule::kDefinition
+                                                        : LineRule::kAnywhere;
     const bool countOnly = nothingRejects && hitLimit <= 0;
     // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
@@ -329,7 +356,33 @@ int32_t SearchContext::searchText(const char *input, int area) {
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + theirCount);
             return nextAfterLineOf(theirLast, chunkEnd, end);
         }
+        // At the start of entries and in headers, where most occurrences of a common key
+        // (in the definitions) cannot count, a chunk that begins inside a line first
+        // finishes that line (or the one its next occurrence lies in) the old way; from a
+        // line start on, the vector walk decides whole lines by the area as far as it goes;
+        // the few bytes left go the old way too.
+        bool walked = !(area == kAreaStart || area == kAreaHeader);
         while (position < chunkEnd) {
+            if (!walked && (position == d.text() || position[-1] == '\n')) {
+                walked = true;
+                LineWalk walk;
+                walk.rule = lineRule;
+                walk.lineStart = position;
+                LineAcceptor acceptor{this, needle.get(), area, end, filtered, &count};
+                walk.accept = &LineAcceptor::accept;
+                walk.acceptContext = &acceptor;
+                const char *stopped = needle->walkLines(position, chunkEnd, end, &walk);
+                if (stopped > position) {
+                    if (walk.decided) {
+                        const char *lf = static_cast<const char *>(
+                            std::memchr(stopped, '\n', static_cast<size_t>(end - stopped)));
+                        position = lf == nullptr ? end : lf + 1;
+                    } else {
+                        position = walk.lineStart;
+                    }
+                    continue;
+                }
+            }
             // Once no further hit can be recorded, the rest of the chunk is only counted.
             if (nothingRejects && hitListFull()) {
                 const char *last;

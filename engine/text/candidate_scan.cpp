@@ -1,6 +1,8 @@
 // The vector scanners of the candidate filter and the byte-commonness estimate.
 #include "engine/text/candidate_scan.h"
 
+#include "engine/text/line_walk.h"
+
 #include <cstring>
 
 
@@ -233,16 +235,71 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
     }
 }
 
+// The line walkers (line_walk.h): the state of the walk lives in registers, and only a block
+// with a candidate that can decide a line leaves the loop. A block in a decided line matters
+// only for its LFs.
+#define PELLIX_WALK_LOOP(WIDTH, LOAD, FEEDS, DASHES, CANDIDATES)                                      \
+    const bool wantDashes = walk->rule != LineRule::kAnywhere;                                         \
+    const LineRule rule = walk->rule;                                                                  \
+    bool decided = walk->decided, lineStartNext = walk->lineStartNext, inHeader = walk->inHeader;      \
+    const char *lineStart = walk->lineStart;                                                           \
+    for (; s < sEnd; s += WIDTH) {                                                                     \
+        LOAD;                                                                                          \
+        uint64_t feeds = within(FEEDS, s, sEnd, WIDTH);                                                \
+        uint64_t cands;                                                                                \
+        if (decided) {                                                                                 \
+            if (feeds == 0) continue;                                                                  \
+            cands = within(CANDIDATES, s, sEnd, WIDTH) & ~throughFirst(feeds);                         \
+            decided = false;                                                                           \
+        } else {                                                                                       \
+            cands = within(CANDIDATES, s, sEnd, WIDTH);                                                \
+        }                                                                                              \
+        const uint64_t dashes = wantDashes ? within(DASHES, s, sEnd, WIDTH) : 0;                       \
+        const BlockLines b = blockLines(feeds, dashes, lineStartNext, inHeader);                       \
+        const uint64_t relevant = candidatesThatDecide(rule, cands, b);                                \
+        const uint64_t dashless = dashlessLineEnds(rule, feeds, b);                                    \
+        if ((relevant | dashless) != 0)                                                                \
+            decided = decideLines(s, relevant, dashless, lineStart, feeds, b, *walk);                  \
+        if (feeds != 0) lineStart = s + (63 - __builtin_clzll(feeds)) + 1;                             \
+        lineStartNext = ((feeds >> (WIDTH - 1)) & 1) != 0;                                             \
+        inHeader = ((b.header >> (WIDTH - 1)) & 1) != 0;                                               \
+    }                                                                                                  \
+    walk->decided = decided;                                                                           \
+    walk->lineStartNext = lineStartNext;                                                               \
+    walk->inHeader = inHeader;                                                                         \
+    walk->lineStart = lineStart;
+
+__attribute__((target("avx512bw"))) void walkLinesAvx512(const char *s, const char *sEnd, const AnchorSet &anchors,
+                                                        LineWalk *walk) {
+    const Avx512Anchors test(anchors);
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i dash = _mm512_set1_epi8('-');
+    PELLIX_WALK_LOOP(64, const __m512i x = _mm512_loadu_si512(s), _mm512_cmpeq_epi8_mask(x, lf),
+                     _mm512_cmpeq_epi8_mask(x, dash), test.candidates(s))
+}
+
+__attribute__((target("avx2"))) void walkLinesAvx2(const char *s, const char *sEnd, const AnchorSet &anchors,
+                                                  LineWalk *walk) {
+    const Avx2Anchors test(anchors);
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i dash = _mm256_set1_epi8('-');
+    PELLIX_WALK_LOOP(32, const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
+                     static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lf))),
+                     static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, dash))),
+                     static_cast<uint32_t>(_mm256_movemask_epi8(test.candidates(s))))
+}
+#undef PELLIX_WALK_LOOP
+
 CandidateScanner bestScanner() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw")) return CandidateScanner{nextCandidateAvx512, countLinesAvx512, 64};
-    if (__builtin_cpu_supports("avx2")) return CandidateScanner{nextCandidateAvx2, countLinesAvx2, 32};
-    return CandidateScanner{nextCandidateSse2, countLinesSse2, 16};  // SSE2 is part of every x86-64
+    if (__builtin_cpu_supports("avx512bw")) return CandidateScanner{nextCandidateAvx512, countLinesAvx512, walkLinesAvx512, 64};
+    if (__builtin_cpu_supports("avx2")) return CandidateScanner{nextCandidateAvx2, countLinesAvx2, walkLinesAvx2, 32};
+    return CandidateScanner{nextCandidateSse2, countLinesSse2, nullptr, 16};  // SSE2 is part of every x86-64
 }
 
 CandidateScanner gScanner = bestScanner();
 #else
-CandidateScanner gScanner{nullptr, nullptr, 0};
+CandidateScanner gScanner{nullptr, nullptr, nullptr, 0};
 #endif
 
 }  // namespace
@@ -257,20 +314,20 @@ bool selectCandidateScanner(const char *name) {
     }
     if (std::strcmp(name, "avx512") == 0) {
         if (!__builtin_cpu_supports("avx512bw")) return false;
-        gScanner = CandidateScanner{nextCandidateAvx512, countLinesAvx512, 64};
+        gScanner = CandidateScanner{nextCandidateAvx512, countLinesAvx512, walkLinesAvx512, 64};
         return true;
     }
     if (std::strcmp(name, "avx2") == 0) {
         if (!__builtin_cpu_supports("avx2")) return false;
-        gScanner = CandidateScanner{nextCandidateAvx2, countLinesAvx2, 32};
+        gScanner = CandidateScanner{nextCandidateAvx2, countLinesAvx2, walkLinesAvx2, 32};
         return true;
     }
     if (std::strcmp(name, "sse2") == 0) {
-        gScanner = CandidateScanner{nextCandidateSse2, countLinesSse2, 16};
+        gScanner = CandidateScanner{nextCandidateSse2, countLinesSse2, nullptr, 16};
         return true;
     }
     if (std::strcmp(name, "plain") == 0) {
-        gScanner = CandidateScanner{nullptr, nullptr, 0};
+        gScanner = CandidateScanner{nullptr, nullptr, nullptr, 0};
         return true;
     }
     return false;

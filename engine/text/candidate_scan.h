@@ -56,10 +56,14 @@ struct LineCount {
     const char *last = nullptr;  // the start that counted the last line
 };
 using VerifyFunction = bool (*)(const void *context, const char *start);
+struct LineWalk;
 struct CandidateScanner {
     const char *(*scan)(const char *s, const char *sEnd, const AnchorSet &anchors, uint64_t *bits);
     void (*countLines)(const char *s, const char *sEnd, const AnchorSet &anchors, VerifyFunction verify,
                        const void *context, LineCount *state);
+    // walkLines(s, sEnd, anchors, walk): the line walk of line_walk.h over the starts
+    // [s, sEnd), within the same reading bounds; null where there is none (SSE2, plain).
+    void (*walkLines)(const char *s, const char *sEnd, const AnchorSet &anchors, LineWalk *walk);
     ptrdiff_t width;
 };
 
@@ -192,4 +196,22 @@ uint32_t countCandidateLines(const char *start, const char *startsEnd, const cha
     }
     *lastCounted = state.last;
     return state.count;
+}
+
+/*
+ * walkCandidateLines --
+ *   Walks the lines from start (a line start, the walk's line) over the starts
+ *   [start, startsEnd) as far as the vector scanner can go within limit (line_walk.h).
+ * Results:
+ *   Where the walk stopped: the walk's state holds the line there (its start may lie
+ *   before); start itself when no vector walk can run.
+ */
+inline const char *walkCandidateLines(const char *start, const char *startsEnd, const char *limit,
+                                      const AnchorSet &anchors, LineWalk *walk) {
+    const CandidateScanner scanner = currentCandidateScanner();
+    if (scanner.walkLines == nullptr) return start;
+    const char *vectorEnd = vectorStartsEnd(scanner, anchors, start, startsEnd, limit);
+    if (vectorEnd <= start) return start;
+    scanner.walkLines(start, vectorEnd, anchors, walk);
+    return vectorEnd;
 }

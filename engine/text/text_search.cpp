@@ -192,6 +192,42 @@ uint32_t Latin1Needle::countLines(const char *start, const char *end, const char
                                [&](const char *s) { return matchesAt(s, limit); }, lastCounted);
 }
 
+namespace {
+
+// What a walk's verifier needs: the needle and the end of the readable text.
+template <typename Needle>
+struct WalkVerifier {
+    const Needle *needle;
+    const char *limit;
+    static bool verify(const void *context, const char *s) {
+        const WalkVerifier *v = static_cast<const WalkVerifier *>(context);
+        return v->needle->matchesAt(s, v->limit);
+    }
+};
+
+// The walk of a needle whose matches take at least n bytes and whose filter is anchors.
+template <typename Needle>
+const char *walkNeedleLines(const Needle &needle, ptrdiff_t n, const AnchorSet &anchors, const char *start,
+                            const char *end, const char *limit, LineWalk *walk) {
+    if (n == 0 || start >= end || limit - start < n) return start;
+    const WalkVerifier<Needle> verifier{&needle, limit};
+    walk->verify = &WalkVerifier<Needle>::verify;
+    walk->verifyContext = &verifier;
+    walk->anchors = &anchors;
+    walk->startsLimit = limit - n + 1;
+    walk->textEnd = limit;
+    const char *stopped = walkCandidateLines(start, earlier(limit - n + 1, end), limit, anchors, walk);
+    walk->verifyContext = nullptr;
+    return stopped;
+}
+
+}  // namespace
+
+const char *Latin1Needle::walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const {
+    return walkNeedleLines(*this, static_cast<ptrdiff_t>(length_), hasAnchors_ ? anchors_ : kEveryStart, start, end,
+                           limit, walk);
+}
+
 // ---- Utf8Needle ------------------------------------------------------------------------
 
 Utf8Needle::Utf8Needle(const char *needle, size_t length)
@@ -299,6 +335,12 @@ uint32_t Utf8Needle::countLines(const char *start, const char *end, const char *
                                [&](const char *s) { return this->matchEnd(s, limit) != nullptr; }, lastCounted);
 }
 
+const char *Utf8Needle::walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const {
+    if (units_.empty()) return start;
+    return walkNeedleLines(*this, static_cast<ptrdiff_t>(minLength_), hasAnchors_ ? anchors_ : kEveryStart, start,
+                           end, limit, walk);
+}
+
 // ---- TextNeedle ------------------------------------------------------------------------
 
 std::string fromTclUtf8(const char *text, size_t length) {
@@ -353,6 +395,12 @@ uint32_t TextNeedle::countLines(const char *start, const char *end, const char *
     if (latin1_) return latin1_->countLines(start, end, limit, lastCounted);
     *lastCounted = nullptr;
     return 0;
+}
+
+const char *TextNeedle::walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const {
+    if (utf8_) return utf8_->walkLines(start, end, limit, walk);
+    if (latin1_) return latin1_->walkLines(start, end, limit, walk);
+    return start;
 }
 
 const char *TextNeedle::matchEnd(const char *p, const char *limit) const {

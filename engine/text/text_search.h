@@ -17,6 +17,10 @@
 //       LF of each line found (a match that begins on an LF belongs to the line it ends);
 //       the line that holds `start` counts as not found yet. *lastCounted is the start of
 //       the match that counted the last line, or null.
+//   walkLines(start, end, limit, walk)  the line walk of line_walk.h from start (a line
+//       start; walk's rule, acceptor, line and decision set by the caller) over the starts
+//       in [start, end), by the same rules, as far as the vector scanner goes: returns
+//       where it stopped (start when it cannot run), the walk holding the line there.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "engine/text/candidate_scan.h"
+#include "engine/text/line_walk.h"
 #include "engine/text/text_encoding.h"
 
 #if defined(__x86_64__)
@@ -86,6 +91,7 @@ public:
                      const char **matchEnd = nullptr) const;
     const char *matchEnd(const char *p, const char *limit) const;
     uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
+    const char *walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const;
     bool matchesAt(const char *p, const char *limit) const {
 #if defined(__x86_64__)
         // The prefix in one comparison when 16 bytes are readable (nearly always).
@@ -134,6 +140,7 @@ public:
                      const char **matchEnd = nullptr) const;
     const char *matchEnd(const char *p, const char *limit) const;
     uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
+    const char *walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const;
     bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
 
 private:
@@ -164,6 +171,7 @@ public:
                      const char **matchEnd = nullptr) const;
     const char *matchEnd(const char *p, const char *limit) const;
     uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
+    const char *walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const;
     bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
 
 private:

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/text/candidate_scan.h"
 #include "engine_test_support.h"
+#include "fuzz/reference_search.h"
 
 namespace {
 
@@ -458,6 +460,60 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain search against the reference model with every candidate scanner (the vector
+// line walks of the start and header areas among them): random dictionaries long enough
+// for the vector loops, lines with and without a dash, a dash at a line start, empty lines,
+// keys that match across a line end or begin with a dash, every area, small chunks, hit
+// limits and a filter.
+TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
+    const char *pieces[] = {"ka", "KA", "the", " ", "\n", "\n", "-", " - ", "\t", "\xc3\xa9", "xyz", "kha ",
+                            "a ka", "\n-ka", "\n\n"};
+    const char *keys[] = {"ka", "the", "a k", "-k", "\xc3\xa9", "a\n"};
+    std::mt19937 random(2027);
+    ScratchDir dir;
+    for (const char *scanner : {"avx512", "avx2", "sse2", "plain"}) {
+        if (!selectCandidateScanner(scanner)) continue;  // not on this processor
+        for (int round = 0; round < 40; ++round) {
+            std::string dict;
+            const size_t size = 100 + random() % 3000;
+            while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            const std::string path = dir.write("dict.txt", dict);
+            for (const char *key : keys) {
+                for (int area = 0; area < 4; ++area) {
+                    const int32_t limit = round % 2 == 0 ? 10000000 : static_cast<int32_t>(random() % 5);
+                    std::vector<reference::Filter> filters;
+                    if (round % 5 == 0) filters.push_back(reference::Filter{false, 'D', "xyz"});
+                    std::vector<reference::Hit> expected;
+                    const int32_t expectedCount = reference::search(dict, key, area, filters, limit, &expected);
+                    SearchContext context;
+                    ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+                    const uint32_t chunk = round % 3 == 0 ? 1 + static_cast<uint32_t>(random() % 200) : 1u << 20;
+                    context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = chunk; });
+                    context.setHitLimit(limit);
+                    if (!filters.empty()) context.addExclude("xyz", kAreaDefinition);
+                    const std::string where = std::string(scanner) + " round " + std::to_string(round) + " key '" +
+                                              key + "' area " + std::to_string(area);
+                    ASSERT_EQ(context.searchText(key, area), expectedCount) << where;
+                    std::vector<reference::Hit> got;
+                    const TextNode *h, *d;
+                    while (context.nextHit(&h, &d))
+                        got.push_back(reference::Hit{std::string(h->text, h->length), std::string(d->text, d->length)});
+                    ASSERT_EQ(got.size(), expected.size()) << where;
+                    for (size_t k = 0; k < got.size(); ++k) {
+                        EXPECT_EQ(got[k].header, expected[k].header) << where << " hit " << k;
+                        EXPECT_EQ(got[k].definition, expected[k].definition) << where << " hit " << k;
+                    }
+                }
+            }
+        }
+    }
+    selectCandidateScanner("best");
 }
 
 }  // namespace

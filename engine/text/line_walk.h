@@ -1,0 +1,132 @@
+// Walking the lines of a text with the candidate filter (candidate_scan.h) and deciding each
+// line by where its leftmost match begins: anywhere, at the line start, in the header
+// (before the line's first '-') or in the definition (after it). A line without a '-' has an
+// empty header and is decided by any match, whatever the rule. Each line is decided once,
+// and the rest of it is passed over by its LF alone; a match that begins on an LF belongs to
+// the line that LF ends. Only the candidates that can decide a line are verified: at the
+// line start (start), before the first '-' (header); a header line is given up at its
+// first '-'.
+//
+// The vector scanners hand each block to walkBlock with three masks (candidates, LF bytes,
+// '-' bytes); the state of the line being walked carries over from block to block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/text/candidate_scan.h"
+
+enum class LineRule : uint8_t { kAnywhere, kStart, kHeader, kDefinition };
+
+// Called with the match that decided a line as accepted.
+using AcceptFunction = void (*)(void *context, const char *match);
+
+struct LineWalk {
+    LineRule rule = LineRule::kAnywhere;
+    // The verifier of a candidate start; starts at or beyond startsLimit cannot hold a match.
+    VerifyFunction verify = nullptr;
+    const void *verifyContext = nullptr;
+    const AnchorSet *anchors = nullptr;
+    const char *startsLimit = nullptr;
+    const char *textEnd = nullptr;  // end of the readable text
+    AcceptFunction accept = nullptr;
+    void *acceptContext = nullptr;
+    // The line being walked: where it starts, and whether it is decided (accepted, or
+    // rejected by its leftmost match; its other candidates are passed over).
+    const char *lineStart = nullptr;
+    bool decided = false;
+    // Carried from block to block: the next block begins a line; it begins in the header
+    // (no '-' since the start of its line).
+    bool lineStartNext = true;
+    bool inHeader = true;
+};
+
+/*
+ * holdsNoDash --
+ *   Whether the line goes on from p (which lies before the line's first '-', if any) to its
+ *   LF or the end of the text without a '-'.
+ */
+inline bool holdsNoDash(const char *p, const char *textEnd) {
+    for (const char *q = p; q < textEnd && *q != '\n'; ++q)
+        if (*q == '-') return false;
+    return true;
+}
+
+// The bits from bit 0 through the first bit of x set (all bits when it is bit 63).
+inline uint64_t throughFirst(uint64_t x) { return (uint64_t{2} << __builtin_ctzll(x)) - 1; }
+
+// The masks of one block of a walk that say where its lines and headers are.
+struct BlockLines {
+    uint64_t starts;       // the first byte of a line (after an LF, or the walk's start)
+    uint64_t header;       // a byte of a header: from a line start to before its first '-',
+                           // through its LF when it has none
+    uint64_t firstDashes;  // the first '-' of a line
+};
+
+/*
+ * blockLines --
+ *   The line masks of a block from its LF and '-' masks and the state carried from the block
+ *   before (the block begins a line; it begins in a header). Each header is a run of
+ *   non-dash bytes filled from its start by one addition: the carry of seed + open runs
+ *   through the ones of open and stops at the first dash.
+ */
+inline BlockLines blockLines(uint64_t feeds, uint64_t dashes, bool lineStartNext, bool inHeader) {
+    BlockLines b;
+    b.starts = (feeds << 1) | (lineStartNext ? 1u : 0u);
+    const uint64_t open = ~dashes;
+    const uint64_t seeds = (b.starts | (inHeader ? 1u : 0u)) & open;
+    b.header = (((seeds + open) ^ open) | seeds) & open;
+    b.firstDashes = dashes & (b.starts | (b.header << 1) | (inHeader ? 1u : 0u));
+    return b;
+}
+
+// The candidates that can decide a line under the rule: at a line start (start; a line
+// without a '-' is decided at its LF, see decideLines), in a header (header), any.
+inline uint64_t candidatesThatDecide(LineRule rule, uint64_t cands, const BlockLines &b) {
+    switch (rule) {
+    case LineRule::kStart: return cands & b.starts;
+    case LineRule::kHeader: return cands & b.header;
+    default: return cands;
+    }
+}
+
+// The LFs that end a line without a '-' (its header runs through its LF), which the start
+// rule decides by a match anywhere in it.
+inline uint64_t dashlessLineEnds(LineRule rule, uint64_t feeds, const BlockLines &b) {
+    return rule == LineRule::kStart ? feeds & b.header : 0;
+}
+
+/*
+ * decideLines --
+ *   Verifies the candidates `relevant` of the block at block in order; the first match of a
+ *   line decides it (accepted or not by the rule; w->accept is called for an accepted one)
+ *   and its other candidates are passed over. Then, for the start rule, each line that
+ *   ends at an LF of dashless without a match at its start (the first one began at
+ *   firstLineStart) is accepted by its first match anywhere.
+ * Results:
+ *   True when the line that runs on past the block was decided here.
+ */
+bool decideLines(const char *block, uint64_t relevant, uint64_t dashless, const char *firstLineStart, uint64_t feeds,
+                 const BlockLines &b, const LineWalk &w);
+
+/*
+ * walkBlock --
+ *   One block of a walk, width (at most 64) starts long: bit i of cands marks a candidate
+ *   start block + i, of feeds an LF and of dashes a '-' at block + i; bits at or past the
+ *   walked range are clear in all three. Decides the lines that have a candidate there and
+ *   carries the state over to the next block. (The vector scanners inline the same steps.)
+ */
+inline void walkBlock(const char *block, int width, uint64_t cands, uint64_t feeds, uint64_t dashes, LineWalk *w) {
+    if (w->decided) {
+        if (feeds == 0) return;
+        cands &= ~throughFirst(feeds);
+        w->decided = false;
+    }
+    const BlockLines b = blockLines(feeds, dashes, w->lineStartNext, w->inHeader);
+    const uint64_t relevant = candidatesThatDecide(w->rule, cands, b);
+    const uint64_t dashless = dashlessLineEnds(w->rule, feeds, b);
+    if ((relevant | dashless) != 0) w->decided = decideLines(block, relevant, dashless, w->lineStart, feeds, b, *w);
+    if (feeds != 0) w->lineStart = block + (63 - __builtin_clzll(feeds)) + 1;
+    w->lineStartNext = ((feeds >> (width - 1)) & 1) != 0;
+    w->inHeader = ((b.header >> (width - 1)) & 1) != 0;
+}
