@@ -303,6 +303,9 @@ std::string spelling(const std::vector<Stack> &stacks, const Analysis &a, Dots d
             }
             if (afterVowel) {
                 afterVowel = false;  // closes the syllable before it
+            } else if (i == 0 && n == 2 && stacks[1].letters.size() == 1 &&
+                       (stacks[1].letters[0] == SH || stacks[1].letters[0] == SS)) {
+                afterVowel = false;  // a cluster of two aksharas' letters: ksha, kSha
             } else {
                 writeA[i] = true;
                 afterVowel = true;

@@ -196,6 +196,10 @@ TEST(TibetanToWylie, SpellingRules) {
         {"0F56 0F67", "bah"},
         {"0F62 0F4F 0F53", "ratna"},
         {"0F58 0F4E 0F72", "maNi"},
+        // A letter before a sha that ends the syllable opens its akshara: ksha, not kash.
+        {"0F40 0F64", "ksha"},
+        {"0F40 0F64 0F71 0F74", "kshU"},
+        {"0F40 0F65", "k.Sha"},  // kSha is the one letter kSh
         // Precomposed and deprecated characters are read as their parts.
         {"0F43", "gha"},
         {"0F40 0F73", "kI"},
