@@ -297,7 +297,7 @@ proc historyMenuFill {view} {
 	    -accelerator "[comboByCode $InputDescriptor $kind] [comboByCode $AreaDescriptor $area]" \
 	    -command [list historyRun $view $entry]
 	# Tibetan script shaped, its Wylie beside it: the menu cannot shape.
-	set image [tibetanShapedImage [historyLabel $text] 0 0 [$m cget -foreground]]
+	set image [tibetanShapedImage [historyShapedLabel $text] 0 0 [$m cget -foreground]]
 	if {$image ne ""} {
 	    lassign [wylieOfTibetan $text] status wylie
 	    $m entryconfigure end -image $image -compound left \
@@ -317,6 +317,19 @@ proc historyLabel {text} {
     set text [regsub -all {[\x00-\x1f]} $text " "]
     if {[string length $text] > 40} {
 	set text "[string range $text 0 36]..."
+    }
+    return $text
+}
+
+# historyShapedLabel --
+#	The text of a query in Tibetan script as the History menu draws it:
+#	like historyLabel, but cut short after a whole stack (a stack cut in
+#	two would not shape).
+
+proc historyShapedLabel {text} {
+    set text [regsub -all {[\x00-\x1f]} $text " "]
+    if {[string length $text] > 40} {
+	set text "[string range $text 0 [expr {[tibetanShapedSplit $text 37] - 1}]]..."
     }
     return $text
 }
