@@ -5,7 +5,8 @@
 
 #include <utility>
 
-#include "cli/settings_file.h"
+#include "engine/dictionary/dictionary_choice.h"
+#include "engine/dictionary/settings_file.h"
 #include "engine/text/text_encoding.h"
 
 namespace {
@@ -29,33 +30,16 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
     files.dictionaries = options.dictionaries;
     files.titles.assign(files.dictionaries.size(), "");
     if (files.dictionaries.empty()) {
-        // The program's list: entries {path use title}; one that cannot be read as such is
-        // left out, as the program would not use it either.
-        std::vector<std::string> entries, fields;
-        if (SplitTclList(setting(settings, "DictList"), &entries)) {
-            for (const std::string &entry : entries) {
-                if (!SplitTclList(entry, &fields) || fields.size() != 3 || fields[0].empty()) continue;
-                if (fields[1] != "1") continue;
-                files.dictionaries.push_back(fields[0]);
-                files.titles.push_back(fields[2]);
-            }
-        }
+        DictionaryChoice inUse =
+            DictionariesInUse(setting(settings, "DictList"), setting(settings, "DictPath"), dataDirectory);
+        files.dictionaries = std::move(inUse.paths);
+        files.titles = std::move(inUse.titles);
     }
-    if (files.dictionaries.empty()) {
-        std::string path = setting(settings, "DictPath");
-        if (path.empty()) path = dataDirectory + "/dictiona.txt";
-        files.dictionaries.push_back(path);
-        files.titles.push_back("");
-    }
-
     files.table = options.table;
     if (files.table.empty() && options.kind == SearchKind::kPhonetic) {
-        files.table = setting(settings, "PhonTable");
-        if (!isRegularFile(files.table)) files.table = dataDirectory + "/peloose.pho";
+        files.table = PhoneticTableInUse(setting(settings, "PhonTable"), dataDirectory);
     }
-    if (files.table.empty() && options.kind == SearchKind::kApprox) {
-        files.table = dataDirectory + "/wylieapp.tbl";
-    }
+    if (files.table.empty() && options.kind == SearchKind::kApprox) files.table = ApproxTableInUse(dataDirectory);
     return files;
 }
 
@@ -73,6 +57,10 @@ void TakeProgramSettings(const std::map<std::string, std::string> &settings,
 
 bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &files,
                                std::string *error) {
+    if (files.dictionaries.empty()) {
+        *error = "no dictionary is in use (the settings' dictionary list keeps every one unused)";
+        return false;
+    }
     // The loaders stat and open the path themselves; a directory or a FIFO is refused by
     // them too, but here before it could block.
     for (const std::string &path : files.dictionaries) {

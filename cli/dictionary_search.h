@@ -20,8 +20,9 @@ struct SearchFiles {
     std::string table;  // the rule table of an approx or phonetic search; empty for plain
 };
 
-// The dictionaries: those of -d, else the dictionaries in use of the settings' DictList
-// (with their titles), else the settings' DictPath, else the shipped one. The table:
+// The files by the rule the program uses too (dictionary_choice.h): the dictionaries of -d,
+// else the dictionaries in use of the settings' DictList (with their titles; none when all
+// are unused), else the settings' DictPath, else the shipped one. The table:
 // --table, else for a phonetic search the settings' PhonTable when it names a regular file
 // (as the program does), else the shipped peloose.pho; for an approximate search the
 // shipped wylieapp.tbl (the program always uses that one).

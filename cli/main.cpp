@@ -12,7 +12,7 @@
 #include "cli/dictionary_search.h"
 #include "cli/hit_printer.h"
 #include "cli/search_options.h"
-#include "cli/settings_file.h"
+#include "engine/dictionary/settings_file.h"
 #include "cli/text_split.h"
 #include "common/program_location.h"
 

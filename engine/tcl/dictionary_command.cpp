@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dictionary/dictionary_choice.h"
 #include "engine/search/converted_header_search.h"
 #include "engine/search/search_area.h"
 #include "engine/search/search_context.h"
@@ -426,6 +427,45 @@ int querySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Ar
     return TCL_OK;
 }
 
+/*
+ * chooseSubcommand --
+ *	The files the settings choose, by the rule pellix-search follows too
+ *	(dictionary_choice.h):
+ *	  zolfen choose dictionaries DICTLIST DICTPATH DATADIR
+ *	    the dictionaries in use, a list of {PATH TITLE};
+ *	  zolfen choose phonetics PHONTABLE DATADIR, zolfen choose approx DATADIR
+ *	    the table's path.
+ * Results:
+ *	TCL_OK, or TCL_ERROR with "choose: bad argc" or "bad choice".
+ */
+int chooseSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    static const char *const kWhat[] = {"dictionaries", "phonetics", "approx", nullptr};
+    static const int kArgc[] = {6, 5, 4};
+    enum { kDictionaries, kPhonetics, kApprox };
+    if (objc < 3) return commandError(interp, "choose: bad argc");
+    int what;
+    if (Tcl_GetIndexFromObj(nullptr, objv[2], kWhat, "choice", TCL_EXACT, &what) != TCL_OK) {
+        return commandError(interp, "bad choice");
+    }
+    if (objc != kArgc[what]) return commandError(interp, "choose: bad argc");
+    if (what == kApprox) {
+        Tcl_AppendResult(interp, ApproxTableInUse(word(objv[3])).c_str(), static_cast<char *>(nullptr));
+    } else if (what == kPhonetics) {
+        Tcl_AppendResult(interp, PhoneticTableInUse(word(objv[3]), word(objv[4])).c_str(),
+                         static_cast<char *>(nullptr));
+    } else {
+        const DictionaryChoice choice = DictionariesInUse(word(objv[3]), word(objv[4]), word(objv[5]));
+        Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+        for (size_t i = 0; i < choice.paths.size(); ++i) {
+            Tcl_Obj *pair[2] = {Tcl_NewStringObj(choice.paths[i].c_str(), -1),
+                                Tcl_NewStringObj(choice.titles[i].c_str(), -1)};
+            Tcl_ListObjAppendElement(nullptr, list, Tcl_NewListObj(2, pair));
+        }
+        Tcl_SetObjResult(interp, list);
+    }
+    return TCL_OK;
+}
+
 // zolfen phonetics PATH, zolfen approx PATH: load a rule table (a failed load keeps the
 // table held before).
 int phoneticsSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
@@ -565,6 +605,7 @@ const Subcommand kSubcommands[] = {
     {"order", orderSubcommand, WhileSearching::kAsking},
     {"vowels", vowelsSubcommand, WhileSearching::kAsking},
     {"approx", approxSubcommand, WhileSearching::kRefused},
+    {"choose", chooseSubcommand, WhileSearching::kAllowed},
     {"phonetics", phoneticsSubcommand, WhileSearching::kRefused},
     {"prepare", prepareSubcommand, WhileSearching::kRefused},
     {"progress", progressSubcommand, WhileSearching::kAsking},

@@ -69,11 +69,13 @@ proc setDictionaryList {list} {
 #	them); with no usable file, none is loaded.
 
 proc loadDictionaryList {list} {
+    global ResourcePath
     set paths {}
     set titles {}
-    foreach entry $list {
-	lassign $entry path use title
-	if {$use} {
+    # The entries in use, by the rule pellix-search follows too.
+    if {[llength $list]} {
+	foreach choice [zolfen choose dictionaries $list "" $ResourcePath] {
+	    lassign $choice path title
 	    lappend paths $path
 	    lappend titles $title
 	}

@@ -112,7 +112,7 @@ proc appliInit {} {
     zolfen vowels [vowelsSetting]
     zolfen progress searchProgress
 
-    set approx $ResourcePath/wylieapp.tbl
+    set approx [zolfen choose approx $ResourcePath]
     if {[file isfile $approx]} {
 	if {[catch {zolfen approx $approx} msg]} {
 	    tellError "error loading Wylie-Approximate table '$approx' : $msg"
@@ -122,9 +122,10 @@ proc appliInit {} {
 	tk_dialog .msg "" "cannot load Wylie-Approximate table" warning 0 OK
     }
 
-    set phon [getOpt PhonTable]
-    if {$phon eq "" || ![file isfile $phon]} {
-	set phon $ResourcePath/peloose.pho
+    # The table of the settings when it is a file, else the shipped one, by
+    # the rule pellix-search follows too.
+    set phon [zolfen choose phonetics [getOpt PhonTable] $ResourcePath]
+    if {$phon ne [getOpt PhonTable]} {
 	setOpt PhonTable $phon
     }
     if {[file isfile $phon]} {

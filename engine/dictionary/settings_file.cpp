@@ -1,5 +1,5 @@
 // Reading `setOpt` lines of the settings file with Tcl's word rules, without a Tcl.
-#include "cli/settings_file.h"
+#include "engine/dictionary/settings_file.h"
 
 #include <cstdint>
 #include <cstdlib>

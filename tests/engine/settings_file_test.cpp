@@ -1,6 +1,6 @@
 // Reading the settings file without running it: the lines the program writes, Tcl's
 // quoting, and lines that cannot be read without an interpreter.
-#include "cli/settings_file.h"
+#include "engine/dictionary/settings_file.h"
 
 #include <gtest/gtest.h>
 
