@@ -120,7 +120,7 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
 }
 
 void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)> &emit) {
-    const bool plain = context_.keyKind == 'W';
+    const bool plain = context_.keyKind == SearchKind::kPlain;
     // The program's display highlights by the same rule.
     const HitHighlighter highlighter =
         plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
@@ -154,7 +154,7 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
 void DictionarySearch::emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit) {
     context_.hitReceiver = [this, emit](const FoundHit &found) {
         // The search has set its key before it hands out anything.
-        const bool plain = context_.keyKind == 'W';
+        const bool plain = context_.keyKind == SearchKind::kPlain;
         if (!highlighter_) {
             highlighter_.reset(new HitHighlighter(
                 plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)

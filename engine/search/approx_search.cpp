@@ -109,7 +109,7 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
         context.approxSearched.clear();
         return -1;
     }
-    context.replaceKey(form, n - 1, 'A');
+    context.replaceKey(form, n - 1, SearchKind::kApprox);
     if (context.tuning().writeTraceLines) std::printf("approxWylie |%s|\n", context.key);
     return 0;
 }

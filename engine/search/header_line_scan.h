@@ -51,7 +51,7 @@ inline FormMatch matchForm(const SearchContext &context, const char *form, int32
  *   other near matches come last.
  */
 inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match, int32_t n) {
-    const int32_t whole = context.keyKind == 'A' ? context.keyLength + 1 : context.keyLength;
+    const int32_t whole = context.keyKind == SearchKind::kApprox ? context.keyLength + 1 : context.keyLength;
     if (match.near) return match.offset == 0 && n == whole ? kRankNearWhole : kRankNear;
     if (match.offset != 0) return kRankOther;
     return n == whole ? kRankWhole : kRankStart;

@@ -95,7 +95,7 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
     const int32_t n = holdsTibetan(input) ? convertMixedInput(*context.phoneticTable, input, codes)
                                           : convertPhoneticInput(*context.phoneticTable, input, codes);
     if (n < 0) return n;
-    context.replaceKey(codes.data(), n, 'P');
+    context.replaceKey(codes.data(), n, SearchKind::kPhonetic);
     if (context.tuning().writeTraceLines) {
         // A symbol name has at most 3 characters.
         std::vector<char> names(static_cast<size_t>(n) * 3 + 1);

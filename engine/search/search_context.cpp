@@ -10,7 +10,7 @@
 #include "engine/search/two_thread_scan.h"
 
 SearchContext::SearchContext()
-    : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(0), phoneticTable(nullptr),
+    : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(SearchKind::kPlain), phoneticTable(nullptr),
       approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
       definitionCursor(nullptr),
       hitListVersion(0), progressIntervalMs(100) {}
@@ -95,7 +95,7 @@ void SearchContext::clearHits() {
     ++hitListVersion;
 }
 
-void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
+void SearchContext::replaceKey(const char *bytes, int32_t length, SearchKind kind) {
     char *copy = new char[static_cast<size_t>(length) + 1];
     if (length > 0) std::memcpy(copy, bytes, static_cast<size_t>(length));
     copy[length] = '\0';
@@ -104,7 +104,7 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, char kind) {
     keyLength = length;
     keyKind = kind;
     // Only approximate keys have near matches.
-    keyHoldsVowelsTogether_ = kind == 'A' && holdsVowelsTogether(copy, static_cast<size_t>(length));
+    keyHoldsVowelsTogether_ = kind == SearchKind::kApprox && holdsVowelsTogether(copy, static_cast<size_t>(length));
     spellingDistance_.reset();
 }
 
@@ -300,7 +300,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
     if (length == 0) return -1;
     // The key is a 32-bit length; a longer input could never match a line anyway.
     if (length > static_cast<size_t>(INT32_MAX)) return -1;
-    replaceKey(input, static_cast<int32_t>(length), 'W');
+    replaceKey(input, static_cast<int32_t>(length), SearchKind::kPlain);
     clearHits();
 
     int32_t count = 0;
@@ -580,7 +580,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         std::vector<uint32_t> &closenesses = hitClosenesses_[rank];
         std::vector<uint32_t> &ends = hitLineEnds_[rank];
         const bool spelt = spellingDistance_ && hitOrder == HitOrder::kBest;
-        const bool converted = keyKind != 'W';
+        const bool converted = keyKind != SearchKind::kPlain;
         if (starts.size() == starts.capacity()) starts.reserve(std::max<size_t>(1024, 2 * starts.capacity()));
         if (spelt && closenesses.size() == closenesses.capacity())
             closenesses.reserve(std::max<size_t>(1024, 2 * closenesses.capacity()));

@@ -29,6 +29,7 @@
 #include "engine/search/hit_collector.h"
 #include "engine/dictionary/loaded_dictionary.h"
 #include "engine/search/search_area.h"
+#include "engine/search/search_request.h"
 #include "engine/search/search_tuning.h"
 #include "engine/text/spelling_distance.h"
 #include "engine/search/text_list.h"
@@ -144,8 +145,8 @@ public:
                          const TextNode **definition);
 
     // Replaces key with a copy of bytes[0, length) (NUL added), sets keyLength and
-    // keyKind ('W' plain, 'A' approximate, 'P' phonetic).
-    void replaceKey(const char *bytes, int32_t length, char kind);
+    // keyKind (how the key was made: plain text, approximate or phonetic codes).
+    void replaceKey(const char *bytes, int32_t length, SearchKind kind);
     // Orders the hits of the search that follows (best order) within each group by the
     // spelling distance from input to their headers (spelling_distance.h): approximate and
     // phonetic searches call it after setting their key. replaceKey forgets it.
@@ -177,7 +178,7 @@ public:
     std::string searchFailurePath;
     char *key;                      // key of the last search, or null
     int32_t keyLength;              // bytes of key
-    char keyKind;                   // 'W', 'A' or 'P' (0 before the first search)
+    SearchKind keyKind;             // plain before the first search
     PhoneticTable *phoneticTable;   // owned, or null
     ApproxTable *approxTable;       // owned, or null
     TextList requireFilters;        // "<area letter><text>" nodes

@@ -60,7 +60,7 @@ void SearchContext::tableChanged(int slot) {
 /*
  * computeHeaderSpan --
  *   Converts the stored header again with the table of the last search (phonetic for
- *   keyKind 'P', approximate otherwise), noting where each syllable starts in the header
+ *   keyKind phonetic, approximate otherwise), noting where each syllable starts in the header
  *   and in the converted text, finds the key there (or its near form, for a near
  *   match) and widens the match to whole
  *   syllables: from the first syllable whose form starts at or after the match up to the
@@ -72,7 +72,7 @@ void SearchContext::tableChanged(int slot) {
 void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_t *length) const {
     *start = 0;
     *length = 0;
-    AssocTable *table = keyKind == 'P' ? static_cast<AssocTable *>(phoneticTable)
+    AssocTable *table = keyKind == SearchKind::kPhonetic ? static_cast<AssocTable *>(phoneticTable)
                                        : static_cast<AssocTable *>(approxTable);
     if (table == nullptr || key == nullptr || keyLength <= 0) return;
 

@@ -171,7 +171,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
         ASSERT_NE(table, nullptr);
         size_t failed = 0;
         ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr) << paths[failed];
-        const char kind = isApprox(tableName) ? 'A' : 'P';
+        const SearchKind kind = isApprox(tableName) ? SearchKind::kApprox : SearchKind::kPhonetic;
 
         // Build the caches with a search for something rare, then compare them line by line.
         context.replaceKey("\x01\x02\x03", 3, kind);
@@ -205,7 +205,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             context.setHitLimit(k % 3 == 0 ? 3 : 2000);
             // Every fifth key of an approximate search looks for near matches too, with its
             // o and u swapped, so that there are some.
-            context.vowelsTogether = kind == 'A' && k % 5 == 2;
+            context.vowelsTogether = kind == SearchKind::kApprox && k % 5 == 2;
             std::string key = keys[k];
             if (context.vowelsTogether)
                 for (char &c : key) c = c == 'o' ? 'u' : c == 'u' ? 'o' : c;
@@ -318,7 +318,7 @@ TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
             AssocTable *table = loadShippedTable(context, "wylieapp.tbl", &slot);
             ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
             context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
-            context.replaceKey("\x01", 1, 'A');
+            context.replaceKey("\x01", 1, SearchKind::kApprox);
             EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
             const LoadedDictionary &d = *context.dictionaries[0];
             EXPECT_EQ(d.converted(slot).state(), ConvertedHeaders::State::kComplete) << c.name;
@@ -352,14 +352,14 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
         ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
         const LoadedDictionary &d = *context.dictionaries[0];
         for (int round = 0; round < 2; ++round) {
-            context.replaceKey("grub pa", 7, 'A');
+            context.replaceKey("grub pa", 7, SearchKind::kApprox);
             context.reset();
             const std::string reference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)), reference);
             EXPECT_LE(d.converted(0).bytes() + d.converted(1).bytes(), convertedHeadersBudget(d));
             const char codes[] = {kCodeA, 0};
-            context.replaceKey(codes, 1, 'P');
+            context.replaceKey(codes, 1, SearchKind::kPhonetic);
             context.reset();
             const std::string phonetics = outcome(context, scanHeaderLines(context, *phonetic, kAreaAnywhere));
             context.reset();
@@ -411,7 +411,7 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
         context.progressCallback = [&](double) {
             if (++calls == 3) context.requestStop();
         };
-        context.replaceKey("grub", 4, 'A');
+        context.replaceKey("grub", 4, SearchKind::kApprox);
         EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
         EXPECT_STREQ(context.searchFailure, "search stopped");
         EXPECT_TRUE(context.hitHeaders.empty());
@@ -447,7 +447,7 @@ TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
         AssocTable *table = loadShippedTable(context, tableName, &slot);
         size_t failed = 0;
         ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
-        const char kind = isApprox(tableName) ? 'A' : 'P';
+        const SearchKind kind = isApprox(tableName) ? SearchKind::kApprox : SearchKind::kPhonetic;
         std::vector<Examined> examined;
         for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) examined.push_back(examineAll(*table, *d));
         auto expectCachesHold = [&](const std::string &what) {
@@ -522,7 +522,7 @@ TEST(ConvertedHeaders, BuiltAheadOnlyInTheRoomTheOtherCacheLeaves) {
     EXPECT_EQ(d.converted(approxSlot).bytes(), 0u);
     EXPECT_TRUE(prepareConvertedHeaders(context, 0, phoneticSlot)) << "nothing more to build";
 
-    context.replaceKey("grub pa", 7, 'A');
+    context.replaceKey("grub pa", 7, SearchKind::kApprox);
     context.reset();
     const std::string reference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
     context.reset();
@@ -555,7 +555,7 @@ TEST(ConvertedHeaders, BuildingAheadStartsAgainWhenTheFileChanged) {
     for (int slices = 0; !prepareConvertedHeaders(context, 0); ++slices) ASSERT_LT(slices, 1000);
     const LoadedDictionary &d = *context.dictionaries[0];
     expectCacheHolds(d, slot, examineAll(*table, d), "after the file changed");
-    context.replaceKey("grub", 4, 'A');
+    context.replaceKey("grub", 4, SearchKind::kApprox);
     context.reset();
     const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
     context.reset();
@@ -597,7 +597,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
     auto strictHits = [&](const std::string &key) {
         context.vowelsTogether = false;
         context.setHitOrder(HitOrder::kFile);
-        context.replaceKey(key.data(), static_cast<int32_t>(key.size()), 'A');
+        context.replaceKey(key.data(), static_cast<int32_t>(key.size()), SearchKind::kApprox);
         context.reset();
         return hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
     };
@@ -616,7 +616,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         const std::vector<std::string> strict = strictHits(c.key);
         context.setHitOrder(HitOrder::kBest);
         context.reset();
-        context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), 'A');
+        context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), SearchKind::kApprox);
         const std::vector<std::string> strictBest = hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
         std::vector<std::string> near;
         for (const std::string &spelling : c.spellings) {
@@ -634,7 +634,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         }
 
         context.vowelsTogether = true;
-        context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), 'A');
+        context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), SearchKind::kApprox);
         for (const uint32_t chunk : {1u << 20, 97u}) {
             for (const bool cached : {false, true}) {
                 context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = chunk; });
@@ -693,14 +693,14 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
     }
     // No near match: the setting off, a key without o or u, a phonetic key.
     context.vowelsTogether = false;
-    context.replaceKey("bu", 2, 'A');
+    context.replaceKey("bu", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
     context.vowelsTogether = true;
-    context.replaceKey("ma", 2, 'A');
+    context.replaceKey("ma", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
-    context.replaceKey("bu", 2, 'P');
+    context.replaceKey("bu", 2, SearchKind::kPhonetic);
     EXPECT_FALSE(context.searchesNearMatches());
-    context.replaceKey("bu", 2, 'A');
+    context.replaceKey("bu", 2, SearchKind::kApprox);
     EXPECT_TRUE(context.searchesNearMatches());
 }
 
@@ -724,7 +724,7 @@ TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
     bool answered = true;
     context.progressCallback = [&](double) { answered = prepareConvertedHeaders(context, 1000); };
     const char codes[] = {kCodeA, 0};
-    context.replaceKey(codes, 1, 'P');
+    context.replaceKey(codes, 1, SearchKind::kPhonetic);
     searchConvertedHeaders(context, *table, slot, kAreaAnywhere);
     EXPECT_FALSE(answered);
     EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
@@ -749,14 +749,14 @@ TEST(ConvertedHeaders, BothKindsStayCachedOnTheRealDictionaries) {
         const LoadedDictionary &d = *context.dictionaries[0];
         const char codes[] = {kCodeA, 0};
         for (int round = 0; round < 3; ++round) {
-            context.replaceKey("grub pa", 7, 'A');
+            context.replaceKey("grub pa", 7, SearchKind::kApprox);
             context.reset();
             const std::string approxReference = outcome(context, scanHeaderLines(context, *approx, kAreaAnywhere));
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *approx, approxSlot, kAreaAnywhere)),
                       approxReference)
                 << path;
-            context.replaceKey(codes, 1, 'P');
+            context.replaceKey(codes, 1, SearchKind::kPhonetic);
             context.reset();
             const std::string phoneticReference = outcome(context, scanHeaderLines(context, *phonetic, kAreaAnywhere));
             context.reset();

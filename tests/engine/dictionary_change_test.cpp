@@ -253,7 +253,7 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
         if (context.loadDictionary(path.c_str()) != nullptr || table.load(rules.c_str()) != nullptr)
             return false;
         const char codes[] = {2, 29};  // K A
-        context.replaceKey(codes, 2, 'P');
+        context.replaceKey(codes, 2, SearchKind::kPhonetic);
         if (scanHeaderLines(context, table, kAreaAnywhere) != 0 || context.searchFailure == nullptr ||
             !context.hitHeaders.empty())
             return false;
@@ -274,7 +274,7 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
             context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 1u << 16; });
             context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
             const char codes[] = {2, 29};  // K A
-            context.replaceKey(codes, 2, 'P');
+            context.replaceKey(codes, 2, SearchKind::kPhonetic);
             if (searchConvertedHeaders(context, table, LoadedDictionary::kPhoneticSlot, kAreaAnywhere) != 0 ||
                 context.searchFailure == nullptr || std::string(context.searchFailure) != "dictionary changed" ||
                 !context.hitHeaders.empty())

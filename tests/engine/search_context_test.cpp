@@ -163,7 +163,7 @@ TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
     EXPECT_TRUE(d.context.requireFilters.empty());
     EXPECT_TRUE(d.context.excludeFilters.empty());
     EXPECT_STREQ(d.context.key, "ka");  // key, kind and limit stay
-    EXPECT_EQ(d.context.keyKind, 'W');
+    EXPECT_EQ(d.context.keyKind, SearchKind::kPlain);
     EXPECT_EQ(d.context.hitLimit, 7);
 }
 
@@ -179,7 +179,7 @@ TEST(SearchText, EmptyInputNoDictionaryAndRepeatedSearches) {
 
     SearchContext none;
     EXPECT_EQ(none.searchText("ka", kAreaAnywhere), 0);
-    EXPECT_EQ(none.keyKind, 'W');
+    EXPECT_EQ(none.keyKind, SearchKind::kPlain);
 }
 
 TEST(SearchText, ALineHoldingANulByteIsKeptWhole) {

@@ -152,7 +152,7 @@ TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.approxSearch("sgrub pa", kAreaAnywhere), 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "approxWylie |grub pa|\n");
-    EXPECT_EQ(context.keyKind, 'A');
+    EXPECT_EQ(context.keyKind, SearchKind::kApprox);
     EXPECT_EQ(hitsWithSpans(), "[bsgrub pa] | to accomplish\ndkar po [sgrub pa] | white practice\n");
     // The trace line can be switched off; the search is the same.
     context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = false; });
@@ -259,7 +259,7 @@ TEST_F(SearchFixture, PhoneticSearchAreasSpansAndTrace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.phoneticSearch("tashi", kAreaHeader), 4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-> TASHI\n");
-    EXPECT_EQ(context.keyKind, 'P');
+    EXPECT_EQ(context.keyKind, SearchKind::kPhonetic);
     EXPECT_EQ(hitsWithSpans(),
               "[bkra shis] | auspicious\n"
               "[bkra shis ]bde legs | greeting\n"  // up to where the next syllable starts
