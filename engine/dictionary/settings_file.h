@@ -1,19 +1,24 @@
 // Reading Pellix's settings file without running it.
 //
 // The program writes the file as a Tcl script of lines `setOpt NAME "VALUE"`, escaping
-// backslash, double quote, dollar and square brackets with a backslash. pellix-search has no
-// interpreter and must not run a script anyway: it reads such lines, and also NAME {VALUE}
-// and a bare word, with Tcl's backslash sequences. A value that would need substitution
-// ($var, [command]) cannot be known without running the script; that line is skipped, like
-// every other line that is not a plain setOpt. As in the program, a later line wins.
+// backslash, double quote, dollar and square brackets with a backslash, and reads it back
+// piece by piece: a line, with the lines after it while its script is not complete, each
+// piece evaluated on its own, so that one bad line costs only itself. This reader (for
+// pellix-search, which has no interpreter and must not run a script anyway) splits the
+// file into the same pieces
+// and the pieces into commands and words with Tcl's own rules (tcl_script_parser.h), and
+// takes every plain `setOpt NAME VALUE` whose words need no substitution but backslash
+// sequences. A piece is read up to its first other command: the program's evaluation of it
+// could stop there, and a value that needs substitution ($var, [command]) cannot be known
+// without running the script. As in the program, a later setting wins.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-// Reads one line. True, with name and value, for a plain setOpt line; false otherwise.
-bool ParseSetOptLine(const std::string &line, std::string *name, std::string *value);
+// The options that the settings file text sets (its bytes as they are on disk).
+std::map<std::string, std::string> ReadSettingsText(const std::string &bytes);
 
 // The options set in the file at path (an empty map when it cannot be read).
 std::map<std::string, std::string> ReadSettingsFile(const std::string &path);

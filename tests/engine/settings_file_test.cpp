@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Line {
     const char *value;
 };
 
+// One line alone as a settings file: read as a setting, or not.
 TEST(SettingsFile, SetOptLines) {
     const Line lines[] = {
         // As the program writes them (saveSettings escapes \ " $ [ ]).
@@ -34,6 +36,11 @@ TEST(SettingsFile, SetOptLines) {
         {"setOpt DictPath {/a/$b/[c].txt}", true, "DictPath", "/a/$b/[c].txt"},
         {R"(setOpt X "a\tb\x41\u00e9\101")", true, "X", "a\tbA\xc3\xa9" "A"},
         {"setOpt DictPath /plain/word.txt", true, "DictPath", "/plain/word.txt"},
+        {R"(setOpt DictPath "/d.txt"; set x 1)", true, "DictPath", "/d.txt"},
+        {"::setOpt HitMax 6", true, "HitMax", "6"},
+        {"setOpt Cost $", true, "Cost", "$"},
+        {"setOpt Q a\"b{c}", true, "Q", "a\"b{c}"},
+        {"setOpt {*}{HitMax 5}", true, "HitMax", "5"},  // Tcl expands a literal word while parsing
         // Not plain setOpt lines.
         {"# options for Zolfen", false, "", ""},
         {"", false, "", ""},
@@ -43,22 +50,51 @@ TEST(SettingsFile, SetOptLines) {
         {R"(setOpt DictPath "/d.txt)", false, "", ""},
         {R"(setOpt DictPath "/d.txt"x)", false, "", ""},
         {R"(setOpt DictPath "/d.txt" extra)", false, "", ""},
-        {R"(setOpt DictPath "/d.txt"; set x 1)", false, "", ""},
         {"setOpt DictPath {/unclosed", false, "", ""},
         {"setOpt HitMax", false, "", ""},
         {"set HitMax 5", false, "", ""},
         {"puts [setOpt HitMax 5]", false, "", ""},
+        {"setOpt {*}[list HitMax 5]", false, "", ""},
     };
     for (const Line &line : lines) {
-        std::string name = "unchanged", value = "unchanged";
-        const bool plain = ParseSetOptLine(line.text, &name, &value);
-        EXPECT_EQ(plain, line.plain) << line.text;
-        if (line.plain && plain) {
-            EXPECT_EQ(name, line.name) << line.text;
-            EXPECT_EQ(value, line.value) << line.text;
-        } else if (!plain) {
-            EXPECT_EQ(name, "unchanged") << line.text;
+        const auto options = ReadSettingsText(line.text);
+        if (line.plain) {
+            EXPECT_EQ(options, (std::map<std::string, std::string>{{line.name, line.value}})) << line.text;
+        } else {
+            EXPECT_TRUE(options.empty()) << line.text;
         }
+    }
+}
+
+// What Tcl's own parser makes of a file, where reading line by line went wrong before.
+TEST(SettingsFile, TclScriptRules) {
+    using Map = std::map<std::string, std::string>;
+    const struct {
+        const char *what;
+        std::string text;
+        Map options;
+    } cases[] = {
+        {"backslash-newline continues a command", "setOpt A \\\n   \"x\"\nsetOpt B 2\n", {{"A", "x"}, {"B", "2"}}},
+        {"backslash-newline in quotes is one space", "setOpt A \"x\\\n\t y\"\n", {{"A", "x y"}}},
+        {"backslash-newline in braces is one space", "setOpt A {x\\\n  y}\n", {{"A", "x y"}}},
+        {"a comment after a semicolon", "setOpt A 1;# a note\nsetOpt B 2 ;  # another\n", {{"A", "1"}, {"B", "2"}}},
+        {"a comment continued by a backslash", "# note \\\nsetOpt A 1\nsetOpt B 2\n", {{"B", "2"}}},
+        {"braces over several lines", "setOpt A {one\ntwo\n{three}}\nsetOpt B 2\n", {{"A", "one\ntwo\n{three}"}, {"B", "2"}}},
+        {"quotes over several lines", "setOpt A \"one\ntwo\"\nsetOpt B 2\n", {{"A", "one\ntwo"}, {"B", "2"}}},
+        {"octal stops before it passes 377", "setOpt A \"\\400\\777\\377\"\n", {{"A", " 0?7\xc3\xbf"}}},
+        {"\\u0000 is the character NUL", "setOpt A \"a\\u0000b\"\n", {{"A", std::string("a\0b", 3)}}},
+        {"\\U beyond the BMP is U+FFFD in Tcl 8.6", "setOpt A \\U1F4DA\n", {{"A", "\xef\xbf\xbd"}}},
+        {"\\U stops before U+10FFFF is passed", "setOpt A \\U110000\n", {{"A", "\xef\xbf\xbd" "0"}}},
+        {"a surrogate pair written as two \\u", "setOpt A \\uD83D\\uDCDA\n", {{"A", "\xf0\x9f\x93\x9a"}}},
+        {"CR-only line ends", "setOpt A 1\rsetOpt B 2\r", {{"A", "1"}, {"B", "2"}}},
+        {"a ^Z byte does not end the file", "setOpt A \"x\x1ay\"\nsetOpt B 2\n", {{"A", "x\x1ay"}, {"B", "2"}}},
+        {"a byte that is no UTF-8 is its Latin-1 character", "setOpt A \"\xff\"\n", {{"A", "\xc3\xbf"}}},
+        {"a bad line costs only itself", "setOpt A 1\nnoSuchCommand\nsetOpt B 2\n", {{"A", "1"}, {"B", "2"}}},
+        {"an unclosed brace costs only its line", "setOpt A 1\nsetOpt X {open\nsetOpt B 2\n", {{"A", "1"}, {"B", "2"}}},
+        {"a piece stops at its first other command", "setOpt A 1; other; setOpt B 2\n", {{"A", "1"}}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ReadSettingsText(c.text), c.options) << c.what;
     }
 }
 
