@@ -12,6 +12,7 @@
 #include "engine/tcl/dictionary_command.h"
 #include "runtime/builtin_file_store.h"
 #include "runtime/builtin_hooks.h"
+#include "runtime/end_signals.h"
 #include "runtime/formatted_eval.h"
 #include "runtime/instance_requests.h"
 #include "runtime/message_box.h"
@@ -136,6 +137,7 @@ int SetUp(Tcl_Interp *interp, const Startup &startup) {
     Tcl_SetVar2(interp, "env", "TK_LIBRARY", kTkLibrary, TCL_GLOBAL_ONLY);
     Tcl_CreateCommand(interp, "Et_MessageBox", MessageBoxCmd, nullptr, nullptr);  // 8
     Tcl_Eval(interp, kBgerrorScript);                                          // 9
+    EndSignalsInstall(interp);
 
     if (Tcl_Init(interp) == TCL_ERROR) return FailurePath(interp, startup);    // 10
     Et_GlobalEvalFormatted(interp, "set dir $tcl_library;source $dir/tclIndex;unset dir");  // 11

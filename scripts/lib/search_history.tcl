@@ -31,6 +31,10 @@ namespace eval ::pellix::history {
     variable pending
     variable settleTimer
     variable walk
+    # The queries that entered the history since the settings were last read or
+    # saved, and whether it was cleared since (mergeSavedSettings in settings.tcl).
+    variable session {}
+    variable clearedHere 0
 }
 
 # historyIsValid --
@@ -55,6 +59,44 @@ proc historyIsValid {value} {
     return 1
 }
 
+# historyValidEntries --
+#
+#	The queries of value (a search history from a settings file) that
+#	historyIsValid accepts, in order: one malformed query does not cost
+#	the others.  A value that is no list at all (an unbalanced brace) is
+#	searched for queries as the program writes them, {kind area {text}}.
+#
+# Results:
+#	A list of valid queries.
+
+proc historyValidEntries {value} {
+    if {[string is list $value]} {
+	set entries $value
+    } else {
+	set entries [regexp -all -inline {\{[^{}\s]+ [^{}\s]+ (?:\{[^{}]*\}|[^{}\s]+)\}} $value]
+	set entries [lmap entry $entries {
+	    if {![string is list $entry] || [llength $entry] != 1} continue
+	    lindex $entry 0
+	}]
+    }
+    return [lmap entry $entries {
+	if {![historyIsValid [list $entry]]} continue
+	lrange $entry 0 2
+    }]
+}
+
+# historyEntryCount --
+#	How many queries value (a search history) holds as written: its
+#	length when it is a list, else one more than the valid ones found (at
+#	least the one that breaks it).
+
+proc historyEntryCount {value} {
+    if {[string is list $value]} {
+	return [llength $value]
+    }
+    return [expr {[llength [historyValidEntries $value]] + 1}]
+}
+
 # historyEntries --
 #	The queries of the history, oldest first: at most HistoryMax (a
 #	settings file edited by hand may hold more), each a canonical list.
@@ -68,11 +110,16 @@ proc historyEntries {} {
 
 # historyAdd --
 #	Makes query ({kind area text}) the newest of the history; an equal
-#	older one is removed, and the oldest beyond HistoryMax.
+#	older one is removed, and the oldest beyond the most kept.  The query
+#	is also noted in ::pellix::history::session (see mergeSavedSettings).
 
 proc historyAdd {query} {
-    namespace upvar ::pellix::history max HistoryMax
+    namespace upvar ::pellix::history max HistoryMax session SessionQueries
     set query [lrange $query 0 2]
+    # For the merge with another instance's history when the settings are saved.
+    set SessionQueries [lsearch -all -inline -not -exact $SessionQueries $query]
+    lappend SessionQueries $query
+    set SessionQueries [lrange $SessionQueries end-[expr {$HistoryMax - 1}] end]
     set entries [lsearch -all -inline -not -exact [historyEntries] $query]
     lappend entries $query
     setOpt SearchHistory [lrange $entries end-[expr {$HistoryMax - 1}] end]
@@ -352,8 +399,11 @@ proc historyRun {view query} {
 #	they show.
 
 proc historyClear {} {
-    namespace upvar ::pellix::history walk HistoryWalk pending TypedPending
+    namespace upvar ::pellix::history walk HistoryWalk pending TypedPending session SessionQueries \
+	clearedHere HistoryClearedHere
     setOpt SearchHistory {}
+    set SessionQueries {}
+    set HistoryClearedHere 1
     unset -nocomplain HistoryWalk
     foreach view [array names TypedPending] {
 	historySettleCancel $view

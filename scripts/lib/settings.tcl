@@ -6,7 +6,12 @@
 #	(through a symbolic link, replacing the file only by a whole one); and
 #	checkOptions replaces the values that a settings file edited by hand
 #	gives and the program cannot use.  The settings file is a script of
-#	setOpt lines, which appliInit sources at start-up (readSettings).
+#	setOpt lines, which readSettings (called by appliInit) evaluates
+#	piece by piece, so that one bad line costs only itself; a file that
+#	could not be read whole is kept beside it as "<file>.bad" before
+#	anything is written.  Saving merges with what another instance of the
+#	program saved in the meantime (mergeSavedSettings): options changed
+#	here win, the histories are joined.
 #
 #	Where the files are (::pellix::folders): on Unix an existing
 #	~/.pellix11 holds everything, as it always did, and stays in use;
@@ -83,35 +88,103 @@ proc ::pellix::folders::fileOf {name} {
     return $INITPath
 }
 
+# settingsFiles --
+#	The files the options are kept in: the settings file, and the history
+#	file when that is another one.
+
+proc settingsFiles {} {
+    global INITPath
+    return [lsort -unique [list $INITPath [::pellix::folders::fileOf SearchHistory]]]
+}
+
 # readSettings --
 #
-#	Sources the settings file and, when it is another file, the history
-#	file, those that exist, and checks the options they set.
+#	Reads the settings files at start-up (settingsFiles), those that
+#	exist: evaluates each piece by piece (settingsPieces) at the global
+#	level, so that a bad line is reported and skipped and every other line
+#	is still read, then replaces the values the program cannot use
+#	(optionProblems).  When something in the files was bad, each file read
+#	is kept as it was beside itself, as "<name>.bad", before anything is
+#	written; a file that cannot be read is moved there, so that the next
+#	save writes a new file instead of copying its permissions.  Temporary
+#	files of runs killed while saving are removed first
+#	(removeStaleTemporaries).
 #
 # Results:
 #	1 when a file was read, else 0.
 #
 # Side effects:
-#	A file that fails to evaluate is reported with its line; values that
-#	cannot be used are replaced (checkOptions).
+#	Sets options; shows one error box for all that went wrong; notes what
+#	the files hold for the merge of the next save (SettingsSeen,
+#	settingsBaseOptions).
 
 proc readSettings {} {
-    global INITPath
-    set read 0
-    foreach path [lsort -unique [list $INITPath [::pellix::folders::fileOf SearchHistory]]] {
-	if {![file isfile $path]} {
+    global SettingsSeen
+    set SettingsSeen [dict create]
+    set problems {}
+    set read {}
+    foreach path [settingsFiles] {
+	set file [settingsTarget $path]
+	removeStaleTemporaries $file
+	dict set SettingsSeen $path ""
+	if {![file isfile $file]} {
 	    continue
 	}
-	set read 1
-	if {[catch {uplevel #0 [list source -encoding utf-8 \
-		[file nativename $path]]} msg opts]} {
-	    tellError "error in settings file '$path'[errorLineOf $opts] : $msg"
+	if {[catch {readSettingsText $file} text opts]} {
+	    lappend problems "cannot read settings file '$path' :\
+		[posixReason $opts $text][settingsKeepBad $path $file move]"
+	    continue
+	}
+	lappend read $path $file
+	dict set SettingsSeen $path $text
+	lappend problems {*}[evaluateSettings $path $text]
+    }
+    set kept ""
+    if {[llength $read]} {
+	set bad [optionProblems]
+	if {[llength $bad]} {
+	    lappend problems "bad values in settings file '[lindex $read 0]' :\n[join $bad \n]"
+	}
+	if {[llength $problems]} {
+	    foreach {path file} $read {
+		append kept [settingsKeepBad $path $file copy]
+	    }
 	}
     }
-    if {$read} {
-	checkOptions
+    if {[llength $problems]} {
+	tellError "[join $problems \n]$kept"
     }
-    return $read
+    settingsBaseOptions
+    return [expr {[llength $read] > 0}]
+}
+
+# evaluateSettings --
+#
+#	Evaluates text, that of the settings file path, piece by piece at the
+#	global level.
+#
+# Results:
+#	A message for each piece that failed, naming the line where the
+#	failing command starts.
+
+proc evaluateSettings {path text} {
+    set problems {}
+    foreach piece [settingsPieces $text] {
+	lassign $piece line script complete
+	if {!$complete} {
+	    lappend problems "error in settings file '$path' line $line :\
+		[incompleteReason $script]"
+	} elseif {[catch {uplevel #0 $script} msg opts]} {
+	    set at 1
+	    foreach {- n} [regexp -all -inline {\("uplevel" body line (\d+)\)} \
+		    [dict get $opts -errorinfo]] {
+		set at $n
+	    }
+	    lappend problems "error in settings file '$path'\
+		line [expr {$line + $at - 1}] : $msg"
+	}
+    }
+    return $problems
 }
 
 proc setOpt {name value} {
@@ -145,7 +218,8 @@ proc getOpt {name} {
 #	lost, and the previous file is left as it was.
 
 proc saveSettings {} {
-    global INITPath OptionCat
+    global INITPath OptionCat SettingsSeen
+    set merged [mergeSavedSettings]
     set contents [dict create $INITPath [list "# options for Zolfen"]]
     foreach pair $OptionCat {
 	set name [lindex $pair 0]
@@ -153,9 +227,10 @@ proc saveSettings {} {
 	if {![dict exists $contents $path]} {
 	    dict set contents $path [list "# search history of Pellix"]
 	}
-	dict lappend contents $path "setOpt $name \"[settingsQuote [getOpt $name]]\""
+	dict lappend contents $path "setOpt $name \"[settingsQuote [dict get $merged $name]]\""
     }
     dict for {path lines} $contents {
+	set content "[join $lines \n]\n"
 	if {[catch {
 	    # Folders are made as needed, but never a home directory that is
 	    # missing: that is no place to keep anything.
@@ -163,14 +238,147 @@ proc saveSettings {} {
 	    if {[file isdirectory $home] || [string first $home/ [file normalize $path]] != 0} {
 		file mkdir [file dirname $path]
 	    }
-	    writeSettingsFile [settingsTarget $path] "[join $lines \n]\n"
+	    writeSettingsFile [settingsTarget $path] $content
 	} msg]} {
-	    tellError "cannot save the settings in '$path' : $msg"
+	    settingsTrouble "cannot save the settings in '$path' : $msg"
 	    return 0
 	}
+	dict set SettingsSeen $path $content
     }
+    settingsBaseOptions
+    # The history shown from now on holds the other instance's queries too.
+    setOpt SearchHistory [dict get $merged SearchHistory]
     return 1
 }
+
+# settingsTrouble --
+#	Reports a problem with the settings file: in an error box, or on
+#	standard error while the program ends on a signal (nobody would answer
+#	a box at logout).
+
+proc settingsTrouble {text} {
+    if {[info exists ::SignalEnding]} {
+	catch {puts stderr "pellix: $text"}
+    } else {
+	tellError $text
+    }
+}
+
+
+# settingsBaseOptions --
+#
+#	Notes the options as they stand: an option whose value differs from
+#	the one noted here at the next save was changed in this run.
+#
+# Side effects:
+#	Sets SettingsBase; empties ::pellix::history::session (the queries searched since
+#	the files were read or written: they are in the files now).
+
+proc settingsBaseOptions {} {
+    global OptionCat SettingsBase
+    namespace upvar ::pellix::history session SessionQueries clearedHere HistoryClearedHere
+    array unset SettingsBase
+    foreach pair $OptionCat {
+	set name [lindex $pair 0]
+	set SettingsBase($name) [getOpt $name]
+    }
+    set SessionQueries {}
+    set HistoryClearedHere 0
+}
+
+# mergeSavedSettings --
+#
+#	The catalogue options to save: those of this run, merged with what
+#	another instance of the program may have saved in the settings files
+#	since this one read or wrote them (SettingsSeen).  An option changed in
+#	this run keeps its value here; one not changed takes the value in the
+#	files, when the program can use it.  The history is the files', with
+#	the queries searched here since added as the newest (after Clear
+#	History here, only those).  The files are read, never run: in a safe
+#	interpreter that knows nothing but setOpt.
+#
+# Results:
+#	A dictionary option name -> value, for every catalogue option.
+
+proc mergeSavedSettings {} {
+    global OptionCat SettingsSeen SettingsBase
+    namespace upvar ::pellix::history session SessionQueries clearedHere HistoryClearedHere max HistoryMax
+    set merged [dict create]
+    foreach pair $OptionCat {
+	set name [lindex $pair 0]
+	dict set merged $name [getOpt $name]
+    }
+    if {![info exists SettingsSeen]} {
+	return $merged
+    }
+    set changed 0
+    set saved [dict create]
+    dict for {path seen} $SettingsSeen {
+	# Only a regular file can hold what another instance saved (a device
+	# such as /dev/full would read on for ever).
+	set file [settingsTarget $path]
+	if {![file isfile $file] || [catch {readSettingsText $file} content]} {
+	    continue
+	}
+	if {$content ne $seen} {
+	    set changed 1
+	}
+	set saved [dict merge $saved [settingsInSafeInterp $content]]
+    }
+    if {!$changed} {
+	return $merged
+    }
+    foreach pair $OptionCat {
+	set name [lindex $pair 0]
+	if {$name eq "SearchHistory" || ![dict exists $saved $name]} {
+	    continue
+	}
+	set value [dict get $saved $name]
+	if {[getOpt $name] eq $SettingsBase($name) && [optionIsValid $name $value]} {
+	    dict set merged $name $value
+	}
+    }
+    set history {}
+    if {!$HistoryClearedHere && [dict exists $saved SearchHistory]} {
+	set history [historyValidEntries [dict get $saved SearchHistory]]
+    }
+    foreach query $SessionQueries {
+	set history [lsearch -all -inline -not -exact $history $query]
+	lappend history $query
+    }
+    dict set merged SearchHistory [lrange $history end-[expr {$HistoryMax - 1}] end]
+    return $merged
+}
+
+# settingsInSafeInterp --
+#	The options that the settings file text sets, read in a safe
+#	interpreter where setOpt only records (and no other command exists).
+#	A dictionary name -> value.
+
+proc settingsInSafeInterp {content} {
+    set reader [interp create -safe]
+    try {
+	foreach command [$reader eval {info commands}] {
+	    interp hide $reader $command
+	}
+	set ::SettingsRead [dict create]
+	interp alias $reader setOpt {} apply {{name value} {
+	    dict set ::SettingsRead $name $value
+	    return
+	}}
+	foreach piece [settingsPieces $content] {
+	    lassign $piece line script complete
+	    if {$complete} {
+		catch {$reader eval $script}
+	    }
+	}
+	return $::SettingsRead
+    } finally {
+	interp delete $reader
+	unset -nocomplain ::SettingsRead
+    }
+}
+
 
 # settingsQuote --
 #
@@ -223,7 +431,10 @@ proc settingsTarget {path} {
 #	file it replaces and is renamed over it only when complete: a failed
 #	write (full disk, crash) leaves the previous file intact.  A path that
 #	exists but is no regular file (a device, a pipe) cannot be replaced
-#	by renaming and is written in place, without waiting for a reader.
+#	by renaming and is written in place, without waiting for a reader; so
+#	is a file that may be written in a directory that may not (where no
+#	temporary file can be made): its old text is overwritten, then cut to
+#	the new length.
 #
 # Results:
 #	None; an error whose message says why the write failed ("no space
@@ -242,7 +453,22 @@ proc writeSettingsFile {path content} {
 	}
 	set temp $path.new[pid]
 	file delete -- $temp
-	set f [open $temp {WRONLY CREAT EXCL}]
+	if {[catch {open $temp {WRONLY CREAT EXCL}} f opts]} {
+	    set f ""
+	    set reason [lindex [dict get $opts -errorcode] 1]
+	    if {$reason ni {EACCES EROFS EPERM} || ![file isfile $path]
+		    || ![file writable $path]} {
+		return -options $opts $f
+	    }
+	    set temp ""
+	    set f [open $path WRONLY]
+	    fconfigure $f -encoding utf-8
+	    puts -nonewline $f $content
+	    flush $f
+	    chan truncate $f
+	    close $f
+	    return
+	}
 	fconfigure $f -encoding utf-8
 	puts -nonewline $f $content
 	close $f
@@ -344,7 +570,24 @@ proc optionIsValid {name value} {
 #	May change options; shows one error box listing the values replaced.
 
 proc checkOptions {} {
-    global OptionCat INITPath AreaDescriptor
+    global INITPath
+    set bad [optionProblems]
+    if {[llength $bad]} {
+	tellError "bad values in settings file '$INITPath' :\n[join $bad \n]"
+    }
+}
+
+# optionProblems --
+#
+#	Replaces every catalogue option whose value cannot be used by its
+#	default; a search history keeps the queries it can use.
+#
+# Results:
+#	A line for each value replaced or query left out, as the error box
+#	shows it.
+
+proc optionProblems {} {
+    global OptionCat AreaDescriptor
     set bad {}
     foreach pair $OptionCat {
 	lassign $pair name default
@@ -358,14 +601,21 @@ proc checkOptions {} {
 		continue
 	    }
 	}
+	if {$name eq "SearchHistory" && ![optionIsValid $name $value]} {
+	    set kept [historyValidEntries $value]
+	    set lost [expr {[historyEntryCount $value] - [llength $kept]}]
+	    lappend bad "$name: [expr {max($lost, 1)}] malformed\
+		[expr {$lost == 1 ? "query" : "queries"}] left out,\
+		[llength $kept] kept"
+	    setOpt $name $kept
+	    continue
+	}
 	if {![optionIsValid $name $value]} {
 	    lappend bad "$name \"[optionShown $value]\" (\"$default\" used)"
 	    setOpt $name $default
 	}
     }
-    if {[llength $bad]} {
-	tellError "bad values in settings file '$INITPath' :\n[join $bad \n]"
-    }
+    return $bad
 }
 
 # optionShown --
@@ -380,18 +630,132 @@ proc optionShown {value} {
     return $value
 }
 
-# errorLineOf --
+# readSettingsText --
+#	The text of the settings file at path as the program reads it: UTF-8,
+#	any line ends, and a ^Z byte as a character like any other (Tcl's
+#	source would stop reading there).  An error when it cannot be read.
+
+proc readSettingsText {path} {
+    set f [open $path r]
+    try {
+	fconfigure $f -encoding utf-8 -translation auto -eofchar {}
+	return [read $f]
+    } finally {
+	close $f
+    }
+}
+
+# settingsPieces --
 #
-#	Finds where a sourced file failed, from the options of the caught
-#	error: the line of the file on which the failing command starts.
+#	Cuts the text of a settings file into the pieces that are evaluated one
+#	after the other: a line, with the lines after it while the script so
+#	far is not complete (a value in braces or quotes over several lines, a
+#	backslash at a line's end).  A piece still incomplete at the end of the
+#	file stands for its first line only, and the next piece starts on the
+#	line after: one unclosed brace costs one line, not the rest of the
+#	file.  pellix-search cuts the file the same way (cli/settings_file.h).
 #
 # Results:
-#	" line N", or an empty string when the error names no file line.
+#	A list of {first-line script complete}, lines counted from 1.
 
-proc errorLineOf {opts} {
-    if {[dict exists $opts -errorinfo] && [regexp {\(file "[^\n]*" line (\d+)\)} \
-	    [dict get $opts -errorinfo] -> line]} {
-	return " line $line"
+proc settingsPieces {text} {
+    set lines [split $text \n]
+    set count [llength $lines]
+    set pieces {}
+    set i 0
+    while {$i < $count} {
+	set script [lindex $lines $i]
+	set last $i
+	while {![info complete $script\n] && $last + 1 < $count} {
+	    incr last
+	    append script \n [lindex $lines $last]
+	}
+	if {[info complete $script\n]} {
+	    lappend pieces [list [expr {$i + 1}] $script 1]
+	    set i [expr {$last + 1}]
+	} else {
+	    lappend pieces [list [expr {$i + 1}] [lindex $lines $i] 0]
+	    incr i
+	}
     }
-    return ""
+    return $pieces
+}
+
+# incompleteReason --
+#	Tcl's message for a script that ends inside braces, quotes or
+#	brackets ("missing close-brace" ...).
+
+proc incompleteReason {script} {
+    # Every command is hidden and "unknown" does nothing: the commands before
+    # the incomplete one run as nothing, and Tcl's parser says what is missing.
+    set probe [interp create -safe]
+    try {
+	foreach command [$probe eval {info commands}] {
+	    interp hide $probe $command
+	}
+	interp alias $probe unknown {} list
+	if {[catch {$probe eval $script} msg] == 0} {
+	    set msg "incomplete command"
+	}
+	return $msg
+    } finally {
+	interp delete $probe
+    }
+}
+
+# settingsKeepBad --
+#
+#	Keeps file (the settings file path, its links followed) as file.bad: a
+#	copy (how copy), or the file itself moved there (how move, for a file
+#	that cannot be read).
+#
+# Results:
+#	The sentence that tells the user, or why the file could not be kept.
+
+proc settingsKeepBad {path file how} {
+    set bad $file.bad
+    set shown [expr {$file eq [file normalize $path] ? "$path.bad" : $bad}]
+    if {[catch {
+	if {$how eq "move"} {
+	    file rename -force -- $file $bad
+	} else {
+	    file copy -force -- $file $bad
+	}
+    } msg opts]} {
+	return "\nThe file could not be kept as '$shown' : [posixReason $opts $msg]"
+    }
+    return "\nThe settings file as it was is kept as '$shown'."
+}
+
+# posixReason --
+#	The reason of a failed file operation as the system words it ("permission
+#	denied"), from its error options; msg itself when they name none.
+
+proc posixReason {opts msg} {
+    set code [dict get $opts -errorcode]
+    if {[lindex $code 0] eq "POSIX" && [llength $code] >= 3} {
+	return [lindex $code 2]
+    }
+    return $msg
+}
+
+# removeStaleTemporaries --
+#	Deletes the temporary files "<path>.new<pid>" that a run of the program
+#	killed while it saved left behind: those whose process is gone.
+
+proc removeStaleTemporaries {path} {
+    if {![file isdirectory /proc/self]} {
+	return
+    }
+    set prefix [file tail $path].new
+    set dir [file dirname $path]
+    foreach name [glob -nocomplain -types f -directory $dir -tails .* *] {
+	if {[string first $prefix $name] != 0} {
+	    continue
+	}
+	set pid [string range $name [string length $prefix] end]
+	if {[string is digit -strict $pid] && $pid != [pid] && ![file exists /proc/$pid]} {
+	    catch {file delete -- [file join $dir $name]}
+	}
+    }
 }

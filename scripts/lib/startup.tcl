@@ -4,7 +4,8 @@
 #	settings file and loads the dictionaries and the rule tables; a
 #	dictionary named on the command line serves one run
 #	(commandLineDictionary); saveViewSettings and allDone save the
-#	settings when the program ends.  Sourced by pellix.tcl, which runs
+#	settings when the program ends, also on SIGTERM and SIGHUP
+#	(Et_SignalEnd).  Sourced by pellix.tcl, which runs
 #	appliInit once every script file is read.
 
 # saveViewSettings --
@@ -27,6 +28,26 @@ proc allDone {} {
     historySettleAll
     saveSettings
     exit 0
+}
+
+# Et_SignalEnd --
+#	The runtime calls it on SIGTERM (what a desktop sends at logout) and
+#	SIGHUP: ends the program as Exit does, with the settings of the view in
+#	front (else the first) and the history saved.  Problems go to standard
+#	error: nobody would answer a dialog then.
+
+proc Et_SignalEnd {signal} {
+    global SignalEnding
+    set SignalEnding $signal
+    set views [lsort -dictionary [lsearch -all -inline -glob [winfo children .] .view*]]
+    set front [expr {[focus] eq "" ? "" : [winfo toplevel [focus]]}]
+    if {$front ni $views} {
+	set front [lindex $views 0]
+    }
+    if {$front ne ""} {
+	catch {saveViewSettings $front}
+    }
+    allDone
 }
 
 # commandLineDictionary --
