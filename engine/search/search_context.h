@@ -181,6 +181,10 @@ public:
     SearchKind keyKind;             // plain before the first search
     PhoneticTable *phoneticTable;   // owned, or null
     ApproxTable *approxTable;       // owned, or null
+    // The files the tables in use were loaded from (empty for none): export never
+    // overwrites them.
+    std::string phoneticTablePath;
+    std::string approxTablePath;
     TextList requireFilters;        // "<area letter><text>" nodes
     TextList excludeFilters;
     TextList hitHeaders;            // trimmed headers of recorded hits, display order

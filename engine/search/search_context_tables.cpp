@@ -42,13 +42,19 @@ const char *loadTable(Table **held, const char *path) {
 
 const char *SearchContext::loadApproxTable(const char *path) {
     const char *message = loadTable(&approxTable, path);
-    if (message == nullptr) tableChanged(LoadedDictionary::kApproxSlot);
+    if (message == nullptr) {
+        approxTablePath = path;
+        tableChanged(LoadedDictionary::kApproxSlot);
+    }
     return message;
 }
 
 const char *SearchContext::loadPhoneticTable(const char *path) {
     const char *message = loadTable(&phoneticTable, path);
-    if (message == nullptr) tableChanged(LoadedDictionary::kPhoneticSlot);
+    if (message == nullptr) {
+        phoneticTablePath = path;
+        tableChanged(LoadedDictionary::kPhoneticSlot);
+    }
     return message;
 }
 
@@ -119,4 +125,6 @@ void SearchContext::releaseTables() {
     delete approxTable;
     phoneticTable = nullptr;
     approxTable = nullptr;
+    phoneticTablePath.clear();
+    approxTablePath.clear();
 }

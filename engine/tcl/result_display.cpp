@@ -311,21 +311,29 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertComman
  *	(and, for hits of several dictionaries, a line "# NAME" before each dictionary's), to
  *	path, through a temporary file that replaces path only when everything was written.
  * Results:
- *	TCL_OK, or TCL_ERROR with "cannot write" when path is a loaded dictionary (the same
- *	file under any name), a directory, a file that may not be written, or when a write,
- *	the flush or the rename fails (disk full): a failed export leaves the old file, or
- *	no file, never a partial one.
+ *	TCL_OK, or TCL_ERROR with "cannot write: " and the reason when path is a loaded
+ *	dictionary or rule table (the same file under any name), a directory, a file that
+ *	may not be written, a symbolic link to nothing, or when a write, the flush or the
+ *	rename fails ("no space left on device", "file too large"): a failed export leaves
+ *	the old file, or no file, never a partial one.
  */
 int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
     // The files that are mapped, and whatever the dictionaries' paths name now (they may
-    // have been replaced since): overwriting one would destroy a user's dictionary.
-    std::vector<FileIdentity> protectedFiles;
+    // have been replaced since): overwriting one would destroy a user's dictionary. The
+    // rule tables in use are kept the same way.
+    std::vector<ProtectedFile> protectedFiles;
+    struct stat st;
     for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
-        if (d->text() != nullptr) protectedFiles.push_back(d->identity());
-        struct stat st;
-        if (stat(d->path().c_str(), &st) == 0) protectedFiles.push_back(FileIdentity::of(st));
+        if (d->text() != nullptr) protectedFiles.push_back({d->identity(), "a dictionary in use"});
+        if (stat(d->path().c_str(), &st) == 0) protectedFiles.push_back({FileIdentity::of(st), "a dictionary in use"});
+    }
+    for (const std::string *table : {&context.approxTablePath, &context.phoneticTablePath}) {
+        if (!table->empty() && stat(table->c_str(), &st) == 0) {
+            protectedFiles.push_back({FileIdentity::of(st), "a table in use"});
+        }
     }
 
+    std::string why;
     const bool ok = writeFileReplacing(path, protectedFiles.data(), protectedFiles.size(), [&](std::FILE *out) {
         bool written = true;
         const std::vector<std::string> &names = context.hitSourceNames;
@@ -346,9 +354,10 @@ int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
         }
         context.rewindHits();
         return written;
-    });
+    }, &why);
     if (!ok) {
-        Tcl_AppendResult(interp, "cannot write", static_cast<char *>(nullptr));
+        const std::string message = "cannot write: " + why;
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
         return TCL_ERROR;
     }
     return TCL_OK;

@@ -73,6 +73,7 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertComman
 
 // Writes one line "header TAB definition LF" per recorded hit to path (created or
 // truncated); hits of more than one dictionary come, like on the screen, after a line
-// "# NAME" for each dictionary. Returns TCL_OK with an empty result, or TCL_ERROR with "cannot write" when
-// the file cannot be opened, a write fails or closing it fails (disk full).
+// "# NAME" for each dictionary. Returns TCL_OK with an empty result, or TCL_ERROR with
+// "cannot write: REASON" when the file cannot be opened, a write fails or closing it fails
+// ("cannot write: no space left on device"), or the path is a dictionary or table in use.
 int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path);

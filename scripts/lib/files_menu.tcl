@@ -103,10 +103,15 @@ proc fileCmdExport {mode view} {
 }
 
 # exportHitsTo --
-#	Writes the engine's hit list to path, reporting a failure.
+#	Writes the engine's hit list to path, reporting a failure; the
+#	settings file is refused (the engine refuses the dictionaries and
+#	tables in use).
 
 proc exportHitsTo {mode path} {
-    if {[catch {zolfen export $mode $path} msg]} {
+    if {[isSettingsFile $path]} {
+	set msg "cannot write: it is the settings file"
+    }
+    if {[info exists msg] || [catch {zolfen export $mode $path} msg]} {
 	tellError "cannot export the hits to '$path' : $msg"
     }
 }

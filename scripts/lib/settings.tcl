@@ -630,6 +630,18 @@ proc optionShown {value} {
     return $value
 }
 
+# isSettingsFile --
+#	Whether path names the settings file (under any name: a link to it, a
+#	hard link), which an export must not overwrite.
+
+proc isSettingsFile {path} {
+    global INITPath
+    if {[catch {file stat $path target}] || [catch {file stat [settingsTarget $INITPath] settings}]} {
+	return 0
+    }
+    return [expr {$target(dev) == $settings(dev) && $target(ino) == $settings(ino)}]
+}
+
 # readSettingsText --
 #	The text of the settings file at path as the program reads it: UTF-8,
 #	any line ends, and a ^Z byte as a character like any other (Tcl's
