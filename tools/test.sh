@@ -7,13 +7,22 @@ cd "$(dirname "$0")/.."
 sh tools/deps.sh --test
 
 if [ -z "$DISPLAY" ]; then
+  # A private folder for the server's log and its cookie (never a fixed name in /tmp, which
+  # another user could have made a link), and a server that admits only holders of the
+  # cookie. Others may pass through the folder but not list it: tests that drop to another
+  # user (nobody) reach their own files below TMPDIR.
+  PRIVATE=$(mktemp -d "${TMPDIR:-/tmp}/pellix-test.XXXXXXXX")
+  chmod 711 "$PRIVATE"
   # The first display number that no other X server holds.
   n=97
   while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/tmp/pellix-xvfb.log 2>&1 &
+  export XAUTHORITY="$PRIVATE/Xauthority"
+  xauth -q -f "$XAUTHORITY" add ":$n" . "$(mcookie)"
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" >"$PRIVATE/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  trap 'kill $XVFB_PID 2>/dev/null' EXIT
+  trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$PRIVATE"' EXIT
   export DISPLAY=:$n
+  export TMPDIR="$PRIVATE"
   sleep 1
 fi
 

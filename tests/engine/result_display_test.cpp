@@ -47,7 +47,7 @@ TEST(IsTclUtf8, AcceptsOnlyWellFormedUtf8WithoutNul) {
 namespace {
 
 // An export that runs out of room (a file size limit stands in for a full disk) fails
-// with "cannot write" and leaves the old file as it was, with nothing else beside it.
+// with "cannot write: file too large" and leaves the old file as it was, with nothing else beside it.
 TEST(ExportHits, AFailedWriteLeavesTheOldFileWhole) {
     ScratchDir dir;
     std::string lines;
@@ -65,7 +65,7 @@ TEST(ExportHits, AFailedWriteLeavesTheOldFileWhole) {
         bool ok = context.loadDictionary(dictionary.c_str()) == nullptr &&
                   context.searchText("ka", kAreaAnywhere) == 2000 &&
                   exportHits(interp, context, target.c_str()) == TCL_ERROR &&
-                  std::string(Tcl_GetStringResult(interp)) == "cannot write";
+                  std::string(Tcl_GetStringResult(interp)) == "cannot write: file too large";
         _exit(ok ? 0 : 1);
     }
     int status = 0;
