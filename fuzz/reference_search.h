@@ -13,10 +13,10 @@
 
 namespace reference {
 
-// The fold of an ASCII or Latin-1 byte: controls, DEL, 128-159 and 255 are a blank,
+// The fold of an ASCII or Latin-1 byte: controls and DEL are a blank,
 // small letters are capitals (ASCII and ISO 8859-1).
 inline int foldByte(uint8_t b) {
-    if (b < 32 || b == 127 || (b >= 128 && b <= 159) || b == 255) return 32;
+    if (b < 32 || b == 127) return 32;
     if (b >= 'a' && b <= 'z') return b - 32;
     if ((b >= 224 && b <= 246) || (b >= 248 && b <= 254)) return b - 32;
     return b;

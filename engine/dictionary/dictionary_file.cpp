@@ -2,10 +2,46 @@
 #include "engine/dictionary/dictionary_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/dictionary/scan_guard.h"
+
+namespace {
+
+// How much of a file's start tells its line ends.
+constexpr size_t kLineEndSample = 64 * 1024;
+
+// True when the file's first bytes end lines with CR alone (old Mac text): a CR and no LF
+// among them.
+bool endsLinesWithCr(int fd, size_t length) {
+    char sample[4096];
+    bool cr = false;
+    for (off_t at = 0; static_cast<size_t>(at) < length && static_cast<size_t>(at) < kLineEndSample;) {
+        const ssize_t n = pread(fd, sample, sizeof sample, at);
+        if (n <= 0) break;
+        if (std::memchr(sample, '\n', static_cast<size_t>(n)) != nullptr) return false;
+        cr = cr || std::memchr(sample, '\r', static_cast<size_t>(n)) != nullptr;
+        at += n;
+    }
+    return cr;
+}
+
+// Makes every CR of the private mapping [base, base + length) an LF; false when the file
+// shrank under the rewriting.
+bool crToLf(void *base, size_t length) {
+    char *text = static_cast<char *>(base);
+    return runGuardedScan(text, length, [&] {
+        for (char *p = text; (p = static_cast<char *>(std::memchr(p, '\r', static_cast<size_t>(text + length - p)))) != nullptr;) {
+            *p++ = '\n';
+        }
+    });
+}
+
+}  // namespace
 
 const char *mapDictionaryFile(const char *path, const char **text, uint32_t *size,
                               DictionaryMapping *mapping, MmapFunction mmapFn,
@@ -29,10 +65,14 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
     }
     size_t length = static_cast<size_t>(st.st_size);
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // A file whose lines end with CR alone is read as if they ended with LF: its pages are
+    // rewritten in a private copy (memory as large as the file; the file is not touched).
+    const bool crLines = endsLinesWithCr(fd, length);
 
     // MAP_POPULATE: every search reads every page, and the kernel maps them in one pass
     // faster than a page fault for every few pages.
-    void *base = mmapFn(nullptr, length, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
+    void *base = mmapFn(nullptr, length, crLines ? PROT_READ | PROT_WRITE : PROT_READ,
+                        MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
     int mapError = errno;
     close(fd);  // the mapping keeps the file
     if (base == MAP_FAILED) {
@@ -44,13 +84,30 @@ const char *mapDictionaryFile(const char *path, const char **text, uint32_t *siz
         return "cannot map";
     }
     (void)madvise(base, length, MADV_SEQUENTIAL);
+    if (crLines) {
+        const bool rewritten = crToLf(base, length);
+        mprotect(base, length, PROT_READ);
+        if (!rewritten) {
+            munmap(base, length);
+            return "bad size";  // the file shrank while it was read
+        }
+    }
+
+    // A UTF-8 byte order mark at the start is no part of the first entry.
+    const char *start = static_cast<const char *>(base);
+    size_t skip = 0;
+    if (length >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0) skip = 3;
+    if (skip == length) {
+        munmap(base, length);
+        return "bad size";  // nothing but the mark
+    }
 
     if (identity != nullptr) *identity = FileIdentity::of(st);
     mapping->base = base;
     mapping->length = length;
     mapping->populated = populate;
-    *text = static_cast<const char *>(base);
-    *size = static_cast<uint32_t>(length);
+    *text = start + skip;
+    *size = static_cast<uint32_t>(length - skip);
     return nullptr;
 }
 

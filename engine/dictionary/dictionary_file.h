@@ -40,7 +40,9 @@ using MmapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 
 // Maps the file at `path` read-only (MAP_PRIVATE/PROT_READ, advised for sequential
 // reading; populated at once unless populate is false). On success fills *text, *size, *mapping and (when given) *identity, taken from
-// the opened file, and returns null. Otherwise leaves
+// the opened file, and returns null. The text leaves out a UTF-8 byte order mark at the
+// start; a file whose lines end with CR alone (no LF in its first 64 KB) has every CR
+// turned into LF in a private copy of its pages. Otherwise leaves
 // *text null and returns one of:
 //   "no access"             cannot be opened for reading, or not a regular file
 //   "bad size"              empty, or larger than the engine's 32-bit size type

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/search/display_bound.h"
 #include "engine/search/hit_highlights.h"
 #include "engine/dictionary/replacing_file_writer.h"
 #include "engine/search/search_context.h"
@@ -207,6 +208,34 @@ bool insertHighlighted(const HitInserter &out, const char *text, size_t length, 
     return true;
 }
 
+/*
+ * insertBounded --
+ *	Inserts a header or definition, text[0, length), as the display shows it: up to the
+ *	display bound (display_bound.h), then the note on what was left out, under the plain
+ *	tag. With marks, its highlights go under the high tag (insertHighlighted).
+ * Results:
+ *	False when the hits went away during an insertion.
+ */
+bool insertBounded(const HitInserter &out, const char *text, size_t length, bool utf8, const TextHighlights *marks,
+                   InsertTag plain, InsertTag high) {
+    const ShownPart shown = shownPart(text, length, utf8);
+    bool ok;
+    if (marks != nullptr) {
+        ok = shown.moreCharacters == 0 ? insertHighlighted(out, text, length, *marks, plain, high)
+                                       : insertHighlighted(out, text, shown.bytes, clipHighlights(*marks, shown.bytes),
+                                                           plain, high);
+    } else {
+        ok = out.put(plain, text, shown.bytes, PieceBytes::kDetect);
+    }
+    if (ok && shown.moreCharacters > 0) {
+        const std::string note = leftOutNote(shown.moreCharacters);
+        ok = out.put(plain, note.data(), note.size());
+    }
+    return ok;
+}
+
+bool isUtf8Text(const TextNode *node) { return node->encoding == TextEncoding::kUtf8; }
+
 // The header's Tibetan script, right after the header's text, when the display shows it.
 void insertTibetanAfterHeader(const InsertCommands &s, const TextNode *header) {
     if (s.tibetan != nullptr) s.tibetan->afterHeader(header->text, header->length);
@@ -248,23 +277,16 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertComman
     while (out.live() && context.nextHit(&header, &definition)) {
         if (!insertSourceHeading(out, context, header, &shownSource)) break;
         bool ok;
-        if (highlight) {
-            highlighter.header(header->text, header->length, header->encoding, 0, 0, &marks);
-            ok = insertHighlighted(out, header->text, header->length, marks, InsertTag::kWylieEntry, InsertTag::kWylieHigh);
-        } else {
-            ok = out.put(InsertTag::kWylieEntry, header->text, header->length);
-        }
+        if (highlight) highlighter.header(header->text, header->length, header->encoding, 0, 0, &marks);
+        ok = insertBounded(out, header->text, header->length, isUtf8Text(header), highlight ? &marks : nullptr,
+                           InsertTag::kWylieEntry, InsertTag::kWylieHigh);
         if (ok) insertTibetanAfterHeader(s, header);
         ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
         // The definition is read only while the hits are still there.
         if (ok) {
-            if (highlight) {
-                highlighter.definition(definition->text, definition->length, definition->encoding, &marks);
-                ok = insertHighlighted(out, definition->text, definition->length, marks, InsertTag::kDefinition,
-                                       InsertTag::kDefHigh);
-            } else {
-                ok = out.put(InsertTag::kDefinition, definition->text, definition->length);
-            }
+            if (highlight) highlighter.definition(definition->text, definition->length, definition->encoding, &marks);
+            ok = insertBounded(out, definition->text, definition->length, isUtf8Text(definition),
+                               highlight ? &marks : nullptr, InsertTag::kDefinition, InsertTag::kDefHigh);
         }
         ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
         if (!ok) break;
@@ -286,7 +308,8 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertComman
         const char *text = header->text;
         const size_t n = header->length;
         bool ok;
-        if (highlight) {
+        const bool whole = shownPart(text, n, isUtf8Text(header)).moreCharacters == 0;
+        if (highlight && whole) {
             highlighter.header(text, n, header->encoding, spanStart, spanLength, &marks);
             const Highlight span = marks.marks.front();
             const PieceBytes bytes = piecesOf(marks);
@@ -295,11 +318,14 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertComman
                  out.put(InsertTag::kWylieHigh, text + span.start, span.length, bytes) &&
                  out.put(InsertTag::kWylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
         } else {
-            ok = out.put(InsertTag::kWylieEntry, text, n);
+            if (highlight) highlighter.header(text, n, header->encoding, spanStart, spanLength, &marks);
+            ok = insertBounded(out, text, n, isUtf8Text(header), highlight ? &marks : nullptr, InsertTag::kWylieEntry,
+                               InsertTag::kWylieHigh);
         }
         if (ok) insertTibetanAfterHeader(s, header);
         ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1) &&
-             out.put(InsertTag::kDefinition, definition->text, definition->length) &&
+             insertBounded(out, definition->text, definition->length, isUtf8Text(definition), nullptr,
+                           InsertTag::kDefinition, InsertTag::kDefHigh) &&
              out.put(InsertTag::kWylieEntry, kNewline, 1);
         if (!ok) break;
     }

@@ -1,4 +1,6 @@
 // FoldTable: case and blank folding for every case-insensitive comparison of the engine.
+// Bytes 0x80-0x9F and 0xFF are characters of their own (Latin-1's C1 controls and y with
+// diaeresis): "bla\xFFma" is not "bla ma".
 #include "engine/text/fold_table.h"
 
 namespace {
@@ -7,8 +9,8 @@ constexpr std::array<uint8_t, 256> buildFoldTable() {
     std::array<uint8_t, 256> t{};
     for (int b = 0; b < 256; ++b) {
         uint8_t f = 0;
-        if (b < 32 || b == 127 || (b >= 128 && b <= 159) || b == 255) {
-            f = 32;                                   // control bytes, DEL, C1 range, 255
+        if (b < 32 || b == 127) {
+            f = 32;                                   // control bytes and DEL
         } else if (b >= 'a' && b <= 'z') {
             f = static_cast<uint8_t>(b - 32);
         } else if ((b >= 224 && b <= 246) || (b >= 248 && b <= 254)) {

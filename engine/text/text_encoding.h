@@ -36,8 +36,8 @@ TextEncoding combineTextEncodings(const char *first, size_t firstSize, TextEncod
 // space (0x21 to 0x7E). Such a key or refine text is compared the same by both rules: each
 // of its bytes matches exactly the ASCII bytes that fold to it (no other byte folds to it
 // in FoldTable, and under the UTF-8 rule an ASCII character never matches part of a
-// multi-byte one); only blanks (which fold together with control bytes, and in Latin-1
-// text with bytes 0x80-0x9F and 0xFF) and non-ASCII characters tell the rules apart.
+// multi-byte one); only blanks (which fold together with control bytes) and non-ASCII
+// characters tell the rules apart.
 bool encodingNeutral(const char *text, size_t length);
 
 // The same answer found a character at a time (after skipping ASCII runs): the reference

@@ -20,7 +20,8 @@ TEST(FoldTable, FoldsCaseAndBlanksAsTheEngineCompares) {
     } cases[] = {
         {'a', 'A', true},   {'z', 'Z', true},   {'{', '[', false},  {'@', '`', false},
         {'\t', ' ', true},  {'\n', ' ', true},  {'\r', ' ', true},  {0, ' ', true},
-        {127, ' ', true},   {0x80, ' ', true},  {0x9F, ' ', true},  {255, ' ', true},
+        {127, ' ', true},   {0x80, ' ', false}, {0x9F, ' ', false}, {255, ' ', false},
+        {0x80, 0x80, true}, {0x9F, 0xBF, false}, {255, 0xDF, false},
         {0xA0, ' ', false}, {233, 201, true},   {224, 192, true},   {246, 214, true},
         {248, 216, true},   {254, 222, true},   {247, 215, false},  {223, 255, false},
         {0xC3, 0xE3, true}, {'-', '-', true},
@@ -29,11 +30,11 @@ TEST(FoldTable, FoldsCaseAndBlanksAsTheEngineCompares) {
         bool equal = FoldTable::fold(static_cast<uint8_t>(c.a)) == FoldTable::fold(static_cast<uint8_t>(c.b));
         EXPECT_EQ(equal, c.equal) << c.a << " vs " << c.b;
     }
-    // Exactly 67 bytes fold to a space (the space among them); every other fold class
-    // has one or two members.
+    // Exactly 34 bytes fold to a space (the space among them): the controls and DEL, not
+    // Latin-1's 0x80-0x9F and 0xFF; every other fold class has one or two members.
     int blanks = 0;
     for (int b = 0; b < 256; ++b) blanks += FoldTable::foldsToSpace(static_cast<uint8_t>(b));
-    EXPECT_EQ(blanks, 67);
+    EXPECT_EQ(blanks, 34);
 }
 
 TEST(FindExact, LeftmostOccurrenceWhollyInRange) {
@@ -62,11 +63,14 @@ TEST(FindFolded, OnlyTheFirstByteMustLieInTheRange) {
 }
 
 TEST(FindFolded, BlanksMatchTabsLineEndsAndControlBytes) {
-    const char text[] = "one\ttwo\nthree\x85" "four";
+    const char text[] = "one\ttwo\nthree\x01" "four\x85" "five";
     const char *limit = text + std::strlen(text);
     EXPECT_EQ(findFolded(text, limit, "ONE TWO", -1, limit), text);
     EXPECT_EQ(findFolded(text, limit, "two three", -1, limit), text + 4);
     EXPECT_EQ(findFolded(text, limit, "e f", -1, limit), text + 12);
+    // Latin-1's 0x80-0x9F are characters, no blanks.
+    EXPECT_EQ(findFolded(text, limit, "r f", -1, limit), nullptr);
+    EXPECT_EQ(findFolded(text, limit, "R\x85" "F", -1, limit), text + 17);
     EXPECT_EQ(findFolded(text, limit, "\n", -1, limit), text + 3);  // a needle of blanks only
 }
 
