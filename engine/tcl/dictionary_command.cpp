@@ -16,6 +16,7 @@
 #include "engine/search/search_area.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_request.h"
+#include "engine/tcl/native_path.h"
 #include "engine/tcl/result_display.h"
 #include "engine/tcl/tibetan_header_images.h"
 #include "engine/tcl/text_split_command.h"
@@ -116,14 +117,22 @@ void DictionaryCommand::reportProgress(double fraction) {
 // {PELLIX STOPPED}, or the dictionary's message with {PELLIX DICTIONARY PATH MESSAGE}
 // (the hit list is empty then).
 int searchFailure(Tcl_Interp *interp, const SearchResult &result) {
-    const std::string message = searchFailureMessage(result);
+    // The message names the dictionary's path, in the file system's encoding.
+    Tcl_Obj *message = tclText(searchFailureMessage(result));
+    Tcl_IncrRefCount(message);
     if (result.error == SearchError::kStopped) {
         Tcl_SetErrorCode(interp, "PELLIX", "STOPPED", static_cast<char *>(nullptr));
     } else if (result.error == SearchError::kDictionaryChanged) {
-        Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", result.failurePath.c_str(), message.c_str(),
-                         static_cast<char *>(nullptr));
+        Tcl_Obj *code = Tcl_NewListObj(0, nullptr);
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj("PELLIX", -1));
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj("DICTIONARY", -1));
+        Tcl_ListObjAppendElement(nullptr, code, tclText(result.failurePath));
+        Tcl_ListObjAppendElement(nullptr, code, message);
+        Tcl_SetObjErrorCode(interp, code);
     }
-    return commandError(interp, message.c_str());
+    Tcl_SetObjResult(interp, message);
+    Tcl_DecrRefCount(message);
+    return TCL_ERROR;
 }
 
 /*
@@ -208,7 +217,8 @@ int progressSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc,
 
 // zolfen dictionary ?PATH?: maps PATH as the only dictionary; without it, only unloads.
 int dictionarySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
-    const char *message = command.engine().loadDictionary(objc >= 3 ? word(objv[2]) : nullptr);
+    const std::string path = objc >= 3 ? nativePath(objv[2]) : std::string();
+    const char *message = command.engine().loadDictionary(objc >= 3 ? path.c_str() : nullptr);
     return message ? commandError(interp, message) : TCL_OK;
 }
 
@@ -224,15 +234,26 @@ int dictionarySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int obj
 int dictionariesSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
     SearchContext &context = command.engine();
     if (objc < 3) {
-        std::vector<std::string> paths;
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) paths.push_back(d->path());
-        return setListResult(interp, paths);
+        Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+            Tcl_ListObjAppendElement(nullptr, list, tclText(d->path()));
+        }
+        Tcl_SetObjResult(interp, list);
+        return TCL_OK;
     }
-    const std::vector<std::string> paths = wordsFrom(objc, objv, 2);
+    std::vector<std::string> paths;
+    for (int i = 2; i < objc; ++i) paths.push_back(nativePath(objv[i]));
     size_t failed = 0;
     if (const char *message = context.loadDictionaries(paths, &failed)) {
-        Tcl_SetErrorCode(interp, "PELLIX", "DICTIONARY", paths[failed].c_str(), message, static_cast<char *>(nullptr));
-        Tcl_AppendResult(interp, paths[failed].c_str(), ": ", message, static_cast<char *>(nullptr));
+        Tcl_Obj *code = Tcl_NewListObj(0, nullptr);
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj("PELLIX", -1));
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj("DICTIONARY", -1));
+        Tcl_ListObjAppendElement(nullptr, code, objv[2 + failed]);
+        Tcl_ListObjAppendElement(nullptr, code, Tcl_NewStringObj(message, -1));
+        Tcl_SetObjErrorCode(interp, code);
+        Tcl_Obj *result = Tcl_DuplicateObj(objv[2 + failed]);
+        Tcl_AppendStringsToObj(result, ": ", message, static_cast<char *>(nullptr));
+        Tcl_SetObjResult(interp, result);
         return TCL_ERROR;
     }
     return TCL_OK;
@@ -470,13 +491,13 @@ int chooseSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Argument
 // table held before).
 int phoneticsSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
     if (objc < 3) return commandError(interp, "phonetics: bad argc");
-    const char *message = command.engine().loadPhoneticTable(word(objv[2]));
+    const char *message = command.engine().loadPhoneticTable(nativePath(objv[2]).c_str());
     return message ? commandError(interp, message) : TCL_OK;
 }
 
 int approxSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
     if (objc < 3) return commandError(interp, "approx Wylie: bad argc");
-    const char *message = command.engine().loadApproxTable(word(objv[2]));
+    const char *message = command.engine().loadApproxTable(nativePath(objv[2]).c_str());
     return message ? commandError(interp, message) : TCL_OK;
 }
 
@@ -504,7 +525,7 @@ int displaySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, 
 // zolfen export MODE PATH: writes the recorded hits to PATH (MODE is not read).
 int exportSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
     if (objc < 4) return commandError(interp, "export: bad argc");
-    return exportHits(interp, command.engine(), word(objv[3]));
+    return exportHits(interp, command.engine(), nativePath(objv[3]).c_str());
 }
 
 // zolfen near: how many hits of the last search are near matches (o and u taken as one).
