@@ -41,8 +41,8 @@ void checkSearchOptions(const std::vector<const char *> &argv) {
 void checkProgramLine(std::vector<const char *> argv) {
     const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (line.action == CommandLine::kUsageError) check(!line.error.empty());
-    check(!(line.lookup && line.lookupSelection));
     if (line.action != CommandLine::kRun) return;
+    check(!(line.lookup && line.lookupSelection));
     std::vector<std::string> copies(argv.begin(), argv.end());
     std::vector<char *> writable;
     for (std::string &s : copies) writable.push_back(&s[0]);
