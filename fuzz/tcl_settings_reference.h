@@ -17,6 +17,8 @@
 
 #include <tcl.h>
 
+#include "engine/dictionary/tcl_script_parser.h"
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -122,7 +124,7 @@ private:
             std::string piece = lines[line];
             size_t last = line;
             bool complete = Tcl_CommandComplete((piece + "\n").c_str()) != 0;
-            while (!complete && last + 1 < lines.size()) {
+            while (!complete && last + 1 < lines.size() && last + 1 - line < tcl_script::kMaxPieceLines) {
                 piece += "\n" + lines[++last];
                 complete = Tcl_CommandComplete((piece + "\n").c_str()) != 0;
             }

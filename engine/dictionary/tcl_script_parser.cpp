@@ -568,6 +568,8 @@ std::string Encode(const Units &units) {
 }
 
 std::vector<Chunk> SplitChunks(const Units &text) {
+    // A piece that grew over more lines without end would make a file of unclosed braces
+    // cost the cube of its lines; no setting spans so many.
     // Line starts; a final line end starts no further line.
     std::vector<size_t> starts{0};
     for (size_t i = 0; i < text.size(); ++i) {
@@ -585,7 +587,7 @@ std::vector<Chunk> SplitChunks(const Units &text) {
         Units piece;
         size_t last = line;
         bool complete = false;
-        for (; last < starts.size(); ++last) {
+        for (; last < starts.size() && last - line < kMaxPieceLines; ++last) {
             piece.assign(text, starts[line], lineEnd(last) - starts[line]);
             piece.push_back('\n');
             if (IsComplete(piece, 0, piece.size())) {

@@ -92,13 +92,17 @@ struct Chunk {
     bool complete = true;
 };
 
+// The most lines one piece of a settings file may span (the program's limit too).
+constexpr size_t kMaxPieceLines = 100;
+
 /*
  * SplitChunks --
  *	Splits a decoded settings file into the pieces the program evaluates one after the
  *	other: a line, together with the lines after it while the script so far is not complete
- *	(a value in braces or quotes over several lines, a backslash at the line's end). A piece
- *	that is still not complete at the end of the file stands for its first line only
- *	(complete false): that line is reported, and reading goes on at the next line.
+ *	(a value in braces or quotes over several lines, a backslash at the line's end), at
+ *	most kMaxPieceLines lines. A piece that is still not complete then, or at the end of
+ *	the file, stands for its first line only (complete false): that line is reported,
+ *	and reading goes on at the next line.
  */
 std::vector<Chunk> SplitChunks(const Units &text);
 

@@ -657,6 +657,9 @@ proc readSettingsText {path} {
     }
 }
 
+# The most lines one piece of a settings file may span (see settingsPieces).
+set SettingsPieceLines 100
+
 # settingsPieces --
 #
 #	Cuts the text of a settings file into the pieces that are evaluated one
@@ -665,12 +668,16 @@ proc readSettingsText {path} {
 #	backslash at a line's end).  A piece still incomplete at the end of the
 #	file stands for its first line only, and the next piece starts on the
 #	line after: one unclosed brace costs one line, not the rest of the
-#	file.  pellix-search cuts the file the same way (cli/settings_file.h).
+#	file.  A piece spans at most SettingsPieceLines lines: no setting
+#	needs more, and a file of unclosed braces would otherwise cost the cube
+#	of its lines.  pellix-search cuts the file the same way
+#	(engine/dictionary/tcl_script_parser.h, kMaxPieceLines).
 #
 # Results:
 #	A list of {first-line script complete}, lines counted from 1.
 
 proc settingsPieces {text} {
+    global SettingsPieceLines
     set lines [split $text \n]
     set count [llength $lines]
     set pieces {}
@@ -678,7 +685,8 @@ proc settingsPieces {text} {
     while {$i < $count} {
 	set script [lindex $lines $i]
 	set last $i
-	while {![info complete $script\n] && $last + 1 < $count} {
+	while {![info complete $script\n] && $last + 1 < $count
+		&& $last - $i + 1 < $SettingsPieceLines} {
 	    incr last
 	    append script \n [lindex $lines $last]
 	}

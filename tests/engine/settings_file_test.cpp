@@ -66,6 +66,13 @@ TEST(SettingsFile, SetOptLines) {
     }
 }
 
+// count lines "text", each ended by a newline, after a newline.
+std::string linesOf(const char *text, int count) {
+    std::string out = "\n";
+    for (int i = 0; i < count; ++i) out += std::string(text) + "\n";
+    return out;
+}
+
 // What Tcl's own parser makes of a file, where reading line by line went wrong before.
 TEST(SettingsFile, TclScriptRules) {
     using Map = std::map<std::string, std::string>;
@@ -92,6 +99,8 @@ TEST(SettingsFile, TclScriptRules) {
         {"a bad line costs only itself", "setOpt A 1\nnoSuchCommand\nsetOpt B 2\n", {{"A", "1"}, {"B", "2"}}},
         {"an unclosed brace costs only its line", "setOpt A 1\nsetOpt X {open\nsetOpt B 2\n", {{"A", "1"}, {"B", "2"}}},
         {"a piece stops at its first other command", "setOpt A 1; other; setOpt B 2\n", {{"A", "1"}}},
+        {"a value in braces over 100 lines, the most", "setOpt A {" + linesOf("x", 98) + "}\nsetOpt B 2\n", {{"A", linesOf("x", 98)}, {"B", "2"}}},
+        {"a piece spans at most 100 lines", "setOpt A {" + linesOf("x", 99) + "}\nsetOpt B 2\n", {{"B", "2"}}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ReadSettingsText(c.text), c.options) << c.what;
