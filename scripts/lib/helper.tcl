@@ -31,21 +31,21 @@ option add *TclHelp*text.width 80 widgetDefault
 #	Creates or reconfigures the tags of the widget t.
 
 proc helpStyles {t} {
-    $t tag configure TI -font {helvetica 18 bold} -spacing3 12
-    $t tag configure STI -font {helvetica 18 bold} -spacing3 12
-    $t tag configure H1 -font {helvetica 14 bold} -spacing1 4 -spacing3 4 \
+    $t tag configure TI -font [helpFont {helvetica 18 bold}] -spacing3 12
+    $t tag configure STI -font [helpFont {helvetica 18 bold}] -spacing3 12
+    $t tag configure H1 -font [helpFont {helvetica 14 bold}] -spacing1 4 -spacing3 4 \
 	-underline 1
-    $t tag configure H2 -font {helvetica 12 bold} -spacing1 4 -spacing3 4
-    $t tag configure H3 -font {helvetica 11 bold} -spacing1 4 -spacing3 4
-    $t tag configure BB -font {helvetica 11 bold} -lmargin1 20 -lmargin2 20
-    $t tag configure BU -font {helvetica 6 bold} -lmargin1 20 -lmargin2 20
-    $t tag configure P -font {helvetica 11} -lmargin1 11
-    $t tag configure PS -font {helvetica 11} -lmargin1 11
-    $t tag configure T -font {helvetica 11}
-    $t tag configure B -font {helvetica 11 bold}
-    $t tag configure I -font {helvetica 11 italic}
-    $t tag configure BI -font {helvetica 11 bold italic}
-    $t tag configure REF -font {helvetica 11 bold} -foreground [helpColour link darkblue] \
+    $t tag configure H2 -font [helpFont {helvetica 12 bold}] -spacing1 4 -spacing3 4
+    $t tag configure H3 -font [helpFont {helvetica 11 bold}] -spacing1 4 -spacing3 4
+    $t tag configure BB -font [helpFont {helvetica 11 bold}] -lmargin1 20 -lmargin2 20
+    $t tag configure BU -font [helpFont {helvetica 6 bold}] -lmargin1 20 -lmargin2 20
+    $t tag configure P -font [helpFont {helvetica 11}] -lmargin1 11
+    $t tag configure PS -font [helpFont {helvetica 11}] -lmargin1 11
+    $t tag configure T -font [helpFont {helvetica 11}]
+    $t tag configure B -font [helpFont {helvetica 11 bold}]
+    $t tag configure I -font [helpFont {helvetica 11 italic}]
+    $t tag configure BI -font [helpFont {helvetica 11 bold italic}]
+    $t tag configure REF -font [helpFont {helvetica 11 bold}] -foreground [helpColour link darkblue] \
 	-underline 1
     $t tag configure mysel -foreground [helpColour linkSelected "#4090ff"]
     # What the Find field found.
@@ -57,7 +57,22 @@ proc helpStyles {t} {
     # of a wrapped line from the first character on it, whatever its tag,
     # so the item carries a tag of its own, made last to take precedence.)
     $t tag configure BulletItem -lmargin1 20 \
-	-lmargin2 [expr {20 + [font measure {helvetica 6 bold} "o  "]}]
+	-lmargin2 [expr {20 + [font measure [helpFont {helvetica 6 bold}] "o  "]}]
+}
+
+# helpFont --
+#	The font of the description "family size style..." as a named font of
+#	the program (scaling.tcl), so that a change of the interface size
+#	redraws the manual at once; the description itself where there is no
+#	such font.
+
+proc helpFont {description} {
+    set name PellixHelp-[string map {" " -} $description]
+    if {[catch {::pellix::scale::resultsFont $name {*}[lrange $description 0 1] \
+	    [lrange $description 2 end]} font]} {
+	return $description
+    }
+    return $font
 }
 
 # helpColour --
