@@ -96,8 +96,9 @@ void PrintUsage(std::FILE *out, const char *program) {
                  "  --version           show the version and exit\n"
                  "\n"
                  "One Pellix runs per user and display: when it runs already, these requests go\n"
-                 "to it and this command ends. Settings are kept in ~/.pellix11. For searches in\n"
-                 "a terminal, see pellix-search.\n",
+                 "to it and this command ends. Settings are kept in ~/.config/pellix/settings\n"
+                 "(~/.pellix11 while that file exists). For searches in a terminal, see\n"
+                 "pellix-search.\n",
                  program);
 }
 
