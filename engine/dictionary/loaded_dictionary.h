@@ -1,6 +1,15 @@
-// LoadedDictionary: one dictionary file as the engine searches it: its path, the read-only
-// mapping of its bytes, their encoding, the identity of the file that was mapped, and the
-// title the user gave it. The search context holds an ordered list of them.
+// LoadedDictionary: one dictionary as the engine searches it: its path, its text (the
+// read-only mapping of a line file, or an image built in memory), its line format, the
+// encoding of its text, the identity of the files it was read from, and the title the user
+// gave it. The search context holds an ordered list of them.
+//
+// The path names the dictionary: a line file (Pellix's own `header - definition`,
+// `header|definition` or `header<TAB>definition`, decided from its content), a StarDict
+// NAME.ifo (with NAME.idx, NAME.syn, NAME.dict or NAME.dict.dz beside it) or a dictd
+// NAME.index (with NAME.dict or NAME.dict.dz). A line file is searched in place unless its
+// headers are in Tibetan script or its definitions hold `\n` escapes; those and the
+// StarDict and dictd dictionaries are searched through an image (dictionary_image.h),
+// built once per change of their files.
 //
 // Users edit their dictionaries while Pellix runs, so before each search refresh() looks
 // at the file again and maps it anew when it changed (identity differs). The mapping
@@ -22,9 +31,12 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "engine/dictionary/background_populator.h"
 #include "engine/tables/converted_headers.h"
 #include "engine/dictionary/dictionary_file.h"
+#include "engine/dictionary/line_format.h"
 #include "engine/text/text_encoding.h"
 
 class LoadedDictionary {
@@ -34,8 +46,10 @@ public:
     LoadedDictionary(const LoadedDictionary &) = delete;
     LoadedDictionary &operator=(const LoadedDictionary &) = delete;
 
-    // Releases what is loaded, then maps the file at path (its encoding undecided).
-    // Returns null, or the message of mapDictionaryFile. After a failure nothing is set.
+    // Releases what is loaded, then reads the dictionary at path (its encoding undecided).
+    // Returns null, or the message of mapDictionaryFile, of examineLineText (a file that
+    // is no dictionary text), or of the StarDict and dictd readers (their files missing or
+    // damaged). After a failure nothing is set.
     const char *load(const char *path, MmapFunction mmapFn = nullptr);
 
     // Releases the mapping and forgets the path.
@@ -57,8 +71,21 @@ public:
     const char *text() const { return text_; }
     uint32_t size() const { return size_; }
     const char *end() const { return text_ ? text_ + size_ : nullptr; }
-    // Whether the mapping is populated (populateOnMap): its pages mapped in by its own thread.
-    bool populated() const { return mapping_.populated; }
+    // Whether the text is in memory (an image), or the mapping is populated (populateOnMap):
+    // its pages mapped in by its own thread.
+    bool populated() const { return !image_.empty() || mapping_.populated; }
+
+    // The line format: the byte that ends each header, where the entry lines begin (after
+    // the comments at the top), and whether a line without the separator is an entry.
+    EntrySeparator separator() const { return separator_; }
+    char separatorByte() const { return ::separatorByte(separator_); }
+    uint32_t bodyOffset() const { return bodyOffset_; }
+    bool linesWithoutSeparatorAreEntries() const { return separator_ == EntrySeparator::kDash; }
+    // Whether the text is an image built in memory rather than the file's mapping.
+    bool isImage() const { return !image_.empty(); }
+    // The title the dictionary gives itself (StarDict bookname, dictd 00-database-short,
+    // a `#` title line); empty when it gives none.
+    const std::string &ownTitle() const { return ownTitle_; }
     // Whether the next mappings are populated (true at start): their pages are mapped in on
     // a thread of the dictionary's own, started by populateSoon, so that loading returns at
     // once (the program shows its window first). A program that searches a file once and
@@ -69,7 +96,7 @@ public:
     // once per mapping (the searches and the building ahead call it before they read).
     void populateSoon();
     // Whether the pages of the mapping have all been mapped in by that thread.
-    bool populatedInFull() const { return populating_ && populator_.done(); }
+    bool populatedInFull() const { return isImage() || (populating_ && populator_.done()); }
     // Whether the encoding of the mapped text has been decided.
     bool encodingDecided() const { return encodingDecided_; }
     // The decided encoding; only meaningful when encodingDecided().
@@ -97,8 +124,8 @@ public:
     // The identity of the file as mapped (meaningful while mapped).
     const FileIdentity &identity() const { return identity_; }
 
-    // The name that heads this dictionary's hits: the title when one is set, else the file
-    // name (the last part of the path).
+    // The name that heads this dictionary's hits: the title when one is set, else its own
+    // title, else the file name (the last part of the path).
     std::string name() const;
     // The user's title; empty for none. Kept across remapping, cleared by load().
     std::string title;
@@ -111,8 +138,29 @@ public:
     const ConvertedHeaders &converted(int slot) const { return converted_[slot]; }
 
 private:
-    // Maps path_ into the fields; message or null. Leaves nothing mapped on failure.
+    // Reads path_ into the fields; message or null. Leaves nothing mapped on failure.
     const char *mapPath(MmapFunction mmapFn);
+    // mapPath for a line file, a StarDict and a dictd dictionary.
+    const char *mapLineFile(MmapFunction mmapFn);
+    const char *readStarDictFiles();
+    const char *readDictdFiles();
+    // Makes the image the text.
+    void takeImage(std::string image, EntrySeparator separator);
+    // Whether any file read (besides path_) changed since.
+    bool componentsChanged() const;
+
+    // A file read besides the one at path_ (StarDict's and dictd's other files), or one
+    // that was looked for and missing (identity all zero).
+    struct Component {
+        std::string path;
+        bool present;
+        FileIdentity identity;
+    };
+    std::vector<Component> components_;
+    std::string image_;
+    EntrySeparator separator_ = EntrySeparator::kDash;
+    uint32_t bodyOffset_ = 0;
+    std::string ownTitle_;
 
     std::string path_;
     DictionaryMapping mapping_;

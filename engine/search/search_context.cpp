@@ -225,6 +225,12 @@ bool SearchContext::finishScan() {
     return true;
 }
 
+bool SearchContext::everyLineIsEntry() const {
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries)
+        if (!d->linesWithoutSeparatorAreEntries() || d->bodyOffset() != 0) return false;
+    return true;
+}
+
 bool SearchContext::filtersReadEncoding() const {
     for (const TextList *list : {&requireFilters, &excludeFilters}) {
         for (const TextNode *f = list->first(); f != nullptr; f = f->next)
@@ -307,8 +313,10 @@ int32_t SearchContext::searchText(const char *input, int area) {
     // When nothing can reject a line and nothing is recorded, a line with an occurrence
     // is simply counted: the line test (which looks back for the line start and for the
     // dash) would accept it anyway.
+    // (In the pipe and tab formats a comment or a line without the separator is no entry:
+    // there every line is looked at.)
     const bool filtered = !requireFilters.empty() || !excludeFilters.empty();
-    const bool nothingRejects = area == kAreaAnywhere && !filtered;
+    const bool nothingRejects = area == kAreaAnywhere && !filtered && everyLineIsEntry();
     const LineRule lineRule = area == kAreaStart        ? LineRule::kStart
                               : area == kAreaHeader     ? LineRule::kHeader
                               : area == kAreaDefinition ? LineRule::kDefinition
@@ -361,7 +369,8 @@ int32_t SearchContext::searchText(const char *input, int area) {
         // finishes that line (or the one its next occurrence lies in) the old way; from a
         // line start on, the vector walk decides whole lines by the area as far as it goes;
         // the few bytes left go the old way too.
-        bool walked = !(area == kAreaStart || area == kAreaHeader);
+        // The walk knows Pellix's own format only (the header ends at the first '-').
+        bool walked = !(area == kAreaStart || area == kAreaHeader) || !d.linesWithoutSeparatorAreEntries();
         while (position < chunkEnd) {
             if (!walked && (position == d.text() || position[-1] == '\n')) {
                 walked = true;
@@ -480,9 +489,14 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     const TextEncoding encoding = dictEncoding();
     prepareFilters(encoding);
 
+    // The separator ends the header ('-' in Pellix's own format, '|' or TAB); in the
+    // other formats a line without it, or a comment line at the top, is no entry.
+    const LoadedDictionary &d = *currentDictionary();
+    if (lineStart < dictText() + d.bodyOffset()) return 0;
     const char *dash = static_cast<const char *>(
-        std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
+        std::memchr(lineStart, d.separatorByte(), static_cast<size_t>(lineEnd - lineStart)));
     const bool hasDash = dash != nullptr;
+    if (!hasDash && !d.linesWithoutSeparatorAreEntries()) return 0;
     if (!hasDash) {
         dash = lineStart;  // no dash: empty header, every area passes
     } else {
@@ -597,6 +611,8 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
     char *definition = copyTrimmed(definitionStart, static_cast<size_t>(lineEnd - definitionStart),
                                    &definitionLength, 1);
+    // A line break of a converted definition is shown, printed and exported as one.
+    if (d.isImage()) std::replace(definition, definition + definitionLength, kDefinitionBreak, '\n');
     collector_.add(rank, closeness, header, headerLength, definition, definitionLength,
                    static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;

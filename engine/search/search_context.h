@@ -368,6 +368,9 @@ private:
     // hits, puts the kept hits into the hit lists and the scan's state back to outside
     // scans. False (after abandonScan) when a file shrank while its encoding was decided.
     bool finishScan();
+    // True when every line of every dictionary is an entry (Pellix's own format): a count
+    // may then count the lines with an occurrence without looking at them.
+    bool everyLineIsEntry() const;
     // True when a refine filter's text is compared differently by the two encodings' rules.
     bool filtersReadEncoding() const;
     // After a chunk, done bytes into the scan: reports progress when it is time; false when

@@ -66,7 +66,7 @@ private:
  * convertApprox --
  *   The approximate form of text (the user's input or a dictionary line, ending at end
  *   or at a NUL): the forms of its syllables one after another, each ending with a
- *   space, up to the first '-', '}' or line end where a syllable would start. At most
+ *   space, up to the first '-', '|', TAB, '}' or line end where a syllable would start. At most
  *   capacity - 1 bytes and a NUL are written. Returns the length; *stop is where the
  *   conversion stopped.
  */

@@ -288,7 +288,7 @@ inline RuleCache::Rule AssocTable::leftRule() const {
  * convertSyllables --
  *   The syllable loop shared by the approximate and phonetic conversions and by the
  *   span computation of the display. From text (ending at end or a NUL): skip spaces and
- *   commas; stop at NUL, '-', '}', CR, LF or the end; scan a syllable and append its
+ *   commas; stop at NUL, '-', '|', TAB, '}', CR, LF or the end; scan a syllable and append its
  *   form; repeat. Writes at most capacity - 1 bytes and a NUL; a syllable whose form
  *   no longer fits ends the conversion there (the rest of the text is ignored).
  *   When marks is given, notes (text offset, output offset) before each emitted syllable
@@ -363,7 +363,8 @@ __attribute__((always_inline)) inline int32_t syllableLoop(Scan scan, Emit emit,
         while (i < end && (*i == ' ' || *i == ',')) ++i;
         if (i >= end) break;
         const char c = *i;
-        if (c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n') break;
+        // '|' and TAB end the header of the pipe and tab formats as '-' does in Pellix's own.
+        if (c == '\0' || c == '-' || c == '|' || c == '\t' || c == '}' || c == '\r' || c == '\n') break;
         if (marks != nullptr && pairs >= markCapacity - 1) break;  // keep room for the closing pair
         const int32_t taken = scan(i, end);
         if (taken <= 0) break;

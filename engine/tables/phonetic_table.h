@@ -94,7 +94,7 @@ private:
 /*
  * convertPhonetic --
  *   The codes of text (a dictionary line or header, ending at end or at a NUL),
- *   syllable by syllable with no separator, up to the first '-', '}' or line end where
+ *   syllable by syllable with no separator, up to the first '-', '|', TAB, '}' or line end where
  *   a syllable would start. At most capacity - 1 codes and a NUL are written. Returns
  *   the number of codes; *stop is where the conversion stopped.
  */

@@ -283,6 +283,7 @@ TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResu
     const char *filterTexts[] = {"pa", "Ba", "a p", "\xc3\xa9", "\xe1\xb9\x82", "'i"};
     std::mt19937 random(90210);
     ScratchDir dir;
+    int refusedRounds = 0;
     for (int round = 0; round < 400; ++round) {
         const int kind = static_cast<int>(random() % 3);  // 0 ASCII, 1 UTF-8, 2 Latin-1
         auto piece = [&]() -> std::string {
@@ -315,8 +316,14 @@ TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResu
 
         const std::string path = dir.write("dict.txt", dict);
         SearchContext lazy, eager;
-        ASSERT_EQ(lazy.loadDictionary(path.c_str()), nullptr);
-        ASSERT_EQ(eager.loadDictionary(path.c_str()), nullptr);
+        // A text with control bytes in many lines, or without separators in most, is no
+        // dictionary: both refuse it alike, and the round is over.
+        const char *refused = lazy.loadDictionary(path.c_str());
+        ASSERT_STREQ(eager.loadDictionary(path.c_str()), refused);
+        if (refused != nullptr) {
+            ++refusedRounds;
+            continue;
+        }
         ASSERT_FALSE(lazy.dictionaries[0]->encodingDecided());
         ASSERT_TRUE(eager.dictionaries[0]->decideEncoding());
         bool dependsOnEncoding = !encodingNeutral(key.data(), key.size());
@@ -335,6 +342,8 @@ TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResu
         EXPECT_EQ(lazy.dictionaries[0]->encodingDecided(), dependsOnEncoding || (limit > 0 && count > 0))
             << "round " << round;
     }
+    std::printf("%d of 400 rounds refused as no dictionary\n", refusedRounds);
+    EXPECT_LT(refusedRounds, 100);
 }
 
 }  // namespace
@@ -358,11 +367,20 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
     };
     std::mt19937 random(4711);
     ScratchDir dir;
-    for (int round = 0; round < 150; ++round) {
+    int otherRounds = 0;
+    // About half the random texts read as another format: twice the rounds of old keep as
+    // many in Pellix's own.
+    for (int round = 0; round < 300; ++round) {
         std::string dict;
         const size_t size = 1 + random() % (round % 10 == 0 ? 5000 : 400);
         while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         const std::string path = dir.write("dict.txt", dict);
+        // Only a text in Pellix's own format is counted without looking at its lines.
+        SearchContext probe;
+        if (probe.loadDictionary(path.c_str()) != nullptr || probe.dictionaries[0]->separator() != EntrySeparator::kDash) {
+            ++otherRounds;
+            continue;
+        }
         for (const char *key : keys) {
             SearchContext recording;
             ASSERT_EQ(recording.loadDictionary(path.c_str()), nullptr);
@@ -381,6 +399,8 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
             }
         }
     }
+    std::printf("%d of 300 rounds not in Pellix's own format\n", otherRounds);
+    EXPECT_LT(otherRounds, 150);
 }
 
 }  // namespace
