@@ -13,15 +13,46 @@ const char kHighlightStart[] = "\033[01;31m";
 const char kHighlightEnd[] = "\033[0m";
 const char kHeadingStart[] = "\033[1m";
 
+namespace {
+
+// Writes the control character c (C0, DEL or C1) as an escape: \n, \r, \xHH or \uHHHH.
+void writeEscaped(std::FILE *out, uint32_t c) {
+    if (c == '\n') fwrite_unlocked("\\n", 1, 2, out);
+    else if (c == '\r') fwrite_unlocked("\\r", 1, 2, out);
+    else if (c < 0x80) std::fprintf(out, "\\x%02X", static_cast<unsigned>(c));
+    else std::fprintf(out, "\\u%04X", static_cast<unsigned>(c));
+}
+
+bool isEscapedControl(uint32_t c) { return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0); }
+
+}  // namespace
+
 void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
-    if (!latin1) {
-        fwrite_unlocked(bytes, 1, length, out_);
-        return;
-    }
+    // Control characters would act on a terminal (or break the one line of a hit): they
+    // are written as escapes; a definition's line break as \n, as the line files write it.
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes);
+    size_t run = 0;  // start of the bytes not yet written
     for (size_t i = 0; i < length; i++) {
-        uint8_t utf8[4];
-        fwrite_unlocked(utf8, 1, static_cast<size_t>(encodeUtf8(static_cast<uint8_t>(bytes[i]), utf8)), out_);
+        uint32_t c = b[i];
+        size_t width = 1;
+        if (!latin1 && c == 0xC2 && i + 1 < length && b[i + 1] >= 0x80 && b[i + 1] < 0xA0) {
+            c = b[i + 1];  // a C1 control in UTF-8
+            width = 2;
+        } else if (!latin1 && c >= 0x80) {
+            continue;
+        }
+        if (isEscapedControl(c)) {
+            fwrite_unlocked(bytes + run, 1, i - run, out_);
+            writeEscaped(out_, c);
+            i += width - 1;
+            run = i + 1;
+        } else if (latin1) {
+            uint8_t utf8[4];
+            fwrite_unlocked(utf8, 1, static_cast<size_t>(encodeUtf8(c, utf8)), out_);
+            run = i + 1;
+        }
     }
+    fwrite_unlocked(bytes + run, 1, length - run, out_);
 }
 
 void HitPrinter::text(const char *bytes, size_t length, const TextHighlights &marks) {
@@ -55,7 +86,8 @@ void HitPrinter::print(const char *header, size_t headerLength, const TextHighli
 
 void HitPrinter::heading(const char *name) {
     if (colour_) std::fputs(kHeadingStart, out_);
-    std::fprintf(out_, "# %s", name);
+    std::fputs("# ", out_);
+    piece(name, std::strlen(name), false);
     if (colour_) std::fputs(kHighlightEnd, out_);
     std::fputc('\n', out_);
 }

@@ -310,12 +310,16 @@ int32_t convertSyllables(AssocTable &table, const char *text, const char *end, c
  * conversionWasCut --
  *   Whether a conversion that stopped at stop (text ending at end) ended because its
  *   output was full: every other stop lies at the end of the text or at a character that
- *   ends a header ('\0', '-', '}', CR, LF) where a syllable would start.
+ *   ends a header (endsHeaderConversion) where a syllable would start.
  */
+// The characters that end a header's conversion where a syllable would start: '-' ends
+// the header of Pellix's own format, '|' and TAB those of the pipe and tab formats.
+inline bool endsHeaderConversion(char c) {
+    return c == '\0' || c == '-' || c == '|' || c == '\t' || c == '}' || c == '\r' || c == '\n';
+}
+
 inline bool conversionWasCut(const char *stop, const char *end) {
-    if (stop >= end) return false;
-    const char c = *stop;
-    return !(c == '\0' || c == '-' || c == '}' || c == '\r' || c == '\n');
+    return stop < end && !endsHeaderConversion(*stop);
 }
 
 /*
@@ -363,8 +367,7 @@ __attribute__((always_inline)) inline int32_t syllableLoop(Scan scan, Emit emit,
         while (i < end && (*i == ' ' || *i == ',')) ++i;
         if (i >= end) break;
         const char c = *i;
-        // '|' and TAB end the header of the pipe and tab formats as '-' does in Pellix's own.
-        if (c == '\0' || c == '-' || c == '|' || c == '\t' || c == '}' || c == '\r' || c == '\n') break;
+        if (endsHeaderConversion(c)) break;
         if (marks != nullptr && pairs >= markCapacity - 1) break;  // keep room for the closing pair
         const int32_t taken = scan(i, end);
         if (taken <= 0) break;

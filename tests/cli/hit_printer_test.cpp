@@ -45,4 +45,35 @@ TEST(HitPrinter, LinesColoursAndLatin1) {
     EXPECT_EQ(Printed(false, "\xc3\xa9", none, "caf\xc3\xa9", none), "\xc3\xa9 - caf\xc3\xa9\n");
 }
 
+// Control characters never reach the terminal: each is written as an escape, a
+// definition's line break as \\n (one hit stays one line); TAB and the letters around
+// them stay, highlights keep their places.
+TEST(HitPrinter, ControlCharactersAreEscaped) {
+    const std::vector<Highlight> none;
+    struct Case {
+        std::string header, definition;
+        bool utf8;
+        const char *printed;
+    } cases[] = {
+        {"ka", "first\nsecond", true, "ka - first\\nsecond\n"},
+        {"ka\x1b[2J", "bell\x07 and\tTAB\r", true, "ka\\x1B[2J - bell\\x07 and\tTAB\\r\n"},
+        {"ka", "del\x7f nul", true, "ka - del\\x7F nul\n"},
+        {"ka", "c1 \xc2\x9b e \xc3\xa9", true, "ka - c1 \\u009B e \xc3\xa9\n"},
+        {"ka", "latin-1 c1 \x9b e \xe9", false, "ka - latin-1 c1 \\u009B e \xc3\xa9\n"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Printed(false, c.header, none, c.definition, none, c.utf8), c.printed) << c.printed;
+    EXPECT_EQ(Printed(true, "ka", none, "a\nb", {{2, 1}}),
+              std::string("ka - a\\n") + kHighlightStart + "b" + kHighlightEnd + "\n");
+}
+
+TEST(HitPrinter, AHeadingIsEscapedToo) {
+    std::FILE *f = std::tmpfile();
+    HitPrinter(f, false).heading("Book\x1b]0;title\x07");
+    std::rewind(f);
+    std::string out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<char>(c));
+    std::fclose(f);
+    EXPECT_EQ(out, "# Book\\x1B]0;title\\x07\n");
+}
+
 }  // namespace
