@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/dictionary/dictionary_choice.h"
+#include "engine/dictionary/dictionary_folder.h"
 #include "engine/dictionary/settings_file.h"
 #include "engine/text/text_encoding.h"
 
@@ -23,6 +24,60 @@ std::string setting(const std::map<std::string, std::string> &settings, const ch
 
 }  // namespace
 
+namespace {
+
+// An entry {path use title} of the program's dictionary list.
+struct ListEntry {
+    std::string path;
+    bool use;
+    std::string title;
+    bool fromFolder = false;
+};
+
+// The program's list: DictList (an entry that cannot be read as such is left out, as the
+// program would not use it either), else DictPath, else the shipped dictionary; then the
+// dictionaries of the folders that DictList does not hold, in use.
+std::vector<ListEntry> programList(const std::map<std::string, std::string> &settings, const std::string &dataDirectory) {
+    std::vector<ListEntry> list;
+    std::vector<std::string> entries, fields;
+    if (SplitTclList(setting(settings, "DictList"), &entries)) {
+        for (const std::string &entry : entries) {
+            if (!SplitTclList(entry, &fields) || fields.size() != 3 || fields[0].empty()) continue;
+            list.push_back({fields[0], fields[1] == "1", fields[2]});
+        }
+    }
+    if (list.empty()) {
+        std::string path = setting(settings, "DictPath");
+        if (path.empty()) path = dataDirectory + "/dictiona.txt";
+        list.push_back({path, true, ""});
+    }
+    for (const std::string &path : offeredDictionaries(dataDirectory)) {
+        bool listed = false;
+        for (const ListEntry &e : list) listed = listed || e.path == path;
+        if (!listed) list.push_back({path, true, "", true});
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<ListedDictionary> ListDictionaries(const std::map<std::string, std::string> &settings,
+                                               const std::string &dataDirectory) {
+    std::vector<ListedDictionary> listed;
+    for (const ListEntry &e : programList(settings, dataDirectory)) {
+        ListedDictionary d{e.path, e.use, "", e.title, ""};
+        DictionaryDescription description;
+        if (!isRegularFile(e.path)) {
+            d.problem = "not a readable file";
+        } else if (describeDictionary(e.path, &description, &d.problem)) {
+            d.format = description.format;
+            if (d.title.empty()) d.title = description.title;
+        }
+        listed.push_back(d);
+    }
+    return listed;
+}
+
 SearchFiles ChooseSearchFiles(const SearchOptions &options,
                               const std::map<std::string, std::string> &settings,
                               const std::string &dataDirectory) {
@@ -34,6 +89,13 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
             DictionariesInUse(setting(settings, "DictList"), setting(settings, "DictPath"), dataDirectory);
         files.dictionaries = std::move(inUse.paths);
         files.titles = std::move(inUse.titles);
+        // Then the dictionaries of the folders that the list does not hold, in use, as the
+        // program offers them.
+        for (const ListEntry &e : programList(settings, dataDirectory)) {
+            if (!e.fromFolder) continue;
+            files.dictionaries.push_back(e.path);
+            files.titles.push_back(e.title);
+        }
     }
     files.table = options.table;
     if (files.table.empty() && options.kind == SearchKind::kPhonetic) {

@@ -20,9 +20,27 @@ struct SearchFiles {
     std::string table;  // the rule table of an approx or phonetic search; empty for plain
 };
 
+// One dictionary of the list --list prints: its path, whether a search without -d reads
+// it, and what it says of itself (or why it cannot be read).
+struct ListedDictionary {
+    std::string path;
+    bool searched;
+    std::string format;  // empty when it cannot be read
+    std::string title;   // the user's title, else its own
+    std::string problem;
+};
+
+// The dictionaries of the settings' list (DictList, else DictPath, else the shipped one)
+// and then those of the dictionaries folders (dictionary_folder.h) that the list does not
+// hold, which a search without -d reads too.
+std::vector<ListedDictionary> ListDictionaries(const std::map<std::string, std::string> &settings,
+                                               const std::string &dataDirectory);
+
 // The files by the rule the program uses too (dictionary_choice.h): the dictionaries of -d,
 // else the dictionaries in use of the settings' DictList (with their titles; none when all
-// are unused), else the settings' DictPath, else the shipped one. The table:
+// are unused), else the settings' DictPath, else the shipped one, and then those of the
+// dictionaries folders that DictList does not hold (as the program offers them, in use).
+// The table:
 // --table, else for a phonetic search the settings' PhonTable when it names a regular file
 // (as the program does), else the shipped peloose.pho; for an approximate search the
 // shipped wylieapp.tbl (the program always uses that one).

@@ -91,3 +91,8 @@ void HitPrinter::heading(const char *name) {
     if (colour_) std::fputs(kHighlightEnd, out_);
     std::fputc('\n', out_);
 }
+
+void HitPrinter::plain(const char *text, size_t length) {
+    piece(text, length, false);
+    std::fputc('\n', out_);
+}

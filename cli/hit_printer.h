@@ -27,6 +27,9 @@ public:
     // with colour). The name is UTF-8 (a title) or a file name, written as it is.
     void heading(const char *name);
 
+    // A line of text (UTF-8), control characters but TAB escaped, and LF.
+    void plain(const char *text, size_t length);
+
 private:
     void text(const char *bytes, size_t length, const TextHighlights &marks);
     void piece(const char *bytes, size_t length, bool latin1);

@@ -50,6 +50,20 @@ int finish(std::FILE *out, int status) {
     return status;
 }
 
+// --list: one line per dictionary, "yes" or "no" (whether a search without -d reads it),
+// its format, its title and its path, separated by TABs (control characters escaped);
+// one that cannot be read says why in the place of its format and title.
+int listDictionaries(const std::map<std::string, std::string> &settings, const std::string &dataDirectory) {
+    HitPrinter printer(stdout, false);
+    for (const ListedDictionary &d : ListDictionaries(settings, dataDirectory)) {
+        const std::string line = std::string(d.searched ? "yes" : "no") + "\t" +
+                                 (d.format.empty() ? "cannot be read: " + d.problem : d.format + "\t" + d.title) +
+                                 "\t" + d.path;
+        printer.plain(line.c_str(), line.size());
+    }
+    return finish(stdout, 0);
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -66,6 +80,7 @@ int main(int argc, char *argv[]) {
                      options.error.c_str(), kSearchSynopsis);
         return kTrouble;
     case SearchOptions::kSearch:
+    case SearchOptions::kList:
         break;
     }
     {
@@ -78,6 +93,7 @@ int main(int argc, char *argv[]) {
     const std::string settingsPath = UserSettingsPath();
     const auto settings = settingsPath.empty() ? std::map<std::string, std::string>()
                                                : ReadSettingsFile(settingsPath);
+    if (options.action == SearchOptions::kList) return listDictionaries(settings, dataDirectory);
     TakeProgramSettings(settings, &options);
     const SearchFiles files = ChooseSearchFiles(options, settings, dataDirectory);
 

@@ -146,6 +146,8 @@ private:
             if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kVersion;
         } else if (name == "--split" && !equals) {
             options_->split = true;
+        } else if (name == "--list" && !equals) {
+            if (options_->action == SearchOptions::kSearch) options_->action = SearchOptions::kList;
         } else if (name == "--table") {
             if (longValue(i, attached, "--table", &v)) options_->table = v;
         } else if (name == "--order") {
@@ -274,7 +276,8 @@ SearchOptions ParseSearchOptions(int argc, const char *const argv[]) {
     return options;
 }
 
-const char kSearchSynopsis[] = "Usage: pellix-search [OPTION]... QUERY\n   or: pellix-search [-d DICTIONARY]... --split TEXT";
+const char kSearchSynopsis[] =
+    "Usage: pellix-search [OPTION]... QUERY\n   or: pellix-search [-d DICTIONARY]... --split TEXT\n   or: pellix-search --list";
 
 void PrintSearchUsage(std::FILE *out) {
     std::fprintf(out, "%s\n", kSearchSynopsis);
@@ -304,6 +307,9 @@ void PrintSearchUsage(std::FILE *out) {
         "                 words, one a line: Wylie, TAB, word, particle or unknown,\n"
         "                 TAB, the first definition the dictionaries give (or nothing)\n"
         "  --tibetan      print each header followed by its Tibetan script\n"
+        "  --list         list the dictionaries: those of Pellix's list and those in the\n"
+        "                 dictionaries folders, each with whether it is searched by\n"
+        "                 default, its format and its title; then exit\n"
         "  --help         show this help and exit\n"
         "  --version      show the version and exit\n"
         "\n"

@@ -5,7 +5,7 @@
 //                 [--order=best|file] [--vowels=together|strict]
 //                 [--color=auto|always|never] [--tibetan] QUERY
 //   pellix-search [-d DICTIONARY]... --split TEXT
-//   pellix-search --help | --version
+//   pellix-search --list | --help | --version
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@
 enum class ColorChoice { kAuto, kAlways, kNever };
 
 struct SearchOptions {
-    enum Action { kSearch, kHelp, kVersion, kUsageError };
+    enum Action { kSearch, kHelp, kVersion, kList, kUsageError };
     Action action = kSearch;
     std::string error;  // kUsageError: what was wrong
 

@@ -60,3 +60,23 @@ const char *inflateGzip(const uint8_t *data, size_t size, std::string *out, size
     if (failure != nullptr) out->clear();
     return failure;
 }
+
+void inflateGzipStart(const uint8_t *data, size_t size, std::string *out, size_t wanted) {
+    out->clear();
+    if (size < 18 || data[0] != 0x1F || data[1] != 0x8B) return;
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return;
+    const size_t piece = size > UINT_MAX ? UINT_MAX : size;
+    stream.next_in = const_cast<Bytef *>(data);
+    stream.avail_in = static_cast<uInt>(piece);
+    unsigned char buffer[1 << 16];
+    while (out->size() < wanted) {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        const int code = inflate(&stream, Z_NO_FLUSH);
+        const size_t produced = sizeof buffer - stream.avail_out;
+        out->append(reinterpret_cast<const char *>(buffer), produced < wanted - out->size() ? produced : wanted - out->size());
+        if (code != Z_OK || produced == 0) break;
+    }
+    inflateEnd(&stream);
+}

@@ -18,3 +18,10 @@
  *     "decompressed data too large"
  */
 const char *inflateGzip(const uint8_t *data, size_t size, std::string *out, size_t maxOutput);
+
+/*
+ * inflateGzipStart --
+ *   The first (at most) wanted bytes of the decompressed gzip data, into *out; for
+ *   reading the start of a large file. Whatever cannot be read ends *out where it is.
+ */
+void inflateGzipStart(const uint8_t *data, size_t size, std::string *out, size_t wanted);

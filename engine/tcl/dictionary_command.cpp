@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/dictionary/dictionary_choice.h"
+#include "engine/dictionary/dictionary_folder.h"
 #include "engine/search/converted_header_search.h"
 #include "engine/search/search_area.h"
 #include "engine/search/search_context.h"
@@ -588,6 +589,29 @@ int searchedtextSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Ar
     return TCL_OK;
 }
 
+/*
+ * describeSubcommand --
+ *	zolfen describe PATH: what the dictionary at PATH says of itself, from its first
+ *	bytes, without loading it (dictionary_folder.h).
+ * Results:
+ *	TCL_OK with the list {FORMAT TITLE} (FORMAT Pellix, pipe, tab, StarDict or dictd;
+ *	TITLE its own title or empty), or TCL_ERROR with why it cannot be read.
+ */
+int describeSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc != 3) return commandError(interp, "describe: bad argc");
+    DictionaryDescription description;
+    std::string message;
+    if (!describeDictionary(word(objv[2]), &description, &message)) return commandError(interp, message.c_str());
+    return setListResult(interp, {description.format, description.title});
+}
+
+// zolfen offered DATADIR: the dictionaries of the dictionaries folders, DATADIR being the
+// program's data directory (dictionary_folder.h).
+int offeredSubcommand(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
+    if (objc != 3) return commandError(interp, "offered: bad argc");
+    return setListResult(interp, offeredDictionaries(word(objv[2])));
+}
+
 // The Tibetan image subcommands take their words as strings (argv[argc] null).
 template <int (*Run)(Tcl_Interp *, int, const char *[])>
 int withStrings(DictionaryCommand &, Tcl_Interp *interp, int objc, Arguments objv) {
@@ -637,6 +661,8 @@ const Subcommand kSubcommands[] = {
     {"totibetan", totibetanSubcommand, WhileSearching::kAllowed},
     {"towylie", towylieSubcommand, WhileSearching::kAllowed},
     {"searchedtext", searchedtextSubcommand, WhileSearching::kAllowed},
+    {"describe", describeSubcommand, WhileSearching::kAllowed},
+    {"offered", offeredSubcommand, WhileSearching::kAllowed},
     {"tibetan", withStrings<TibetanSubcommand>, WhileSearching::kRefused},
     {"tibetanimage", withStrings<TibetanImageSubcommand>, WhileSearching::kAllowed},
     {"tibetanmetrics", withStrings<TibetanMetricsSubcommand>, WhileSearching::kAllowed},

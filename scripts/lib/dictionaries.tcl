@@ -42,7 +42,64 @@ proc dictionaryList {} {
     if {[llength $list] == 0 && [getOpt DictPath] ne ""} {
 	set list [list [list [getOpt DictPath] 1 ""]]
     }
+    return [withFolderDictionaries $list]
+}
+
+# withFolderDictionaries --
+#	The list with, after its entries, every dictionary of the dictionaries
+#	folders (zolfen offered: ~/.local/share/pellix/dictionaries and the
+#	installed share/pellix/dictionaries) that it does not hold, in use:
+#	dropping a file there is enough.  One that the user took out of use
+#	stays in the list, out of use.
+
+proc withFolderDictionaries {list} {
+    global ResourcePath
+    if {[catch {zolfen offered $ResourcePath} offered]} {
+	return $list
+    }
+    foreach path $offered {
+	if {[lsearch -exact -index 0 $list $path] < 0} {
+	    lappend list [list $path 1 ""]
+	}
+    }
     return $list
+}
+
+# userDictionaryFolder --
+#	The user's dictionaries folder (the first that zolfen offered reads).
+
+proc userDictionaryFolder {} {
+    if {[info exists ::env(XDG_DATA_HOME)]
+	    && [file pathtype $::env(XDG_DATA_HOME)] eq "absolute"} {
+	return [file join $::env(XDG_DATA_HOME) pellix dictionaries]
+    }
+    return [file join ~ .local share pellix dictionaries]
+}
+
+# dictionaryFormatAndTitle --
+#	The format of the dictionary at path (Pellix, pipe, tab, StarDict or
+#	dictd) and the title it gives itself, as a list of two; {? ""} when it
+#	cannot be read.
+
+proc dictionaryFormatAndTitle {path} {
+    if {[catch {zolfen describe $path} described]} {
+	return [list ? ""]
+    }
+    return $described
+}
+
+# dictionaryShownTitle --
+#	What the Dictionaries dialog shows as the title of the dictionary at
+#	path: the user's title, else in parentheses its own or its file name.
+
+proc dictionaryShownTitle {path title {own ""}} {
+    if {$title ne ""} {
+	return $title
+    }
+    if {$own ne ""} {
+	return "($own)"
+    }
+    return "([file tail $path])"
 }
 
 # setDictionaryList --
@@ -184,17 +241,21 @@ proc cmdDictionaries {{view .}} {
 	GeneralDialog $w "$Appli Dictionaries" finishDictionaries
 	label $work.intro -justify left -anchor w -wraplength [::pellix::scale::px 560] -text "Pellix\
 	    searches the dictionaries in use, in this order, and shows the hits\
-	    of each under its title (its file name when it has none)."
+	    of each under its title (its own or its file name when you gave it\
+	    none).  Every dictionary in the folder\
+	    [file nativename [userDictionaryFolder]] is listed here by itself."
 	set f [frame $work.list]
 	set t $f.tree
-	ttk::treeview $t -columns {use title file} -show headings \
+	ttk::treeview $t -columns {use title format file} -show headings \
 	    -selectmode browse -height 8 -yscrollcommand [list $f.yscroll set]
 	$t heading use -text "Use"
 	$t heading title -text "Title"
+	$t heading format -text "Format"
 	$t heading file -text "File"
 	# Widths in pixels at 96 dpi, scaled.
 	$t column use -width [::pellix::scale::px 50] -stretch 0 -anchor center
 	$t column title -width [::pellix::scale::px 170] -stretch 0
+	$t column format -width [::pellix::scale::px 70] -stretch 0
 	$t column file -width [::pellix::scale::px 330]
 	scrollbar $f.yscroll -command [list $t yview] -takefocus 0
 	pack $f.yscroll -side right -fill y
@@ -249,8 +310,10 @@ proc dictionariesFill {index} {
     set i 0
     foreach entry $DictRows {
 	lassign $entry path use title
-	set shown [expr {$title ne "" ? $title : "([file tail $path])"}]
-	$t insert {} end -id row$i -values [list [expr {$use ? "yes" : "no"}] $shown $path]
+	lassign [dictionaryFormatAndTitle $path] format own
+	set shown [dictionaryShownTitle $path $title $own]
+	$t insert {} end -id row$i \
+	    -values [list [expr {$use ? "yes" : "no"}] $shown $format $path]
 	incr i
     }
     if {[llength $DictRows]} {
@@ -301,9 +364,9 @@ proc dictionariesTitleChanged {args} {
 	return
     }
     lset DictRows $i 2 $DictTitle
-    set entry [lindex $DictRows $i]
-    .dictionaries.work.list.tree set row$i title \
-	[expr {$DictTitle ne "" ? $DictTitle : "([file tail [lindex $entry 0]])"}]
+    set path [lindex $DictRows $i 0]
+    .dictionaries.work.list.tree set row$i title [dictionaryShownTitle $path \
+	$DictTitle [lindex [dictionaryFormatAndTitle $path] 1]]
 }
 
 # dictionariesUseChanged --
