@@ -23,7 +23,8 @@ cd "$(dirname "$0")/.."
 BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon pellix_bench_split pellix_bench_plain >/dev/null
+cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon pellix_bench_split pellix_bench_plain \
+  pellix_bench_formats >/dev/null
 
 DATA=${PELLIX_BENCH_DATA:-/tmp/pellix-bench-data}
 mkdir -p "$DATA"
@@ -149,4 +150,13 @@ if [ -n "$REAL" ]; then
   tclsh bench/query_report.tcl "$BUILD/lib/pellix.so" lib bench/learner_queries.txt -exact $REAL
 else
   echo "no real dictionaries in $SHARED: skipped"
+fi
+
+echo
+echo "== Dictionary formats: jim-valby as its native file, a pipe file, StarDict and dictd (.dict.dz)"
+if [ -f "$SHARED/jim-valby.txt" ]; then
+  # The three other versions are made by the benchmark into the build directory.
+  "$BUILD/pellix_bench_formats" "$SHARED/jim-valby.txt" "$DATA/formats" 7
+else
+  echo "no jim-valby.txt in ../shared/data: skipped"
 fi
