@@ -84,17 +84,20 @@ SearchFiles ChooseSearchFiles(const SearchOptions &options,
     SearchFiles files;
     files.dictionaries = options.dictionaries;
     files.titles.assign(files.dictionaries.size(), "");
+    files.fromFolder.assign(files.dictionaries.size(), false);
     if (files.dictionaries.empty()) {
         DictionaryChoice inUse =
             DictionariesInUse(setting(settings, "DictList"), setting(settings, "DictPath"), dataDirectory);
         files.dictionaries = std::move(inUse.paths);
         files.titles = std::move(inUse.titles);
+        files.fromFolder.assign(files.dictionaries.size(), false);
         // Then the dictionaries of the folders that the list does not hold, in use, as the
         // program offers them.
         for (const ListEntry &e : programList(settings, dataDirectory)) {
             if (!e.fromFolder) continue;
             files.dictionaries.push_back(e.path);
             files.titles.push_back(e.title);
+            files.fromFolder.push_back(e.fromFolder);
         }
     }
     files.table = options.table;
@@ -118,25 +121,48 @@ void TakeProgramSettings(const std::map<std::string, std::string> &settings,
 }
 
 bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &files,
-                               std::string *error) {
+                               std::string *error, std::vector<std::string> *warnings) {
     if (files.dictionaries.empty()) {
         *error = "no dictionary is in use (the settings' dictionary list keeps every one unused)";
         return false;
     }
+    std::vector<std::string> paths = files.dictionaries, titles = files.titles;
+    std::vector<bool> fromFolder = files.fromFolder;
+    fromFolder.resize(paths.size(), false);
+    // A dictionary of a folder that cannot be used is left out; any other ends the search.
+    auto leaveOut = [&](size_t i, const std::string &message) {
+        if (!fromFolder[i]) {
+            *error = message;
+            return false;
+        }
+        if (warnings != nullptr) warnings->push_back(message + "; left out");
+        paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(i));
+        titles.erase(titles.begin() + static_cast<std::ptrdiff_t>(i));
+        fromFolder.erase(fromFolder.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    };
     // The loaders stat and open the path themselves; a directory or a FIFO is refused by
     // them too, but here before it could block.
-    for (const std::string &path : files.dictionaries) {
-        if (!isRegularFile(path)) {
-            *error = "cannot open dictionary '" + path + "': not a readable file";
+    for (size_t i = 0; i < paths.size();) {
+        if (isRegularFile(paths[i])) {
+            ++i;
+        } else if (!leaveOut(i, "cannot open dictionary '" + paths[i] + "': not a readable file")) {
             return false;
         }
     }
-    size_t failed = 0;
-    if (const char *message = context_.loadDictionaries(files.dictionaries, &failed)) {
-        *error = "cannot open dictionary '" + files.dictionaries[failed] + "': " + message;
+    if (paths.empty()) {
+        *error = "no dictionary can be read";
         return false;
     }
-    context_.setTitles(files.titles);
+    size_t failed = 0;
+    while (const char *message = context_.loadDictionaries(paths, &failed)) {
+        if (!leaveOut(failed, "cannot open dictionary '" + paths[failed] + "': " + message)) return false;
+        if (paths.empty()) {
+            *error = "no dictionary can be read";
+            return false;
+        }
+    }
+    context_.setTitles(titles);
     context_.setHitOrder(options.bestOrder ? HitOrder::kBest : HitOrder::kFile);
     context_.vowelsTogether = options.vowelsTogether;
     if (options.kind == SearchKind::kPlain) return true;

@@ -17,6 +17,9 @@
 struct SearchFiles {
     std::vector<std::string> dictionaries;  // in the order they are searched
     std::vector<std::string> titles;        // parallel: the names that head their hits
+    // parallel: found in a dictionaries folder (one that cannot be read is left out, with
+    // a warning, rather than failing the search)
+    std::vector<bool> fromFolder;
     std::string table;  // the rule table of an approx or phonetic search; empty for plain
 };
 
@@ -83,8 +86,10 @@ public:
     }
 
     // Maps the dictionaries and loads the table the search kind needs. False, with a
-    // message naming the file, when one cannot be used.
-    bool prepare(const SearchOptions &options, const SearchFiles &files, std::string *error);
+    // message naming the file, when one cannot be used; one of a dictionaries folder is
+    // left out instead, its message added to *warnings.
+    bool prepare(const SearchOptions &options, const SearchFiles &files, std::string *error,
+                 std::vector<std::string> *warnings = nullptr);
 
     // Sets the filters and the hit limit (none recorded for a count), then searches.
     // True with the number of matching entries (not bounded by the limit), or false with a

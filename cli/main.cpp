@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,7 +107,10 @@ int main(int argc, char *argv[]) {
     static DictionarySearch *const kept = new DictionarySearch;
     DictionarySearch &search = *kept;
     std::string error;
-    if (!search.prepare(options, files, &error)) return fail(error);
+    std::vector<std::string> warnings;
+    const bool prepared = search.prepare(options, files, &error, &warnings);
+    for (const std::string &warning : warnings) std::fprintf(stderr, "pellix-search: %s\n", warning.c_str());
+    if (!prepared) return fail(error);
     if (options.split) {
         bool found = false;
         if (!PrintTextSplit(search.context(), options.query, out, &found, &error)) return fail(error);

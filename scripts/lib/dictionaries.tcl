@@ -65,17 +65,6 @@ proc withFolderDictionaries {list} {
     return $list
 }
 
-# userDictionaryFolder --
-#	The user's dictionaries folder (the first that zolfen offered reads).
-
-proc userDictionaryFolder {} {
-    if {[info exists ::env(XDG_DATA_HOME)]
-	    && [file pathtype $::env(XDG_DATA_HOME)] eq "absolute"} {
-	return [file join $::env(XDG_DATA_HOME) pellix dictionaries]
-    }
-    return [file join ~ .local share pellix dictionaries]
-}
-
 # dictionaryFormatAndTitle --
 #	The format of the dictionary at path (Pellix, pipe, tab, StarDict or
 #	dictd) and the title it gives itself, as a list of two; {? ""} when it
@@ -243,7 +232,7 @@ proc cmdDictionaries {{view .}} {
 	    searches the dictionaries in use, in this order, and shows the hits\
 	    of each under its title (its own or its file name when you gave it\
 	    none).  Every dictionary in the folder\
-	    [file nativename [userDictionaryFolder]] is listed here by itself."
+	    [file nativename [::pellix::folders::dictionaries]] is listed here by itself."
 	set f [frame $work.list]
 	set t $f.tree
 	ttk::treeview $t -columns {use title format file} -show headings \
