@@ -51,7 +51,7 @@ const char *DictionaryWords::update(const DictionaryList &list) {
         HeaderTrie *trie = &trie_;
         const auto position = static_cast<uint16_t>(i);
         const bool whole = runGuardedScan(d.text(), d.size(), [trie, &d, position] {
-            trie->addDictionary(d.text(), d.size(), position);
+            trie->addDictionary(d.text(), d.size(), position, d.separatorByte(), d.bodyOffset());
         });
         if (!whole) {
             trie_.clear();
@@ -82,7 +82,7 @@ bool DictionaryWords::firstDefinitions(const DictionaryList &list, int32_t node,
         bool whole = runGuardedScan(d.text(), d.size(), [&] {
             const char *lineEnd = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
             if (lineEnd == nullptr) lineEnd = end;
-            const char *dash = static_cast<const char *>(std::memchr(line, '-', static_cast<size_t>(lineEnd - line)));
+            const char *dash = static_cast<const char *>(std::memchr(line, d.separatorByte(), static_cast<size_t>(lineEnd - line)));
             start = dash ? dash + 1 : line;
             length = static_cast<size_t>(lineEnd - start);
         });
@@ -96,6 +96,9 @@ bool DictionaryWords::firstDefinitions(const DictionaryList &list, int32_t node,
         size_t from = 0, to = copied.size();
         while (from < to && isWhiteSpace(copied[from])) ++from;
         while (to > from && isWhiteSpace(copied[to - 1])) --to;
+        // A line break of a converted definition (line_format.h) is one here too.
+        if (d.isImage()) std::replace(copied.begin() + static_cast<std::ptrdiff_t>(from),
+                                      copied.begin() + static_cast<std::ptrdiff_t>(to), kDefinitionBreak, '\n');
         WordDefinition definition{entry.dictionary, std::string()};
         if (d.encoding() == TextEncoding::kLatin1) {
             appendLatin1AsUtf8(&definition.text, copied.data() + from, to - from);

@@ -172,14 +172,15 @@ void HeaderTrie::addHeader(const char *header, size_t length, uint32_t lineStart
     word.lastEntry = made;
 }
 
-void HeaderTrie::addDictionary(const char *text, uint32_t size, uint16_t dictionary) {
+void HeaderTrie::addDictionary(const char *text, uint32_t size, uint16_t dictionary, char separator,
+                               uint32_t bodyOffset) {
     char header[kLongestHeader];
     const char *end = text + size;
-    const char *line = text;
+    const char *line = text + (bodyOffset < size ? bodyOffset : size);
     while (line < end) {
         const char *lineEnd = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
         if (lineEnd == nullptr) lineEnd = end;
-        const char *dash = static_cast<const char *>(std::memchr(line, '-', static_cast<size_t>(lineEnd - line)));
+        const char *dash = static_cast<const char *>(std::memchr(line, separator, static_cast<size_t>(lineEnd - line)));
         if (dash != nullptr) {
             const char *start = line;
             const char *stop = dash;

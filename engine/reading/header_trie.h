@@ -39,8 +39,9 @@ public:
 
     /*
      * addDictionary --
-     *   Adds the headers of every line of text[0, size) (the part before the line's first
-     *   '-', without white space at either end; syllables separated by spaces or shads,
+     *   Adds the headers of every line of text[bodyOffset, size) (the part before the
+     *   line's first separator byte, '-' in Pellix's own format, '|' or TAB in the others
+     *   (line_format.h), without white space at either end; syllables separated by spaces or shads,
      *   in Wylie or in Tibetan script) as those of dictionary number `dictionary`, which
      *   must be greater than that of every dictionary added before. A header longer than
      *   kLongestHeader bytes is no word a text could be split into and is left out.
@@ -49,7 +50,8 @@ public:
      *   (scan_guard.h). Every read of the text is a copy into a local buffer, so that a
      *   jump out of the scan leaves the trie whole (it may then hold part of the text).
      */
-    void addDictionary(const char *text, uint32_t size, uint16_t dictionary);
+    void addDictionary(const char *text, uint32_t size, uint16_t dictionary, char separator = '-',
+                       uint32_t bodyOffset = 0);
 
     // The number of a syllable, or kNone when no header holds it.
     int32_t syllableNumber(std::string_view syllable) const;

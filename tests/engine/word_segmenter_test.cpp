@@ -275,6 +275,23 @@ TEST(DictionaryWords, FirstDefinitionOfEachDictionaryInUTF8) {
     EXPECT_EQ(definitionsOf(words, context.dictionaries, "bla"), "");
 }
 
+// Every format's headers are words, each with its definition: pipe and tab files (their
+// comments no words), a line file with Tibetan-script headers and line breaks.
+TEST(DictionaryWords, TheWordsOfEveryFormat) {
+    ScratchDir dir;
+    SearchContext context;
+    const std::vector<std::string> paths = {
+        dir.write("pipe.txt", "# chos|a comment\nbla ma|guru - teacher\n"),
+        dir.write("tab.txt", "chos\tdharma|teaching\n"),
+        dir.write("tibetan.txt", "\xe0\xbd\x96\xe0\xbe\xb3\xe0\xbc\x8b\xe0\xbd\x98\xe0\xbc\x8b - lama\\nguru\n")};
+    size_t failed = 0;
+    ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
+    DictionaryWords words;
+    ASSERT_EQ(words.update(context.dictionaries), nullptr);
+    EXPECT_EQ(definitionsOf(words, context.dictionaries, "bla ma"), "0:guru - teacher;2:lama\nguru;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries, "chos"), "1:dharma|teaching;");
+}
+
 TEST(DictionaryWords, TrieFollowsTheDictionariesWhenTheyChange) {
     ScratchDir dir;
     SearchContext context;
