@@ -53,8 +53,8 @@ bool firstSeparatorOf(const char *start, const char *stop, EntrySeparator *found
 // The bytes that no text holds: control characters other than TAB, CR and LF, and DEL.
 // Written without branches so that the loop is vectorised.
 // The number of such bytes in [start, stop).
-uint32_t controlCharacters(const char *start, const char *stop) {
-    uint32_t bad = 0;
+uint64_t controlCharacters(const char *start, const char *stop) {
+    uint64_t bad = 0;
     for (const char *p = start; p < stop; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         bad += (static_cast<unsigned>(c < 0x20) & static_cast<unsigned>(c != '\t') & static_cast<unsigned>(c != '\r')) |
@@ -82,6 +82,22 @@ bool isTibetanScript(const char *start, const char *stop) {
         }
     }
     return tibetan;
+}
+
+// Whether [start, stop) holds a character of the Tibetan block anywhere.
+bool holdsTibetanBlock(const char *start, const char *stop) {
+    for (const char *p = findByte(start, stop, '\xE0'); p != nullptr && p + 1 < stop; p = findByte(p + 1, stop, '\xE0')) {
+        const unsigned char next = static_cast<unsigned char>(p[1]);
+        if (next >= 0xBC && next <= 0xBF) return true;
+    }
+    return false;
+}
+
+// The refusal of a text whose sampled lines mostly hold no separator, or null.
+const char *separatorRefusal(uint32_t examined, uint32_t withoutSeparator) {
+    if (examined > 0 && withoutSeparator * 2 > examined)
+        return "unknown dictionary format: no separator (' - ', '|' or TAB) in most lines";
+    return nullptr;
 }
 
 bool holdsLineBreakEscape(const char *start, const char *stop) {
@@ -161,34 +177,40 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
     }
     format->bodyOffset = static_cast<uint32_t>(body - text);
 
+    // One fast pass over the whole text tells whether the line by line pass is needed at
+    // all: for the control characters only when they make a good part of its bytes (a
+    // binary file), for the headers and escapes only when some Tibetan script or a
+    // backslash is there.
+    const uint64_t controlBytes = controlCharacters(body, end);
+    const bool mayBeBinary = controlBytes * 20 > size;
+    const bool mayConvert = holdsTibetanBlock(body, end) || findByte(body, end, '\\') != nullptr;
+    if (!mayBeBinary && !mayConvert) return separatorRefusal(examined, withoutSeparator);
+
     const char separator = separatorByte(format->separator);
     uint32_t lines = 0, controlLines = 0, nulLines = 0;
-    uint64_t controlBytes = 0;
     for (const char *line = body; line < end;) {
         const char *lineEnd = lineEndFrom(line, end);
         ++lines;
-        const uint32_t controls = controlCharacters(line, lineEnd);
-        if (controls > 0) {
+        if (mayBeBinary && controlCharacters(line, lineEnd) > 0) {
             ++controlLines;
-            controlBytes += controls;
             if (findByte(line, lineEnd, '\0') != nullptr) ++nulLines;
         }
-        const char *split = findByte(line, lineEnd, separator);
-        if (split != nullptr) {
-            if (isTibetanScript(line, split)) ++format->tibetanHeaderLines;
-            if (holdsLineBreakEscape(split + 1, lineEnd)) ++format->lineBreakEscapes;
-        } else if (format->lineWithoutSeparatorIsEntry() && holdsLineBreakEscape(line, lineEnd)) {
-            ++format->lineBreakEscapes;
+        if (mayConvert) {
+            const char *split = findByte(line, lineEnd, separator);
+            if (split != nullptr) {
+                if (isTibetanScript(line, split)) ++format->tibetanHeaderLines;
+                if (holdsLineBreakEscape(split + 1, lineEnd)) ++format->lineBreakEscapes;
+            } else if (format->lineWithoutSeparatorIsEntry() && holdsLineBreakEscape(line, lineEnd)) {
+                ++format->lineBreakEscapes;
+            }
         }
         line = lineEnd + 1;
     }
     // A few stray control characters are tolerated: a binary file has them in many of its
     // lines, and they make a good part of its bytes.
-    if (controlLines > 3 && controlLines * 10 > lines && controlBytes * 20 > size) {
+    if (controlLines > 3 && controlLines * 10 > lines) {
         return nulLines * 2 > controlLines ? "unknown dictionary format: not text (NUL bytes in many lines)"
                                            : "unknown dictionary format: not text (control characters in many lines)";
     }
-    if (examined > 0 && withoutSeparator * 2 > examined)
-        return "unknown dictionary format: no separator (' - ', '|' or TAB) in most lines";
-    return nullptr;
+    return separatorRefusal(examined, withoutSeparator);
 }
