@@ -191,7 +191,7 @@ bool SearchContext::handOutHitLines() {
                                         std::memchr(lineStart, '\n', static_cast<size_t>(d.end() - lineStart)));
                 if (lineEnd == nullptr) lineEnd = d.end();
                 const char *dash = static_cast<const char *>(
-                    std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
+                    std::memchr(lineStart, d.separatorByte(), static_cast<size_t>(lineEnd - lineStart)));
                 handOut(lineStart, dash != nullptr ? dash : lineStart, lineEnd, dash != nullptr);
             }
         }
@@ -640,6 +640,8 @@ void SearchContext::handOut(const char *lineStart, const char *dash, const char 
     header[headerLength] = '\0';
     std::memcpy(definition, definitionStart + definitionFirst, definitionLength);
     definition[definitionLength] = '\0';
+    // A line break of a converted definition is handed out as one.
+    if (currentDictionary()->isImage()) std::replace(definition, definition + definitionLength, kDefinitionBreak, '\n');
     ++handedOut_;
     const FoundHit hit{header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_),
                        dictEncoding()};
