@@ -497,13 +497,22 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
     const char *keys[] = {"ka", "the", "a k", "-k", "\xc3\xa9", "a\n"};
     std::mt19937 random(2027);
     ScratchDir dir;
+    int otherRounds = 0, rounds = 0;
     for (const char *scanner : {"avx512", "avx2", "sse2", "plain"}) {
         if (!selectCandidateScanner(scanner)) continue;  // not on this processor
-        for (int round = 0; round < 40; ++round) {
+        for (int round = 0; round < 40; ++round, ++rounds) {
             std::string dict;
             const size_t size = 100 + random() % 3000;
             while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
             const std::string path = dir.write("dict.txt", dict);
+            // The model reads Pellix's own format: a text read as a tab file (or refused) is
+            // another round's business (dictionary_formats_test.cpp).
+            SearchContext probe;
+            if (probe.loadDictionary(path.c_str()) != nullptr ||
+                probe.dictionaries[0]->separator() != EntrySeparator::kDash) {
+                ++otherRounds;
+                continue;
+            }
             for (const char *key : keys) {
                 for (int area = 0; area < 4; ++area) {
                     const int32_t limit = round % 2 == 0 ? 10000000 : static_cast<int32_t>(random() % 5);
@@ -534,6 +543,8 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
         }
     }
     selectCandidateScanner("best");
+    std::printf("%d of %d rounds not in Pellix's own format\n", otherRounds, rounds);
+    EXPECT_LT(otherRounds * 2, rounds);
 }
 
 }  // namespace
