@@ -1,6 +1,7 @@
 // pellix-search's hit printer on any header and definition with any highlights (in order,
 // not overlapping, as HitHighlighter makes them). Checked: without colour the line is
-// exactly "header - definition" as UTF-8 (Latin-1 text converted byte by byte); with
+// exactly "header - definition" as UTF-8 (Latin-1 text converted byte by byte), its control
+// characters written as escapes; with
 // colour, every highlight that is not empty gets one start and one end sequence, and
 // removing them gives the same line.
 #include <cstdint>
@@ -49,6 +50,44 @@ std::string asUtf8(const std::string &text, bool utf8) {
     return out;
 }
 
+// The control characters of UTF-8 text as the printer writes them: \n, \r, \xHH (C0 but
+// TAB, and DEL) and \uHHHH (C1).
+std::string escaped(const std::string &utf8) {
+    std::string out;
+    char code[8];
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const unsigned char next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+            std::snprintf(code, sizeof code, "\\u%04X", next);
+            out += code;
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Whether a mark of a UTF-8 text begins or ends between the two bytes of a C1 control.
+bool splitsControl(const std::string &text, const TextHighlights &marks) {
+    if (!marks.utf8) return false;
+    auto inside = [&](size_t at) {
+        return at > 0 && at < text.size() && static_cast<unsigned char>(text[at - 1]) == 0xC2 &&
+               static_cast<unsigned char>(text[at]) >= 0x80 && static_cast<unsigned char>(text[at]) < 0xA0;
+    };
+    for (const Highlight &mark : marks.marks)
+        if (mark.length > 0 && (inside(mark.start) || inside(mark.start + mark.length))) return true;
+    return false;
+}
+
 std::string printed(const std::string &header, const TextHighlights &hm, const std::string &definition,
                     const TextHighlights &dm, bool colour) {
     char *buffer = nullptr;
@@ -87,11 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const TextHighlights hm = marksFor(in, header.size(), headerUtf8);
     const TextHighlights dm = marksFor(in, definition.size(), definitionUtf8);
     const std::string plain = printed(header, hm, definition, dm, false);
-    const std::string expected = asUtf8(header, headerUtf8) + " - " + asUtf8(definition, definitionUtf8) + "\n";
+    const std::string expected =
+        escaped(asUtf8(header, headerUtf8)) + " - " + escaped(asUtf8(definition, definitionUtf8)) + "\n";
     check(plain == expected);
-    // A text that holds an escape byte itself (a dictionary can) is not checked with
-    // colour: its own bytes would read as sequences.
-    if (header.find('\033') != std::string::npos || definition.find('\033') != std::string::npos) return 0;
+    // An escape byte of the text itself (a dictionary can hold one) is written as \x1B, so
+    // the only sequences in the coloured line are the printer's.
     int starts = 0, ends = 0;
     const std::string coloured = withoutEscapes(printed(header, hm, definition, dm, true), &starts, &ends);
     int marked = 0;
@@ -99,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (const Highlight &mark : h->marks) marked += mark.length > 0;
     }
     check(starts == marked && ends == marked);
+    // The highlighter's marks never split a character; these may, and a C1 control whose two
+    // bytes a mark splits is no longer one to the printer.
+    if (splitsControl(header, hm) || splitsControl(definition, dm)) return 0;
     check(coloured == expected);
     return 0;
 }
