@@ -93,6 +93,11 @@ size_t Backslash(const Units &t, size_t p, size_t end, Units *out) {
             if (numBytes == 3 || !isOctal(t[p + 3]) || result >= 0x20) break;
             count = 4;
             result = ((result << 3) + (t[p + 3] - '0')) & 0xFF;
+        } else if (isHigh(c) && numBytes >= 3 && isLow(t[p + 2])) {
+            // A character beyond U+FFFF after a backslash: Tcl 8.6 takes the whole
+            // character and cannot hold it, U+FFFD.
+            count = 3;
+            result = 0xFFFD;
         }
         break;
     }

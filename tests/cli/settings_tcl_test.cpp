@@ -63,6 +63,7 @@ TEST(SettingsFileAgainstTcl, WrittenCases) {
         "  \t\v\f setOpt\tA\v\"b\"\f;\n",
         "setOpt A \\\\\nsetOpt B \\\\\\\nsetOpt C 3\n",
         "setOpt \xc5\x81 1\nsetOpt A $\xc5\x81\nsetOpt B \"\\\xc5\x81\"\n",
+        "setOpt A \\\xf0\x9f\x93\x9aB\nsetOpt B \\\xed\xa0\xbdC\nsetOpt C {\\\xf0\x9f\x93\x9a}\n",
     };
     for (const std::string &text : cases) {
         EXPECT_EQ(ReadSettingsText(text), reference.read(text)) << shown(text);
