@@ -81,6 +81,9 @@ public:
     char separatorByte() const { return ::separatorByte(separator_); }
     uint32_t bodyOffset() const { return bodyOffset_; }
     bool linesWithoutSeparatorAreEntries() const { return separator_ == EntrySeparator::kDash; }
+    // Whether every line of the text is an entry: Pellix's own format without comments, or
+    // an image (which holds entry lines only).
+    bool everyLineIsEntry() const { return isImage() || (linesWithoutSeparatorAreEntries() && bodyOffset_ == 0); }
     // Whether the text is an image built in memory rather than the file's mapping.
     bool isImage() const { return !image_.empty(); }
     // The title the dictionary gives itself (StarDict bookname, dictd 00-database-short,

@@ -227,7 +227,7 @@ bool SearchContext::finishScan() {
 
 bool SearchContext::everyLineIsEntry() const {
     for (const std::unique_ptr<LoadedDictionary> &d : dictionaries)
-        if (!d->linesWithoutSeparatorAreEntries() || d->bodyOffset() != 0) return false;
+        if (!d->everyLineIsEntry()) return false;
     return true;
 }
 
