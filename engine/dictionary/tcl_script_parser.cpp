@@ -110,6 +110,11 @@ struct ScriptReader::State {
     const Units &t;
     size_t end;
     bool incomplete = false;
+    // How deep command substitutions and array indexes nest here. Tcl's parser keeps its
+    // nested parses on the heap; this one recurses, so a file of thousands of "[" is refused
+    // as a syntax error beyond kMaxNesting instead of running out of stack.
+    int depth = 0;
+    static constexpr int kMaxNesting = 200;
 
     // ParseWhiteSpace: blanks and backslash-newlines from p; the number of units.
     size_t white(size_t p) {
@@ -229,7 +234,11 @@ struct ScriptReader::State {
         if (array) {
             Word index;
             size_t r = q + 1;
-            if (!tokens(&r, kCloseParen, &index)) return false;
+            if (depth >= kMaxNesting) return false;
+            ++depth;
+            const bool parsed = tokens(&r, kCloseParen, &index);
+            --depth;
+            if (!parsed) return false;
             if (r >= end || t[r] != ')') {
                 incomplete = true;
                 return false;  // missing )
@@ -243,6 +252,14 @@ struct ScriptReader::State {
 
     // A command substitution at *p (an open bracket): nested commands up to the bracket.
     bool commandSubstitution(size_t *p) {
+        if (depth >= kMaxNesting) return false;
+        ++depth;
+        const bool ok = nestedCommands(p);
+        --depth;
+        return ok;
+    }
+
+    bool nestedCommands(size_t *p) {
         size_t q = *p + 1;
         for (;;) {
             size_t term = 0;

@@ -100,6 +100,7 @@ TEST(SettingsFile, TclScriptRules) {
         {"an unclosed brace costs only its line", "setOpt A 1\nsetOpt X {open\nsetOpt B 2\n", {{"A", "1"}, {"B", "2"}}},
         {"a piece stops at its first other command", "setOpt A 1; other; setOpt B 2\n", {{"A", "1"}}},
         {"a value in braces over 100 lines, the most", "setOpt A {" + linesOf("x", 98) + "}\nsetOpt B 2\n", {{"A", linesOf("x", 98)}, {"B", "2"}}},
+        {"substitutions nested without end are refused, not a crash", "setOpt A " + std::string(100000, '[') + "\nsetOpt B 2\n", {{"B", "2"}}},
         {"a piece spans at most 100 lines", "setOpt A {" + linesOf("x", 99) + "}\nsetOpt B 2\n", {{"B", "2"}}},
     };
     for (const auto &c : cases) {
