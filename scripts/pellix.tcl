@@ -158,7 +158,7 @@ foreach script {
     scaling.tcl theme.tcl file_dialogs.tcl first_view.tcl option_menus.tcl startup.tcl long_searches.tcl build_ahead.tcl
     search_view.tcl search_flow.tcl search_as_you_type.tcl search_history.tcl
     refine_lines.tcl files_menu.tcl dialogs.tcl display_settings.tcl
-    dictionaries.tcl tibetan_script.tcl
+    dictionaries.tcl tibetan_script.tcl reader.tcl look_up.tcl entry_actions.tcl more_hits.tcl
 } {
     source [file join $ScriptPath $script]
 }

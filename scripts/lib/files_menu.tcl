@@ -89,9 +89,14 @@ proc fileDialogDir {dir} {
 
 # fileCmdExport --
 #	Writes the current hit list (of whichever view searched last) to a
-#	file the user chooses.
+#	file the user chooses; when it holds fewer hits than the search found,
+#	asks first whether to write those or all (exportChoice).
 
 proc fileCmdExport {mode view} {
+    set which [exportChoice]
+    if {$which eq ""} {
+	return
+    }
     after idle ::pellix::files::fit
     set path [tk_getSaveFile -initialdir [fileDialogDir [pwd]] -title Export \
 	-defaultextension $mode \
@@ -99,7 +104,11 @@ proc fileCmdExport {mode view} {
     if {$path eq ""} {
 	return
     }
-    whenEngineFree [list exportHitsTo $mode $path]
+    if {$which eq "all"} {
+	whenEngineFree [list exportAllHits $mode $view $path]
+    } else {
+	whenEngineFree [list exportHitsTo $mode $path]
+    }
 }
 
 # exportHitsTo --

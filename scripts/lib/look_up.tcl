@@ -112,7 +112,7 @@ proc Et_InstanceRequest {request} {
 	if {[catch {zolfen dictionary $path} msg]} {
 	    error "error loading dictionary '$path' : $msg"
 	}
-	set ::RunDictionary $path
+	set ::pellix::dictionaries::runDictionary $path
 	foreach view [winfo children .] {
 	    if {[string match .view* $view]} {
 		catch {[resultsForm $view] delete 1.0 end}

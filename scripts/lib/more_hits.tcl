@@ -49,7 +49,8 @@ proc moreHitsLine {view t} {
 #	The search's count, or an empty string when none ran.
 
 proc moreHits {view} {
-    global LastSearch ShownMax
+    global ShownMax
+    namespace upvar ::pellix::search last LastSearch
     set t [resultsForm $view]
     if {![llength [$t tag ranges MoreHits]] || ![info exists LastSearch($view)]} {
 	return
@@ -75,7 +76,8 @@ proc moreHitsForget {view how} {
 # exportChoice --
 #
 #	Before Files > Export: when the engine's hit list holds fewer hits than
-#	its search found (EngineSearch, EngineCount), asks whether to write
+#	its search found (::pellix::search::engine and engineCount, which
+#	searchReport sets), asks whether to write
 #	those or all of them.
 #
 # Results:
@@ -83,7 +85,7 @@ proc moreHitsForget {view how} {
 #	user cancelled.
 
 proc exportChoice {} {
-    global EngineSearch EngineCount
+    namespace upvar ::pellix::search engine EngineSearch engineCount EngineCount
     if {![info exists EngineSearch] || [llength $EngineSearch] < 5 || ![info exists EngineCount]} {
 	return shown
     }
@@ -106,7 +108,7 @@ proc exportChoice {} {
 #	views show.
 
 proc exportAllHits {mode view path} {
-    global EngineSearch
+    namespace upvar ::pellix::search engine EngineSearch
     lassign $EngineSearch searchType area what filters max
     set code [catch {
 	runSearch $view $searchType $what $area $filters 2147483647

@@ -26,6 +26,7 @@ proc redisplayHits {view} {
     set t [resultsForm $view]
     $t delete 1.0 end
     zolfen display $t [getOpt Highlight]
+    entryLinksMark $t
 }
 
 # cmdSearch --
@@ -173,8 +174,9 @@ proc searchPrepare {searchType view mode what args} {
 	$view configure -cursor $cursor
 	return
     }
+    moreHitsForget $view $how
     return [dict create searchType $searchType mode $mode what $what \
-	filters $filters typed $typed how $how max [getOpt HitMax] \
+	filters $filters typed $typed how $how max [viewHitMax $view] \
 	previous $previous cursor $cursor]
 }
 
@@ -224,12 +226,13 @@ proc searchReport {view search report} {
 	return $n
     }
     set EngineSearch [expr {$n >= 0 ? [list $searchType $mode $what $filters $max] : ""}]
+    set ::pellix::search::engineCount $n
     redisplayHits $view
 
     set label $view.results.label
     if {$n > $max} {
 	$label configure -text [format "Results: %d items (%d displayed)" $n $max]
-	[resultsForm $view] insert end "\n\[ and more ... \]\n\n" WylieHigh
+	moreHitsLine $view [resultsForm $view]
     } elseif {$n < 0} {
 	$label configure -text "improper input !"
 	# The engine counts the unusable position in bytes of the UTF-8
@@ -242,6 +245,9 @@ proc searchReport {view search report} {
 	}
     } else {
 	$label configure -text [format "Results: %d items" $n]
+	if {$n == 0} {
+	    emptyResultHints $view [resultsForm $view] $searchType $mode $what $filters
+	}
     }
     # A syllable of approximate input without a rule converts to nothing:
     # when one was left out, say what was searched.

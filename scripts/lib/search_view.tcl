@@ -106,6 +106,7 @@ proc buildView {view} {
 
     setStyles [resultsForm $view]
     readOnlyResults [resultsForm $view]
+    entryActionsBind $view [resultsForm $view]
     bindViewKeys $view
     typingWatch $view
     wm title $view "$Appli: Tibetan Dictionary Search"
@@ -251,6 +252,10 @@ proc bindViewKeys {view} {
     foreach key {n N} {
 	bind $view <Control-Key-$key> fileCmdAddView
     }
+    foreach key {r R} {
+	bind $view <Control-Key-$key> [list readerOpen $view]
+    }
+    bind $view <FocusIn> [list viewActivated $view]
     foreach key {q Q} {
 	bind $view <Control-Key-$key> [list fileCmdExit $view]
     }
@@ -393,6 +398,7 @@ proc createMenuBar {view} {
 
     set m [menu $bar.files.menu]
     $m add command -label "New View" -accelerator Ctrl-N -command fileCmdAddView
+    $m add command -label "Read a Text..." -accelerator Ctrl-R -command [list readerOpen $view]
     $m add command -label "Export to text file..." \
 	-command [list fileCmdExport txt $view]
     $m add separator
