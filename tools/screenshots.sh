@@ -5,7 +5,8 @@
 # search with refine lines, the History menu, Tibetan script on a short and a long list, Tibetan
 # typed into the input and a refine line (the shaped lines), the History menu with Tibetan, a long
 # header wrapped in a narrow window, the
-# display settings, About, the manual, a search of two dictionaries, the dictionaries dialog)
+# display settings, About, the manual, a search of two dictionaries, the dictionaries dialog,
+# the reader with a verse split into words, the hints after a search that found nothing)
 # and capture its windows; the icon is copied from its 128-pixel rendering.  Then it takes the
 # main windows in the light and dark themes at 96 and 192 dpi (below).  Run it after
 # changing what the program shows.

@@ -304,6 +304,22 @@ proc readmeSet {} {
 	.dictionaries.work.list.tree selection set row1
     }
     capture .dictionaries dictionaries-dialog
+    app {.dictionaries.cancel invoke}
+
+    # The reader with a verse in Tibetan script split into words.
+    app {
+	readerOpen .view1
+	wm geometry .reader 720x640+0+0
+	.reader.input.text insert end "\u0f66\u0f44\u0f66\u0f0b\u0f62\u0f92\u0fb1\u0f66\u0f0b\u0f46\u0f7c\u0f66\u0f0b\u0f51\u0f44\u0f0b\u0f5a\u0f7c\u0f42\u0f66\u0f0b\u0f40\u0fb1\u0f72\u0f0b\u0f58\u0f46\u0f7c\u0f42\u0f0b\u0f62\u0fa3\u0f58\u0f66\u0f0b\u0f63\u0f0d \u0f0d\n\u0f56\u0fb1\u0f44\u0f0b\u0f46\u0f74\u0f56\u0f0b\u0f56\u0f62\u0f0b\u0f51\u0f74\u0f0b\u0f56\u0f51\u0f42\u0f0b\u0f53\u0f72\u0f0b\u0f66\u0f90\u0fb1\u0f56\u0f66\u0f0b\u0f66\u0f74\u0f0b\u0f58\u0f46\u0f72\u0f0d \u0f0d"
+	readerSplit
+    }
+    capture .reader reader
+    app {destroy .reader}
+
+    # A search that found nothing, with the ways that do find the text.
+    app {catch {applyDictionaryList [list [list [file join $ResourcePath dictiona.txt] 1 ""]]}}
+    search "simple text:" "in entry header" "tashi delek"
+    capture .view1 empty-hints
 }
 
 try {
