@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/tables/approx_table.h"
+#include "engine/tables/optional_codes.h"
 #include "engine/search/header_line_scan.h"
 #include "engine/text/line_end_finder.h"
 #include "engine/tables/phonetic_table.h"
@@ -91,6 +92,7 @@ struct HelperLines {
     const char *key = nullptr;
     size_t keyLength = 0;
     bool nearToo = false;  // near matches too (matchForm)
+    bool variants = false;  // phonetic forms: of several variants (matchForm)
 
     // What it gives back.
     std::unique_ptr<char[]> forms;  // each examined line's form and a NUL
@@ -136,7 +138,7 @@ private:
                 form = forms.get() + formsUsed;
                 std::memcpy(form, whole, static_cast<size_t>(n) + 1);
             }
-            const FormMatch match = matchForm(form, n, key, keyLength, nearToo);
+            const FormMatch match = matchForm(form, n, key, keyLength, nearToo, variants);
             const char *lineEnd = lineEnds.next(stop);
             if (match.offset >= 0) found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text)});
             starts.push_back(static_cast<uint32_t>(p - text));
@@ -245,9 +247,12 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 const char *formEnd = static_cast<const char *>(std::memchr(found, '\0', cache.textEnd() - found));
                 const int32_t length = static_cast<int32_t>(formEnd - form);
                 // The needle found the line's first occurrence, near or not: a line that
-                // holds the key itself further on is no near match.
-                FormMatch match{static_cast<int32_t>(found - form), false};
-                if (nearToo) match = matchForm(context, form, length);
+                // holds the key itself further on is no near match, and a form of several
+                // variants may hold a better one further on.
+                FormMatch match{static_cast<int32_t>(found - form), false, length};
+                if (nearToo || (context.keyKind == SearchKind::kPhonetic &&
+                                std::memchr(form, kVariantSeparator, static_cast<size_t>(length)) != nullptr))
+                    match = matchForm(context, form, length);
                 offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length);
                 // Only the key's first occurrence in a line counts: on to the next line.
                 p = form = formEnd + 1;
@@ -311,6 +316,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         helperLines.key = context.key;
         helperLines.keyLength = keyLength;
         helperLines.nearToo = nearToo;
+        helperLines.variants = context.keyKind == SearchKind::kPhonetic;
         const char *p = from;
         if (!scanOnTwoThreads(
                 *helper, text, d.size(), [&] { p = convertLines(from, split); }, [&] { helperLines.convert(); }))

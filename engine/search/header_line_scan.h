@@ -8,37 +8,79 @@
 #include <vector>
 
 #include "engine/tables/assoc_table.h"
+#include "engine/tables/optional_codes.h"
 #include "engine/text/line_end_finder.h"
 #include "engine/search/search_area.h"
 #include "engine/search/search_context.h"
 #include "engine/text/text_search.h"
 
 // Where the key lies in a converted header: its first occurrence (offset -1: none), and
-// whether it is there only with o and u taken as one letter (a near match).
+// whether it is there only with o and u taken as one letter (a near match). A phonetic
+// form may hold several variants (optional_codes.h): offset then counts from the start of
+// the variant that holds the key, and length is that variant's length (the form's length
+// otherwise).
 struct FormMatch {
     int32_t offset;
     bool near;
+    int32_t length = -1;
 };
 
 /*
- * matchForm --
- *   The first occurrence of key[0, keyLength) in the converted header form[0, n), or,
- *   with nearToo and none there, its first occurrence with o and u taken as one.
+ * matchPlainForm --
+ *   The first occurrence of key[0, keyLength) in form[0, n), or, with nearToo and none
+ *   there, its first occurrence with o and u taken as one.
  */
-inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t keyLength, bool nearToo) {
+inline FormMatch matchPlainForm(const char *form, int32_t n, const char *key, size_t keyLength, bool nearToo) {
     const char *found = findExact(form, form + n, key, keyLength);
-    if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), false};
+    if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), false, n};
     if (nearToo) {
         found = findVowelsTogether(form, form + n, key, keyLength);
-        if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), true};
+        if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), true, n};
     }
-    return FormMatch{-1, false};
+    return FormMatch{-1, false, n};
+}
+
+/*
+ * matchForm --
+ *   matchPlainForm on the converted header form[0, n), or, for a phonetic form
+ *   (variants true) of several variants, the best match among them: an exact one before a near one, and among those
+ *   the one that is the whole variant, then one at a variant's start, then the first.
+ */
+inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t keyLength, bool nearToo,
+                           bool variants) {
+    const char *end = form + n;
+    if (!variants || std::memchr(form, kVariantSeparator, static_cast<size_t>(n)) == nullptr)
+        return matchPlainForm(form, n, key, keyLength, nearToo);
+    auto score = [&](const FormMatch &m) {
+        if (m.offset < 0) return 0;
+        return m.offset != 0 ? 1 : static_cast<size_t>(m.length) == keyLength ? 3 : 2;
+    };
+    for (int pass = 0; pass < (nearToo ? 2 : 1); ++pass) {
+        FormMatch best{-1, false, n};
+        for (const char *v = form; v <= end;) {
+            const char *sep = static_cast<const char *>(std::memchr(v, kVariantSeparator, static_cast<size_t>(end - v)));
+            const char *vEnd = sep != nullptr ? sep : end;
+            const int32_t length = static_cast<int32_t>(vEnd - v);
+            const FormMatch m = pass == 0 ? matchPlainForm(v, length, key, keyLength, false)
+                                          : [&] {
+                                                const char *f = findVowelsTogether(v, vEnd, key, keyLength);
+                                                return FormMatch{f != nullptr ? static_cast<int32_t>(f - v) : -1, true,
+                                                                 length};
+                                            }();
+            if (score(m) > score(best)) best = m;
+            if (score(best) == 3) break;
+            v = vEnd + 1;
+        }
+        if (best.offset >= 0) return best;
+    }
+    return FormMatch{-1, false, n};
 }
 
 // matchForm for the context's key, near matches when the search looks for them
 // (SearchContext::searchesNearMatches).
 inline FormMatch matchForm(const SearchContext &context, const char *form, int32_t n) {
-    return matchForm(form, n, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches());
+    return matchForm(form, n, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches(),
+                     context.keyKind == SearchKind::kPhonetic);
 }
 
 /*
@@ -51,6 +93,7 @@ inline FormMatch matchForm(const SearchContext &context, const char *form, int32
  *   other near matches come last.
  */
 inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match, int32_t n) {
+    if (match.length >= 0) n = match.length;  // the variant that holds the key
     const int32_t whole = context.keyKind == SearchKind::kApprox ? context.keyLength + 1 : context.keyLength;
     if (match.near) return match.offset == 0 && n == whole ? kRankNearWhole : kRankNear;
     if (match.offset != 0) return kRankOther;
@@ -92,7 +135,7 @@ inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &
     const char *end = context.dictEnd();
     const char *form = convertWhole(
         [&](char *out, int32_t capacity, const char **s) {
-            return convertSyllables(table, lineStart, end, out, capacity, s);
+            return table.convertHeader(lineStart, end, out, capacity, s);
         },
         end, buffer, kConvertBufferSize, spill, length, stop);
     return matchForm(context, form, *length);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tables/optional_codes.h"
 #include "engine/tables/phonetic_table.h"
 #include "engine/search/converted_header_search.h"
 #include "engine/search/header_line_scan.h"
@@ -95,7 +96,9 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
     const int32_t n = holdsTibetan(input) ? convertMixedInput(*context.phoneticTable, input, codes)
                                           : convertPhoneticInput(*context.phoneticTable, input, codes);
     if (n < 0) return n;
-    context.replaceKey(codes.data(), n, SearchKind::kPhonetic);
+    // Typed input has no optional sounds; Tibetan read as a header is read without them.
+    codes = withoutOptionalCodes(codes.data(), n);
+    context.replaceKey(codes.data(), static_cast<int32_t>(codes.size()), SearchKind::kPhonetic);
     if (context.tuning().writeTraceLines) {
         // A symbol name has at most 3 characters.
         std::vector<char> names(static_cast<size_t>(n) * 3 + 1);

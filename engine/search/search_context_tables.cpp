@@ -6,7 +6,9 @@
 #include <vector>
 #include <new>
 
+#include "engine/search/header_line_scan.h"
 #include "engine/tables/approx_table.h"
+#include "engine/tables/optional_codes.h"
 #include "engine/tables/phonetic_table.h"
 #include "engine/search/search_context.h"
 #include "engine/text/text_search.h"
@@ -103,14 +105,43 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
             return convertSyllables(*table, header, headerEnd, out, capacity, s, marks, markCapacity, &markCount);
         },
         headerEnd, buffer, kConvertBufferSize, spill, &n, &stop);
-    const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
-    // A near match: the key with o and u taken as one.
-    if (found == nullptr && searchesNearMatches())
-        found = findVowelsTogether(form, form + n, key, static_cast<size_t>(keyLength));
-    if (found == nullptr) return;
-
-    const int32_t matchStart = static_cast<int32_t>(found - form);
-    const int32_t matchEnd = matchStart + keyLength;
+    int32_t matchStart, matchEnd;
+    const int32_t optional = keyKind == SearchKind::kPhonetic ? countOptionalCodes(form, n) : 0;
+    if (optional == 0) {
+        const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
+        // A near match: the key with o and u taken as one.
+        if (found == nullptr && searchesNearMatches())
+            found = findVowelsTogether(form, form + n, key, static_cast<size_t>(keyLength));
+        if (found == nullptr) return;
+        matchStart = static_cast<int32_t>(found - form);
+        matchEnd = matchStart + keyLength;
+    } else {
+        // The variant the search chose (matchForm's order), mapped back onto the codes.
+        FormMatch best{-1, false};
+        uint32_t bestMask = 0;
+        auto score = [&](const FormMatch &m) {
+            if (m.offset < 0) return 0;
+            return m.offset != 0 ? 1 : m.length == keyLength ? 3 : 2;
+        };
+        for (int pass = 0; pass < (searchesNearMatches() ? 2 : 1) && best.offset < 0; ++pass) {
+            for (uint32_t mask : variantMasks(optional)) {
+                const std::string v = variantOf(form, n, mask);
+                const char *vEnd = v.data() + v.size();
+                const char *f = pass == 0 ? findExact(v.data(), vEnd, key, static_cast<size_t>(keyLength))
+                                          : findVowelsTogether(v.data(), vEnd, key, static_cast<size_t>(keyLength));
+                const FormMatch m{f != nullptr ? static_cast<int32_t>(f - v.data()) : -1, pass == 1,
+                                  static_cast<int32_t>(v.size())};
+                if (score(m) > score(best)) {
+                    best = m;
+                    bestMask = mask;
+                }
+                if (score(best) == 3) break;
+            }
+        }
+        if (best.offset < 0) return;
+        matchStart = variantOffsetToMarked(form, n, bestMask, best.offset);
+        matchEnd = variantOffsetToMarked(form, n, bestMask, best.offset + keyLength - 1) + 1;
+    }
     int32_t first = 0;
     while (first < markCount && marks[first].outputOffset < matchStart) ++first;
     int32_t last = first;

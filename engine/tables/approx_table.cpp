@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
-int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
+int32_t ApproxTable::emitSyllable(char *output, int32_t room) { return emitSyllableHere(output, room); }
+
+inline int32_t ApproxTable::emitSyllableHere(char *output, int32_t room) {
     const RuleCache::Rule leftFound = leftRule();
     const char *left = leftFound.value;
     if (left == nullptr) return kNoEntry;
@@ -14,9 +16,9 @@ int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
     if (!withVowel && leftBytes == 0) return 0;
     // The ending: the value of vowel and final part together, or the vowel as written
     // and the value of the final part, or the vowel and the final part as written.
-    const RuleCache::Rule whole = withVowel ? vowelFinalRule() : RuleCache::Rule{nullptr, 0};
+    const RuleCache::Rule whole = withVowel ? vowelFinalRule() : RuleCache::Rule{nullptr, 0, false};
     const bool copyVowel = withVowel && whole.value == nullptr;
-    const RuleCache::Rule right = copyVowel ? rightRule() : RuleCache::Rule{nullptr, 0};
+    const RuleCache::Rule right = copyVowel ? rightRule() : RuleCache::Rule{nullptr, 0, false};
     const char *finalPart = text + leftLength + 1;
     const char *ending = whole.value != nullptr ? whole.value : right.value != nullptr ? right.value : finalPart;
     const size_t endingBytes = whole.value != nullptr   ? static_cast<size_t>(whole.length)
@@ -38,9 +40,9 @@ int32_t ApproxTable::emitSyllable(char *output, int32_t room) {
 }
 
 RuleCache::Rule ApproxTable::vowelFinalRule() const {
-    if (!hasVowel()) return RuleCache::Rule{nullptr, 0};
+    if (!hasVowel()) return RuleCache::Rule{nullptr, 0, false};
     return vowelFinalCache.find(text + leftLength, rightLength + 1, textEnd, [&] {
-        return rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1);
+        return rightAssoc.lookup(text + leftLength, rightLength + 1);
     });
 }
 

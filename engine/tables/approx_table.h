@@ -22,6 +22,9 @@ public:
      *   (nothing written) when the form needs more than room bytes.
      */
     int32_t emitSyllable(char *output, int32_t room) override;
+    // emitSyllable without the virtual call: compiled into the conversion loop of this
+    // kind of table (convertSyllablesWith), in the table's own file.
+    __attribute__((always_inline)) int32_t emitSyllableHere(char *output, int32_t room);
 
     /*
      * vowelFinalRule --

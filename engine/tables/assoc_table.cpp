@@ -87,7 +87,7 @@ int32_t AssocTable::convertHeader(const char *text, const char *end, char *outpu
 RuleCache::Rule AssocTable::rightRule() const {
     const char *finalPart = text + leftLength + 1;
     return rightCache.find(finalPart, rightLength, textEnd,
-                           [&] { return rightAssoc.lookupHashed(rightKeyHash(), finalPart, rightLength); });
+                           [&] { return rightAssoc.lookup(finalPart, rightLength); });
 }
 
 
@@ -146,6 +146,7 @@ bool AssocTable::keyAccepted(const char *key, size_t length) {
 int32_t convertSyllables(AssocTable &table, const char *text, const char *end, char *output,
                          int32_t capacity, const char **stop, SyllableMark *marks,
                          int32_t markCapacity, int32_t *markCount) {
+    table.startText();
     return syllableLoop([&](const char *start, const char *e) { return table.scanSyllable(start, e); },
                         [&](char *out, int32_t room) { return table.emitSyllable(out, room); }, text, end, output,
                         capacity, stop, marks, markCapacity, markCount);

@@ -110,6 +110,14 @@ public:
     // Rules added so far (left, right and, for a phonetic table, input entries).
     int32_t ruleCount() const { return ruleCount_; }
 
+    // Called by the syllable loops before the first syllable of a text: emitSyllable may
+    // treat a text's first syllable otherwise, and look at what it wrote before.
+    void startText() {
+        writtenInText_ = 0;
+        optionalInText_ = 0;
+        lastFinal_ = '\0';
+    }
+
     // True when a character follows the scanned consonant run inside the text (see vowel()).
     bool hasVowel() const { return text + leftLength < textEnd && text[leftLength] != '\0'; }
 
@@ -173,6 +181,11 @@ protected:
     int32_t rightKeyHash() const { return StringHashTable::hashBytes(text + leftLength + 1, rightLength); }
 
     int32_t ruleCount_ = 0;      // entries added by addLeftAssoc, addRightAssoc and the like
+    // Since startText(): the bytes emitted for the text so far (the output of the next
+    // emitSyllable follows them), and the last letter of the last final part.
+    int32_t writtenInText_ = 0;
+    int32_t optionalInText_ = 0;  // optional codes written (a phonetic table's)
+    char lastFinal_ = '\0';
     int64_t diagnostics_[kDiagnosticKinds] = {};
 
     StringHashTable leftAssoc;   // consonant run -> value
@@ -280,7 +293,7 @@ inline int32_t AssocTable::scanSyllableHere(const char *start, const char *end, 
 
 inline RuleCache::Rule AssocTable::leftRule() const {
     return leftCache.find(text, leftLength, textEnd,
-                          [&] { return leftAssoc.lookupHashed(leftKeyHash(), text, leftLength); });
+                          [&] { return leftAssoc.lookup(text, leftLength); });
 }
 
 
@@ -393,8 +406,9 @@ __attribute__((always_inline)) inline int32_t syllableLoop(Scan scan, Emit emit,
 template <typename Table>
 int32_t convertSyllablesWith(Table &table, const char *text, const char *end, char *output, int32_t capacity,
                              const char **stop) {
+    table.startText();
     return syllableLoop([&](const char *start, const char *e) { return table.scanSyllableHere(start, e); },
-                        [&](char *out, int32_t room) { return table.Table::emitSyllable(out, room); }, text, end,
+                        [&](char *out, int32_t room) { return table.emitSyllableHere(out, room); }, text, end,
                         output, capacity, stop, nullptr, 0, nullptr);
 }
 

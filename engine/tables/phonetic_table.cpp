@@ -1,11 +1,14 @@
 #include "engine/tables/phonetic_table.h"
 
+#include "engine/tables/optional_codes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 const char *const phoneticSymbols[kPhoneticSymbolCount] = {
     "",  "?",  "K",  "KH", "G", "NG", "CH", "CHH", "J", "NY", "T",  "TH", "D",
@@ -61,11 +64,14 @@ char *parseSymbols(const char *text, const std::function<bool()> &mayWarn) {
     while (*p != '\0' && *p != '#') {
         const size_t n = std::strcspn(p, kWhiteSpace);
         const std::string token(p, n);
-        int code = symbolIndex(token.c_str());
-        if (code < 0) {
-            if (!mayWarn || mayWarn()) std::fprintf(stderr, "???Pho '%s'\n", token.c_str());
+        // "(NAME)" is an optional sound: the code of NAME, marked optional.
+        const bool optional = n > 2 && token.front() == '(' && token.back() == ')';
+        int code = symbolIndex(optional ? token.substr(1, n - 2).c_str() : token.c_str());
+        if (code <= 0) {
+            if (code < 0 && (!mayWarn || mayWarn())) std::fprintf(stderr, "???Pho '%s'\n", token.c_str());
             code = 0;
         }
+        if (optional && code > 0) code |= kOptionalMark;
         codes.push_back(static_cast<char>(code));  // a 0 ends the code string
         p += n;
         p += std::strspn(p, kWhiteSpace);
@@ -77,12 +83,15 @@ int32_t decodeSymbols(const char *codes, char *output, int32_t capacity) {
     if (capacity <= 0) return 0;
     int32_t o = 0;
     for (const char *c = codes; *c != '\0'; ++c) {
-        const unsigned code = static_cast<unsigned char>(*c);
+        const unsigned code = static_cast<unsigned char>(plainCode(*c));
         const char *name = code < kPhoneticSymbolCount ? phoneticSymbols[code] : "";
-        const int32_t n = static_cast<int32_t>(std::strlen(name));
+        const bool optional = isOptionalCode(*c);
+        const int32_t n = static_cast<int32_t>(std::strlen(name)) + (optional ? 2 : 0);
         if (o + n > capacity - 1) break;
-        std::memcpy(output + o, name, n);
-        o += n;
+        if (optional) output[o++] = '(';
+        std::memcpy(output + o, name, std::strlen(name));
+        o += static_cast<int32_t>(std::strlen(name));
+        if (optional) output[o++] = ')';
     }
     output[o] = '\0';
     return o;
@@ -96,27 +105,57 @@ PhoneticTable::~PhoneticTable() {
 
 int32_t PhoneticTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
                                   const char **stop) {
-    return convertHeaderAs(*this, text, end, output, capacity, stop);
+    const int32_t n = convertHeaderAs(*this, text, end, output, capacity, stop);
+    if (optionalInText_ == 0) return n;  // nearly every header: one form, as converted
+    // The marked codes, then their variants into output.
+    char own[kConvertBufferSize];
+    std::vector<char> more;
+    char *marked = own;
+    if (n > kConvertBufferSize) {
+        more.resize(static_cast<size_t>(n));
+        marked = more.data();
+    }
+    std::memcpy(marked, output, static_cast<size_t>(n));
+    const int32_t written = writeVariants(marked, n, output, capacity);
+    if (written >= 0) return written;
+    // The variants do not fit: a stop inside the text says so (conversionWasCut), and a
+    // caller that wants the whole form asks again with more room.
+    *stop = text;
+    if (capacity > 0) output[0] = '\0';
+    return 0;
+}
+
+void PhoneticTable::noteSoundCodes() {
+    // The linking nasal is written as the table writes a final n (or m, before a labial),
+    // the carried r as a final r; the loose table, for one, writes every final nasal N.
+    auto consonantOf = [this](const char *finalKey, char fallback) {
+        const char *v = rightAssoc.lookup(finalKey, -1);
+        if (v != nullptr && v[0] == kCodeQuery && v[1] != '\0') return plainCode(v[1]);
+        return fallback;
+    };
+    dentalNasal_ = consonantOf("?n", kCodeN);
+    labialNasal_ = consonantOf("?m", kCodeM);
+    carriedR_ = consonantOf("?r", kCodeR);
 }
 
 std::unique_ptr<AssocTable> PhoneticTable::converterCopy() const {
     std::unique_ptr<PhoneticTable> copy(new PhoneticTable);
     copyRulesTo(*copy);
+    copy->noteSoundCodes();
     return copy;
 }
 
 RuleCache::Rule PhoneticTable::rightRule() const {
-    if (!hasVowel()) return RuleCache::Rule{nullptr, 0};
+    if (!hasVowel()) return RuleCache::Rule{nullptr, 0, false};
     // The answer depends on the vowel and the final part, which lie side by side.
     return rightCache.find(text + leftLength, rightLength + 1, textEnd, [&] { return lookUpVowelAndFinal(); });
 }
 
 const char *PhoneticTable::lookUpVowelAndFinal() const {
-    if (const char *found = rightAssoc.lookupHashed(vowelFinalHash(), text + leftLength, rightLength + 1))
+    if (const char *found = rightAssoc.lookup(text + leftLength, rightLength + 1))
         return found;
 
     // "?" + final part, copied next to the "?" (a final part fits the default window).
-    const int32_t anyHash = hashWithFirst('?');
     char shortKey[kDefaultWindow + 2];
     std::string longKey;
     char *anyVowel = shortKey;
@@ -126,21 +165,48 @@ const char *PhoneticTable::lookUpVowelAndFinal() const {
     }
     anyVowel[0] = '?';
     std::memcpy(anyVowel + 1, text + leftLength + 1, rightLength);
-    return rightAssoc.lookupHashed(anyHash, anyVowel, rightLength + 1);
+    return rightAssoc.lookup(anyVowel, rightLength + 1);
 }
 
-int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
+namespace {
+
+bool isVowelCode(char c) { return c >= kCodeA && c <= kCodeEY; }
+bool isConsonantCode(char c) { return c > kCodeQuery && c < kCodeA; }
+
+// What the word after a syllable begins with, as far as the sounds carried across the
+// boundary are concerned.
+enum class NextWord { kOther, kNasalising, kNasalisingLabial, kLabialPrefix, kSuperscriptR };
+
+NextWord nextWordAt(const char *q, const char *end) {
+    auto at = [&](int i) { return q + i < end ? q[i] : '\0'; };
+    const char c0 = at(0), c1 = at(1);
+    // An a-chung, as a prefix ('dun, 'gro) or as the root ('od: ja 'od is janö).
+    if (c0 == '\'') return c1 == 'b' || c1 == 'p' ? NextWord::kNasalisingLabial : NextWord::kNasalising;
+    // m as a prefix (mkha', mgon, mchod, mtsho, mdo, mnga'...), never before a vowel or y.
+    if (c0 == 'm' && c1 != '\0' && std::strchr("kgcjntd", c1) != nullptr) return NextWord::kLabialPrefix;
+    if (c0 == 'l' && (c1 == 'd' || c1 == 'j')) return NextWord::kNasalising;  // ldan, ljongs
+    // r over a consonant (rdo, rje, rten, rgyal, rnam, rtsa); r before a vowel is a root.
+    if (c0 == 'r' && c1 != '\0' && std::strchr("kgjntdbm", c1) != nullptr) return NextWord::kSuperscriptR;
+    return NextWord::kOther;
+}
+
+}  // namespace
+
+int32_t PhoneticTable::emitSyllable(char *output, int32_t room) { return emitSyllableHere(output, room); }
+
+inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     const RuleCache::Rule leftRuleFound = leftRule();
     const char *left = leftRuleFound.value;
     if (left == nullptr) return kNoEntry;
     const bool withVowel = hasVowel();
-    RuleCache::Rule right{nullptr, 0};
+    RuleCache::Rule right{nullptr, 0, false};
     if (withVowel) {
         right = rightRule();
         if (right.value == nullptr) return kNoEntry;
     }
     const char v = withVowel ? text[leftLength] : '\0';
     const char *finalPart = text + leftLength + 1;
+    const bool firstSyllable = writtenInText_ == 0;
 
     // The initial: the left value, or for a leading "?" a code decided by the letter.
     char initial = 0;
@@ -150,35 +216,70 @@ int32_t PhoneticTable::emitSyllable(char *output, int32_t room) {
         if (text[0] == 'd') {
             if (v == 'a') initial = kCodeW;
         } else if (text[0] == 'b') {
-            const bool open = rightLength == 0 || finalPart[0] == '\'';
-            initial = ((v == 'a' || v == 'o') && open) ? kCodeW : kCodeB;
+            // ba, bo (also bar, bas, bor, bos) after another syllable are wa, wo.
+            const bool open = rightLength == 0 || finalPart[0] == '\'' ||
+                              (rightLength == 1 && (finalPart[0] == 'r' || finalPart[0] == 's'));
+            initial = (!firstSyllable && (v == 'a' || v == 'o') && open) ? kCodeW : kCodeB;
         }
     }
 
-    // Nasal carried to a following word that starts with an apostrophe.
-    bool nasal = false;
-    if (withVowel && (rightLength == 0 || (rightLength == 1 && finalPart[0] == '\''))) {
+    // Sounds carried to the next word: the linking nasal after an open syllable, a
+    // superscript r heard at the end of a syllable that ends in its vowel.
+    char carried = 0;
+    const bool open = rightLength == 0 || (rightLength == 1 && finalPart[0] == '\'');
+    const char lastCode = right.length > 0 ? right.value[right.length - 1] : 0;
+    const bool endsInVowel = right.length > 0 && (isVowelCode(lastCode) || lastCode == kCodeQuery);
+    if (withVowel && (open || endsInVowel)) {
         const char *q = finalPart + rightLength;
         while (q < textEnd && *q == ' ') ++q;
-        nasal = q < textEnd && *q == '\'';
+        const NextWord next = nextWordAt(q, textEnd);
+        if (open && (next == NextWord::kNasalising))
+            carried = dentalNasal_;
+        else if (open && (next == NextWord::kNasalisingLabial || next == NextWord::kLabialPrefix))
+            carried = labialNasal_;
+        else if (endsInVowel && next == NextWord::kSuperscriptR)
+            carried = carriedR_;
     }
 
     const size_t leftBytes = static_cast<size_t>(leftRuleFound.length - (leftRest - left));
     const size_t rightBytes = static_cast<size_t>(right.length);
-    const size_t need = (initial != 0 ? 1 : 0) + leftBytes + rightBytes + (nasal ? 1 : 0);
+    const size_t need = (initial != 0 ? 1 : 0) + leftBytes + rightBytes + (carried != 0 ? 1 : 0);
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
 
     char *o = output;
     if (initial != 0) *o++ = initial;
     std::memcpy(o, leftRest, leftBytes);
     o += leftBytes;
+    if (leftRuleFound.optional) ++optionalInText_;
     if (rightBytes > 0) {
         std::memcpy(o, right.value, rightBytes);
         if (right.value[0] == kCodeQuery) *o = vowelCode(v);
         o += rightBytes;
+        if (right.optional) ++optionalInText_;  // a value with an optional code, (K)
     }
-    if (nasal) *o++ = kCodeN;
-    return static_cast<int32_t>(o - output);
+    if (carried != 0) {
+        *o++ = static_cast<char>(carried | kOptionalMark);
+        ++optionalInText_;
+    }
+
+    // A consonant written twice across the boundary (skor ra, slob dpon, gtum mo) is
+    // often written once: the first of the two becomes optional.
+    if (o > output && writtenInText_ > 0) {
+        const char before = output[-1];
+        const char first = output[0];
+        const bool sameSound = isConsonantCode(before) && isConsonantCode(first) &&
+                               (before == first || (lastFinal_ == 'm' && text[0] == 'm') ||
+                                (lastFinal_ == 'n' && text[0] == 'n' && leftLength == 1));
+        if (sameSound) {
+            output[-1] = static_cast<char>(before | kOptionalMark);
+            ++optionalInText_;
+        }
+    }
+
+    const int32_t written = static_cast<int32_t>(o - output);
+    writtenInText_ += written;
+    if (written > 0) lastFinal_ = rightLength > 0 ? finalPart[rightLength - 1] : '\0';
+    return written;
 }
 
 const char *PhoneticTable::readRules(TableLines &lines) {
@@ -236,6 +337,7 @@ const char *PhoneticTable::readRules(TableLines &lines) {
     } catch (const std::bad_alloc &) {
         return "no memory";
     }
+    noteSoundCodes();
     return ruleCount_ > 0 ? nullptr : "no rules";
 }
 

@@ -14,12 +14,15 @@ enum PhoneticCode : char {
     kCodeQuery = 1,  // "?": decided by the syllable itself
     kCodeN = 13,
     kCodeB = 16,
+    kCodeM = 17,
     kCodeW = 21,
+    kCodeR = 25,
     kCodeA = 29,
     kCodeE = 30,
     kCodeI = 31,
     kCodeO = 32,
     kCodeU = 33,
+    kCodeEY = 36,
 };
 
 constexpr int kPhoneticSymbolCount = 37;
@@ -52,15 +55,23 @@ public:
      * emitSyllable --
      *   Writes the codes of the scanned syllable: the left value (a leading "?" is
      *   decided by the first letter: d gives W before a, else nothing; b gives W before
-     *   a or o with no final part or one starting with an apostrophe, else B; any other
-     *   letter gives nothing; codes after the "?" follow), then the value of vowel and
-     *   final part (a leading "?" becomes the vowel's code), then N when the syllable
-     *   ends in its vowel or one apostrophe and the next word starts with an apostrophe.
+     *   a or o with no final part, one starting with an apostrophe, or r or s alone, in
+     *   any syllable but the text's first, else B; any other letter gives nothing; codes
+     *   after the "?" follow), then the value of vowel and final part (a leading "?"
+     *   becomes the vowel's code), then the optional sounds carried across the boundary
+     *   (optional_codes.h): after a syllable that ends in its vowel or one apostrophe, the
+     *   linking nasal before a word with an a-chung prefix, an m prefix or ld, lj (the
+     *   table's final n, or its final m before 'b, 'ph and m-); after one whose codes end
+     *   in a vowel, the r of a next word with a superscript r. When the syllable begins
+     *   with the consonant the one before ended with, that one becomes optional.
      *   A consonant run that reaches the end of the text without a vowel writes its
      *   initial only. Returns the codes written, kNoEntry when a rule is missing, or
      *   kNoRoom (nothing written) when they need more than room bytes.
      */
     int32_t emitSyllable(char *output, int32_t room) override;
+    // emitSyllable without the virtual call: compiled into the conversion loop of this
+    // kind of table (convertSyllablesWith), in the table's own file.
+    __attribute__((always_inline)) int32_t emitSyllableHere(char *output, int32_t room);
 
     // The value of vowel + final part, else of "?" + final part, else null.
     RuleCache::Rule rightRule() const override;
@@ -85,6 +96,13 @@ protected:
     const char *readRules(TableLines &lines) override;
 
 private:
+    // Takes the codes of the carried sounds from the right rules (after a load).
+    void noteSoundCodes();
+
+    char dentalNasal_ = kCodeN;
+    char labialNasal_ = kCodeM;
+    char carriedR_ = kCodeR;
+
     // rightRule() without its cache.
     const char *lookUpVowelAndFinal() const;
 

@@ -24,6 +24,7 @@ public:
     struct Rule {
         const char *value;
         int32_t length;
+        bool optional;  // a phonetic value that holds an optional code (optional_codes.h)
     };
 
     // The slots are allocated by the first find (a table that is loaded and dropped, or
@@ -63,14 +64,18 @@ private:
     struct Slot {
         uint64_t key0 = 0;
         uint64_t key1 = 0;
-        Rule rule = {nullptr, 0};
+        Rule rule = {nullptr, 0, false};
     };
     static constexpr size_t kSlots = 8192;       // at most; a power of two; 256 KB
     static constexpr size_t kFirstSlots = 64;    // at first (a table that converts little
                                                  // never pays for the whole cache)
 
     static Rule answer(const char *value) {
-        return Rule{value, value != nullptr ? static_cast<int32_t>(std::strlen(value)) : 0};
+        if (value == nullptr) return Rule{nullptr, 0, false};
+        const int32_t n = static_cast<int32_t>(std::strlen(value));
+        bool optional = false;
+        for (int32_t i = 0; i < n; ++i) optional = optional || (value[i] > 0x40 && value[i] < 0x7F);
+        return Rule{value, n, optional};
     }
 
     static uint64_t lowBytes(uint64_t word, int32_t n) {

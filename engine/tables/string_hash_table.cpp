@@ -73,18 +73,15 @@ StringHashTable::Entry *StringHashTable::find(uint32_t spread, const char *text,
     return nullptr;
 }
 
-const char *StringHashTable::lookupHashed(int32_t, const char *text, int32_t n) const {
+const char *StringHashTable::lookupHashed(int32_t, const char *text, int32_t n) const { return lookup(text, n); }
+
+const char *StringHashTable::lookup(const char *text, int32_t n) const {
     n = lengthOf(text, n);
     // A text shorter than n (a NUL before its n-th byte) matches no key.
     for (int32_t i = 0; i < n; ++i)
         if (text[i] == '\0') return nullptr;
     const Entry *e = find(spreadHash(text, n), text, n);
     return e != nullptr ? e->value : nullptr;
-}
-
-const char *StringHashTable::lookup(const char *text, int32_t n) const {
-    n = lengthOf(text, n);
-    return lookupHashed(hashBytes(text, n), text, n);
 }
 
 void StringHashTable::insertHashed(const char *value, int32_t, const char *text, int32_t n) {

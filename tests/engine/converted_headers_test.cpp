@@ -117,7 +117,7 @@ Examined examineAll(AssocTable &table, const LoadedDictionary &d) {
     std::vector<char> form(1 << 20);
     for (const char *p = text; p < end;) {
         const char *stop;
-        const int32_t n = convertSyllables(table, p, end, form.data(), static_cast<int32_t>(form.size()), &stop);
+        const int32_t n = table.convertHeader(p, end, form.data(), static_cast<int32_t>(form.size()), &stop);
         e.starts.push_back(static_cast<uint32_t>(p - text));
         e.forms.emplace_back(form.data(), static_cast<size_t>(n));
         const char *lf = static_cast<const char *>(std::memchr(stop, '\n', static_cast<size_t>(end - stop)));

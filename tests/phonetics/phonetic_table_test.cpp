@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tables/phonetic_table.h"
+#include "engine/tables/optional_codes.h"
 #include "tests/phonetics/table_test_support.h"
 
 namespace {
@@ -122,9 +123,17 @@ protected:
                   "dg=G\n"
                   "'d=D\n"
                   "d=D\n"
+                  "'b=B\n"
+                  "md=D\n"
+                  "ld=D\n"
+                  "rd=D\n"
+                  "'=\n"
                   "\n"
                   "%right\n"
                   "a=A\n"
+                  "ar=A R\n"
+                  "as=E\n"
+                  "ad=A D\n"
                   "a'=A\n"
                   "e=E\n"
                   "o=O\n"
@@ -142,15 +151,21 @@ TEST_F(PhoneticRules, CodesOfSyllables) {
     } cases[] = {
         {"dbang", "W A NG"},
         {"dbu", "U"},
-        {"ba", "W A"},
-        {"bo", "W O"},
-        {"ba'", "W A"},
+        {"ba", "B A"},           // a first syllable keeps its b (ba glang)
+        {"ga ba", "G A W A"},    // after another syllable, ba and bo are wa and wo
+        {"ga bo", "G A W O"},
+        {"ga ba'", "G A W A"},
+        {"ga bar", "G A W A R"}, // also with a final r or s ('gyur bas, dus bor)
+        {"ga bas", "G A W E"},
+        {"ga bang", "G A B A NG"},
+        {"ga bu", "G A B U"},
         {"bang", "B A NG"},
         {"bu", "B U"},
         {"gong", "G O NG"},      // through the ?ng rule
         {"ang", "A NG"},
         {"xa", "A"},             // a "?" on neither d nor b writes no initial
-        {"bya", "W Y A"},        // codes after the "?" follow the initial
+        {"bya", "B Y A"},        // codes after the "?" follow the initial
+        {"ga bya", "G A W Y A"},
         {"byu", "B Y U"},
         {"gi", ""},              // no rule for i: the syllable leaves nothing
         {"ka", ""},              // no rule for k
@@ -160,19 +175,87 @@ TEST_F(PhoneticRules, CodesOfSyllables) {
     for (const Case &c : cases) EXPECT_EQ(phoneticCodes(table, c.text), c.codes) << c.text;
 }
 
-TEST_F(PhoneticRules, NasalBeforeAnApostrophe) {
+// The sounds carried across a syllable boundary are optional codes: the searches find the
+// header with or without them (optional_codes.h).
+TEST_F(PhoneticRules, OptionalSoundsAcrossSyllables) {
     struct Case {
         std::string text, codes;
     } cases[] = {
-        {"dge 'dun", "G E N D U N"},
-        {"dge   'dun", "G E N D U N"},
+        // The linking nasal after an open syllable, before an a-chung prefix...
+        {"dge 'dun", "G E (N) D U N"},
+        {"dge   'dun", "G E (N) D U N"},
+        {"dga' 'dun", "G A (N) D U N"},   // a final part of one apostrophe
+        {"dge 'a", "G E (N) A"},          // also where the a-chung is the root (ja 'od: janö)
+        {"dge 'bu", "G E (M) B U"},       // the table's final m before 'b
+        // ... before an m prefix and before ld, lj
+        {"dge mdun", "G E (M) D U N"},
+        {"dge ldun", "G E (N) D U N"},
+        {"dge ma", "G E"},                // m before a vowel is no prefix (no rule for m here)
         {"dge", "G E"},
         {"dge dun", "G E D U N"},
-        {"dga' 'dun", "G A N D U N"},   // a final part of one apostrophe
-        {"dgang 'dun", "G A NG D U N"}, // a longer final part never
-        {"dge, 'dun", "G E D U N"},     // only spaces are skipped
+        {"dgang 'dun", "G A NG D U N"},   // a closed syllable never
+        {"dge, 'dun", "G E D U N"},       // only spaces are skipped
+        // A superscript r heard on the syllable before (rdo rje: dor je)
+        {"dge rdun", "G E (R) D U N"},
+        {"dgang rdun", "G A NG D U N"},
+        // A consonant written twice across the boundary: the first becomes optional
+        {"dgad dun", "G A (D) D U N"},
+        {"dgad 'dun", "G A (D) D U N"},   // a closed syllable takes no nasal; the codes
+                                          // decide what is written twice
     };
     for (const Case &c : cases) EXPECT_EQ(phoneticCodes(table, c.text), c.codes) << c.text;
+}
+
+TEST(PhoneticRulesOptional, TableValuesMarkOptionalSounds) {
+    // "(K)" in a value is K, optional; the header then has a variant without it.
+    PhoneticTable table;
+    testing::internal::CaptureStderr();
+    loadTable(table, "%left\nng=NG\n'd=D\nw=W\n\n%right\n?g=? (K)\n?=?\n?ng=? NG\n?r=? R\n?n=? N\n?m=? M\n"
+                     "%input\nx=(K) A\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(phoneticCodes(table, "ngag wang"), "NG A (K) W A NG");
+    char names[64];
+    const char marked[] = {kCodeA, static_cast<char>(2 | kOptionalMark), 0};
+    decodeSymbols(marked, names, sizeof names);
+    EXPECT_STREQ(names, "A(K)");
+    // A header's variants: every combination of its optional codes, all kept first.
+    std::vector<char> out(kConvertBufferSize);
+    const char *stop;
+    const std::string text = "ngag wang";
+    const int32_t n = table.convertHeader(text.c_str(), text.c_str() + text.size(), out.data(), kConvertBufferSize, &stop);
+    EXPECT_EQ(codeNames(std::string(out.data(), static_cast<size_t>(n))), "NG A K W A NG | NG A W A NG");
+    // Two optional codes, four variants; the nasal takes the table's final n.
+    const std::string two = "ngag wa 'da";
+    const int32_t m = table.convertHeader(two.c_str(), two.c_str() + two.size(), out.data(), kConvertBufferSize, &stop);
+    EXPECT_EQ(codeNames(std::string(out.data(), static_cast<size_t>(m))),
+              "NG A K W A N D A | NG A W A N D A | NG A K W A D A | NG A W A D A");
+    // Variants that do not fit say so with a stop inside the text.
+    const int32_t cut = table.convertHeader(two.c_str(), two.c_str() + two.size(), out.data(), 20, &stop);
+    EXPECT_EQ(cut, 0);
+    EXPECT_TRUE(conversionWasCut(stop, two.c_str() + two.size()));
+}
+
+TEST(OptionalCodes, VariantsAndOffsets) {
+    struct Case {
+        int32_t k;
+        std::vector<uint32_t> masks;
+    } cases[] = {
+        {0, {0}},
+        {1, {1, 0}},
+        {2, {3, 2, 1, 0}},
+        {3, {7, 6, 5, 4, 3, 2, 1, 0}},
+        {4, {15, 14, 13, 11, 7, 1, 2, 4, 8, 0}},  // beyond three: all, each one out, each one in, none
+    };
+    for (const Case &c : cases) {
+        const std::basic_string<uint32_t> masks = variantMasks(c.k);
+        EXPECT_EQ(std::vector<uint32_t>(masks.begin(), masks.end()), c.masks) << c.k;
+    }
+    // G E (N) D U N: offsets of the variant without N map past the optional code.
+    const char marked[] = {4, 30, static_cast<char>(13 | kOptionalMark), 12, 33, 13};
+    EXPECT_EQ(variantOffsetToMarked(marked, 6, 0, 2), 3);  // D
+    EXPECT_EQ(variantOffsetToMarked(marked, 6, 1, 2), 2);  // N
+    EXPECT_EQ(variantOffsetToMarked(marked, 6, 0, 5), 6);  // the end
+    EXPECT_EQ(withoutOptionalCodes(marked, 6), std::string({4, 30, 12, 33, 13}));
 }
 
 TEST(PhoneticRulesOrder, VowelEntryBeforeAnyVowelEntry) {

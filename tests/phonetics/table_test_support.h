@@ -59,12 +59,22 @@ inline std::string approxForm(ApproxTable &table, const std::string &s, size_t *
 }
 
 // The symbol names of a code string, space-separated, e.g. "W A NG".
+// Names of codes, an optional code in parentheses, variants separated by " | ".
 inline std::string codeNames(const std::string &codes) {
     std::string names;
+    bool startOfVariant = true;
     for (unsigned char c : codes) {
+        if (c == 0x7F) {
+            names += " |";
+            startOfVariant = false;
+            continue;
+        }
         if (!names.empty()) names += ' ';
-        names += c < kPhoneticSymbolCount ? phoneticSymbols[c] : "<bad>";
+        const unsigned plain = c > 0x40 && c < 0x7F ? c & ~0x40u : c;
+        const std::string name = plain < kPhoneticSymbolCount ? phoneticSymbols[plain] : "<bad>";
+        names += plain != c ? "(" + name + ")" : name;
     }
+    (void)startOfVariant;
     return names;
 }
 

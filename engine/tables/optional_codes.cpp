@@ -1,0 +1,117 @@
+#include "engine/tables/optional_codes.h"
+
+#include <cstring>
+
+int32_t countOptionalCodes(const char *codes, int32_t n) {
+    int32_t k = 0;
+    for (int32_t i = 0; i < n; ++i) k += isOptionalCode(codes[i]) ? 1 : 0;
+    return k;
+}
+
+std::basic_string<uint32_t> variantMasks(int32_t k) {
+    std::basic_string<uint32_t> masks;
+    if (k <= 0) {
+        masks.push_back(0);
+        return masks;
+    }
+    const int32_t bits = k < 32 ? k : 32;
+    const uint32_t all = bits == 32 ? ~uint32_t{0} : (uint32_t{1} << bits) - 1;
+    if (k <= kAllSubsetsUpTo) {
+        for (uint32_t m = all + 1; m-- > 0;) masks.push_back(m);  // all kept first, none last
+        return masks;
+    }
+    auto add = [&](uint32_t m) {
+        if (masks.find(m) == std::basic_string<uint32_t>::npos) masks.push_back(m);
+    };
+    add(all);
+    for (int32_t i = 0; i < bits; ++i) add(all & ~(uint32_t{1} << i));
+    for (int32_t i = 0; i < bits; ++i) add(uint32_t{1} << i);
+    add(0);
+    return masks;
+}
+
+std::string variantOf(const char *marked, int32_t n, uint32_t mask) {
+    std::string v;
+    int32_t site = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char c = marked[i];
+        if (!isOptionalCode(c)) {
+            v.push_back(c);
+            continue;
+        }
+        // Sites past the 32nd are kept exactly when the last one is.
+        const int32_t bit = site < 32 ? site : 31;
+        if ((mask >> bit) & 1u) v.push_back(plainCode(c));
+        ++site;
+    }
+    return v;
+}
+
+namespace {
+
+// Writes the variant of marked[0, n) given by mask at out; returns the bytes written.
+int32_t writeVariant(const char *marked, int32_t n, uint32_t mask, char *out) {
+    int32_t o = 0;
+    int32_t site = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char c = marked[i];
+        if (!isOptionalCode(c)) {
+            out[o++] = c;
+            continue;
+        }
+        const int32_t bit = site < 32 ? site : 31;
+        if ((mask >> bit) & 1u) out[o++] = plainCode(c);
+        ++site;
+    }
+    return o;
+}
+
+}  // namespace
+
+int32_t writeVariants(const char *marked, int32_t n, char *output, int32_t capacity) {
+    const int32_t k = countOptionalCodes(marked, n);
+    const int32_t room = capacity - 1;
+    if (k == 0) {
+        if (n > room) return -1;
+        std::memmove(output, marked, static_cast<size_t>(n));
+        output[n] = '\0';
+        return n;
+    }
+    // Each variant is at most n bytes: check the room once, then write them.
+    int32_t o = 0;
+    auto write = [&](uint32_t mask) {
+        if (o > 0) output[o++] = kVariantSeparator;
+        o += writeVariant(marked, n, mask, output + o);
+    };
+    if (k <= kAllSubsetsUpTo) {
+        const int64_t need = (int64_t{1} << k) * (n + 1);
+        if (need > room) return -1;
+        for (uint32_t m = (uint32_t{1} << k); m-- > 0;) write(m);
+    } else {
+        const std::basic_string<uint32_t> masks = variantMasks(k);
+        if (static_cast<int64_t>(masks.size()) * (n + 1) > room) return -1;
+        for (uint32_t m : masks) write(m);
+    }
+    output[o] = '\0';
+    return o;
+}
+
+std::string withoutOptionalCodes(const char *marked, int32_t n) { return variantOf(marked, n, 0); }
+
+int32_t variantOffsetToMarked(const char *marked, int32_t n, uint32_t mask, int32_t offset) {
+    int32_t written = 0;
+    int32_t site = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char c = marked[i];
+        bool kept = true;
+        if (isOptionalCode(c)) {
+            const int32_t bit = site < 32 ? site : 31;
+            kept = ((mask >> bit) & 1u) != 0;
+            ++site;
+        }
+        if (!kept) continue;
+        if (written == offset) return i;
+        ++written;
+    }
+    return n;
+}
