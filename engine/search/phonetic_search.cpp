@@ -33,6 +33,23 @@ bool holdsTibetan(const char *text) {
 }
 
 /*
+ * convertTypedPhonetics --
+ *   The codes of typed phonetics: the input normalised by the table's %normal rules, then
+ *   read through its input map (convertPhoneticInput).
+ * Results:
+ *   The number of codes, or -1 - p for the position p in typed (before normalising) of
+ *   the character from which the input cannot be read.
+ */
+int32_t convertTypedPhonetics(const PhoneticTable &table, const std::string &typed, std::string &codes) {
+    std::vector<size_t> from;
+    const std::string normal = table.normaliseInput(typed, &from);
+    const int32_t n = convertPhoneticInput(table, normal.c_str(), codes);
+    if (n >= 0) return n;
+    const size_t at = static_cast<size_t>(-1 - n);
+    return -1 - static_cast<int32_t>(at < from.size() ? from[at] : typed.size());
+}
+
+/*
  * convertMixedInput --
  *   The codes of an input that holds Tibetan script. A run of Tibetan characters is read
  *   by its spelling: converted to Wylie, then to codes by the table's rules for dictionary
@@ -72,7 +89,7 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, std::string &
             output.append(codes, static_cast<size_t>(n));
         } else {
             std::string codes;
-            const int32_t n = convertPhoneticInput(table, part.c_str(), codes);
+            const int32_t n = convertTypedPhonetics(table, part, codes);
             if (n < 0) return n - static_cast<int32_t>(p);
             output += codes;
         }
@@ -94,7 +111,7 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
     if (input[0] == '\0') return -1;
     std::string codes;  // the whole input's codes, however long
     const int32_t n = holdsTibetan(input) ? convertMixedInput(*context.phoneticTable, input, codes)
-                                          : convertPhoneticInput(*context.phoneticTable, input, codes);
+                                          : convertTypedPhonetics(*context.phoneticTable, input, codes);
     if (n < 0) return n;
     // Typed input has no optional sounds; Tibetan read as a header is read without them.
     codes = withoutOptionalCodes(codes.data(), n);

@@ -54,7 +54,9 @@ char *copyString(const std::string &s) {
     return copy;
 }
 
-enum class Section { None, Words, Left, Right, Input };
+enum class Section { None, Words, Left, Right, Input, Normal };
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -97,10 +99,11 @@ int32_t decodeSymbols(const char *codes, char *output, int32_t capacity) {
     return o;
 }
 
-PhoneticTable::PhoneticTable() : inputMap(16) {}
+PhoneticTable::PhoneticTable() : inputMap(16), normalMap(16) {}
 
 PhoneticTable::~PhoneticTable() {
     inputMap.forEachValue([](const char *value) { delete[] value; });
+    normalMap.forEachValue([](const char *value) { delete[] value; });
 }
 
 int32_t PhoneticTable::convertHeader(const char *text, const char *end, char *output, int32_t capacity,
@@ -301,6 +304,8 @@ const char *PhoneticTable::readRules(TableLines &lines) {
                     section = Section::Input;
                 else if (std::strncmp(piece, "%words", 6) == 0)
                     section = Section::Words;
+                else if (std::strncmp(piece, "%normal", 7) == 0)
+                    section = Section::Normal;
                 else
                     return "bad area";
                 continue;
@@ -324,6 +329,26 @@ const char *PhoneticTable::readRules(TableLines &lines) {
             case Section::Right:
                 addRightAssoc(key.c_str(), parse(rest));
                 break;
+            case Section::Normal: {
+                // Typed text and the text it becomes: an empty key is no rule, and a key
+                // is matched without regard to the case of ASCII letters.
+                if (keyLength == 0) {
+                    if (noteDiagnostic(kOutsideRules)) std::fprintf(stderr, "Warning: %%normal line without a key: %s", rest);
+                    break;
+                }
+                std::string lower = key;
+                for (char &c : lower) c = asciiLower(c);
+                const size_t valueLength = std::strcspn(rest, "# \t\r\n");
+                char *value = new char[valueLength + 1];
+                std::memcpy(value, rest, valueLength);
+                value[valueLength] = '\0';
+                const char *old = normalMap.lookup(lower.c_str(), -1);
+                normalMap.insert(value, lower.c_str(), -1);
+                delete[] old;
+                if (lower.size() > longestNormalKey_) longestNormalKey_ = lower.size();
+                ++ruleCount_;
+                break;
+            }
             case Section::Input: {
                 char *codes = parse(rest);
                 const char *old = inputMap.lookup(key.c_str(), -1);
@@ -405,4 +430,33 @@ int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char
     if (status < 0) return status;
     if (room >= 0) output[o] = '\0';
     return o;
+}
+
+std::string PhoneticTable::normaliseInput(const std::string &input, std::vector<size_t> *from) const {
+    std::string out;
+    if (from != nullptr) from->clear();
+    std::string probe;
+    for (size_t p = 0; p < input.size();) {
+        const char *found = nullptr;
+        size_t n = std::min(longestNormalKey_, input.size() - p);
+        for (; n >= 1 && found == nullptr; --n) {
+            probe.assign(input, p, n);
+            for (char &c : probe) c = asciiLower(c);
+            found = normalMap.lookup(probe.c_str(), static_cast<int32_t>(n));
+            if (found != nullptr) break;
+        }
+        if (found == nullptr) {
+            out.push_back(input[p]);
+            if (from != nullptr) from->push_back(p);
+            ++p;
+            continue;
+        }
+        for (const char *c = found; *c != '\0'; ++c) {
+            out.push_back(*c);
+            if (from != nullptr) from->push_back(p);
+        }
+        p += n;
+    }
+    if (from != nullptr) from->push_back(input.size());
+    return out;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/tables/assoc_table.h"
 
@@ -85,6 +86,18 @@ public:
     // The input map: pieces of typed phonetics (1 to 4 characters) -> code strings.
     const StringHashTable &inputMapping() const { return inputMap; }
 
+    /*
+     * normaliseInput --
+     *   Typed phonetics rewritten by the %normal section, before the input map reads it:
+     *   from left to right, the longest key that the text at each place begins with
+     *   (ASCII letters compared without case) is replaced by its value; text that no key
+     *   begins is kept. Nothing written is read again. A table without the section
+     *   leaves the input as it is.
+     *   When from is given, from[i] is the position in input of the character that gave
+     *   byte i of the result, and from[result size] is input's size.
+     */
+    std::string normaliseInput(const std::string &input, std::vector<size_t> *from = nullptr) const;
+
 protected:
     /*
      * readRules --
@@ -107,6 +120,9 @@ private:
     const char *lookUpVowelAndFinal() const;
 
     StringHashTable inputMap;
+    // %normal: typed text (in small letters) -> the text it becomes.
+    StringHashTable normalMap;
+    size_t longestNormalKey_ = 0;
 };
 
 /*

@@ -295,3 +295,42 @@ TEST(PhoneticRulesWindow, AWiderWindowFindsLongFinalParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The %normal section: typed text rewritten before the input map reads it.
+TEST(PhoneticNormalSection, ParsesRulesAndRewritesTypedText) {
+    PhoneticTable table;
+    testing::internal::CaptureStderr();
+    loadTable(table, "%normal\na'i=e\nai=e\nee=e   # a comment\nshy=sh\n\xC3\xA9=e\nx=\n=q\n"
+                     "%input\nl=L\na=A\nm=M\ne=E\nsh=SH\ni=I\nn=N\n");
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warnings, "Warning: %normal line without a key: q\n");
+    struct Case {
+        std::string typed, normal;
+    } cases[] = {
+        {"lamai", "lame"},      {"lama'i", "lame"},     {"LAMAI", "LAMe"},  // keys without case
+        {"dorjee", "dorje"},    {"shyine", "shine"},    {"lam\xC3\xA9", "lame"},
+        {"xlxax", "la"},        // an empty value deletes
+        {"aai", "ae"},          // the longest key at each place, from the left
+        {"eee", "ee"},          // what was written is not read again
+        {"", ""},               {"tashi", "tashi"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(table.normaliseInput(c.typed), c.normal) << c.typed;
+    // Positions map back to the typed text.
+    std::vector<size_t> from;
+    EXPECT_EQ(table.normaliseInput("ma'ix", &from), "me");
+    EXPECT_EQ(from, (std::vector<size_t>{0, 1, 5}));
+}
+
+TEST(PhoneticNormalSection, ATableWithoutItLeavesTheInputAndOldMarkersStillWork) {
+    PhoneticTable table;
+    loadTable(table, "%left\nk=K\n%right\na=A\n%input\nka=K A\n");
+    EXPECT_EQ(table.normaliseInput("ka'i ee"), "ka'i ee");
+    PhoneticTable bad;
+    const std::string path = writeTableFile("%Normal\na=e\n");
+    EXPECT_STREQ(bad.load(path.c_str()), "bad area");
+    std::remove(path.c_str());
+}
+
+}  // namespace
