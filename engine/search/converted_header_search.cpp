@@ -138,7 +138,7 @@ private:
                 form = forms.get() + formsUsed;
                 std::memcpy(form, whole, static_cast<size_t>(n) + 1);
             }
-            const FormMatch match = matchForm(form, n, key, keyLength, nearToo, variants);
+            const FormMatch match = matchForm(form, n, key, keyLength, nearToo, variants && table->wroteOptionalCodes());
             const char *lineEnd = lineEnds.next(stop);
             if (match.offset >= 0) found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text)});
             starts.push_back(static_cast<uint32_t>(p - text));
@@ -286,7 +286,8 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 const char *form = convertWhole(
                     [&](char *out, int32_t capacity, const char **s) { return table.convertHeader(p, end, out, capacity, s); },
                     end, space, kConvertBufferSize, spill, &n, &stop);
-                const FormMatch match = matchForm(context, form, n);
+                const FormMatch match =
+                    matchForm(form, n, context.key, keyLength, nearToo, context.keyKind == 'P' && table.wroteOptionalCodes());
                 const char *lineEnd = lineEnds.next(stop);
                 if (building) {
                     const uint32_t from = static_cast<uint32_t>(p - text), to = static_cast<uint32_t>(lineEnd - text);

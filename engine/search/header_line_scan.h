@@ -138,7 +138,8 @@ inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &
             return table.convertHeader(lineStart, end, out, capacity, s);
         },
         end, buffer, kConvertBufferSize, spill, length, stop);
-    return matchForm(context, form, *length);
+    return matchForm(form, *length, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches(),
+                     context.keyKind == 'P' && table.wroteOptionalCodes());
 }
 
 /*

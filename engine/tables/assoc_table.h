@@ -107,6 +107,10 @@ public:
      */
     virtual std::unique_ptr<AssocTable> converterCopy() const = 0;
 
+    // Whether the last conversion (since startText()) wrote an optional code, so that its
+    // form may be of several variants (optional_codes.h).
+    bool wroteOptionalCodes() const { return optionalInText_ > 0; }
+
     // Rules added so far (left, right and, for a phonetic table, input entries).
     int32_t ruleCount() const { return ruleCount_; }
 

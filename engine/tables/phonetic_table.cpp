@@ -204,7 +204,7 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     const bool withVowel = hasVowel();
     RuleCache::Rule right{nullptr, 0, false};
     if (withVowel) {
-        right = rightRule();
+        right = PhoneticTable::rightRule();  // no virtual call: the kind is known
         if (right.value == nullptr) return kNoEntry;
     }
     const char v = withVowel ? text[leftLength] : '\0';
