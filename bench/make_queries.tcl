@@ -495,6 +495,226 @@ proc spellWylie {header weights} {
     return [list $text $errors]
 }
 
+# ---- The grown set: how people write Tibetan (phenomena) ---------------------------------
+#
+# A second part of the set, drawn with a seed of its own from headers of up to seven
+# syllables, so the first part stays as it was.  Each query writes a header by ear (loose),
+# in the THL or Padmakara/KVP style (precise) or as Wylie (approx), with one phenomenon of
+# written Tibetan from the phonology notes (tibetan-phonology.md), tagged with its name:
+#   link-nasal-in, link-nasal-out  the n (m before b, p) heard after an open syllable before an
+#                   a-chung prefix, an m prefix or ld/lj: written, or not (gendün / gedün,
+#                   gyamtso / gyatso, ganden / gaden)
+#   genitive        an attached 'i written e, é, ai or a'i (lamé, lamai); o'i ö or oi; u'i ü or ui
+#   wa-wo           ba, bo (also bar, bas, bor, bos) after another syllable as wa, wo, war, wé
+#   silent-final    a final g or gs not written (ngawang, tsepamé, momo)
+#   doubled-once    a final and the same onset written once (kora, tumo, lopön)
+#   carried-r       a superscript r written on the syllable before, spaced (dor jé, chor ten)
+#   e-spelling      a final e written ee, ey, ay or é (dorjee, trinley)
+#   shy             zh written shy (shyiné)
+#   ng-g            ng before a g written n + g, run together (seng ge: senge)
+#   thl, kvp        (precise) the THL style (aspiration written in the first syllable only,
+#                   ö ü é) or the KVP style (ch for c and ch, ö ü é)
+#   run-together    (approx) Wylie syllables without spaces (sangsrgyas)
+#   voicing         (approx) a root letter with the wrong voicing (b/p, d/t, g/k)
+#   final-s         (approx) a final s after a left out (gzhung na)
+# plus how the syllables are joined (together, spaced).  None of it reads the rule tables.
+
+set PhenomenaSeed 20270103
+set PhenomenaHeaderCount 400
+
+# The sounds of a header's syllables (heard), with the Wylie syllables; {} when one is not
+# plain Tibetan.
+proc headerSounds {syls style} {
+    set sounds {}
+    set i 0
+    foreach syl $syls {
+        set s [heard $syl $i $style]
+        if {$s eq ""} { return {} }
+        lappend sounds $s
+        incr i
+    }
+    return $sounds
+}
+
+# Whether the Wylie syllable begins with what makes the syllable before it take a linking
+# nasal: an a-chung prefix, an m prefix, or ld/lj.
+proc nasalises {syl} {
+    set parts [parseSyllable $syl]
+    if {$parts eq ""} { return 0 }
+    lassign $parts pre root sub
+    if {[lindex $pre 0] in {' m} && $root ne ""} { return 1 }
+    if {$pre eq "l" && $root in {d j}} { return 1 }
+    return 0
+}
+
+proc superscriptR {syl} {
+    set parts [parseSyllable $syl]
+    if {$parts eq ""} { return 0 }
+    return [expr {"r" in [lindex $parts 0]}]
+}
+
+# The words of a header written in style (ear, thl, kvp) with one phenomenon (or none).
+# Returns {} when the phenomenon does not apply to the header.
+proc writePhenomenon {header style phen} {
+    set syls [split $header " "]
+    set sounds [headerSounds $syls [expr {$style eq "ear" ? "ear" : "lhasa"}]]
+    if {$sounds eq ""} { return {} }
+    set n [llength $sounds]
+    if {$style eq "ear"} {
+        set umlauts [list a e o [pick {o \u00f6 oe}] u [pick {u \u00fc ue}]]
+    } else {
+        set umlauts [list a e o \u00f6 u \u00fc]
+    }
+    set applied 0
+    set words {}
+    for {set i 0} {$i < $n} {incr i} {
+        lassign [lindex $sounds $i] initial vowel umlaut coda open
+        set syl [lindex $syls $i]
+        set next [lindex $syls $i+1]
+        set nextInitial [expr {$i + 1 < $n ? [lindex $sounds $i+1 0] : ""}]
+        lassign [parseSyllable $syl] pre root sub v0 final
+        if {$style eq "thl"} {
+            if {$initial eq "chh"} { set initial ch }
+            if {$i > 0} { regsub {^(k|t|p|ts)h} $initial {\1} initial }
+        }
+        if {$style eq "kvp" && $initial eq "chh"} { set initial ch }
+        if {$style ne "ear" && $initial eq "thr"} { set initial tr }
+        set v $vowel
+        if {$umlaut} { set v [dict get $umlauts $vowel] }
+        # The phenomena.
+        switch -- $phen {
+            wa-wo {
+                if {$i > 0 && $root eq "b" && $pre eq "" && $sub eq "" && $v0 in {a o}
+                        && $final in {r s}} {
+                    set initial w
+                    set applied 1
+                }
+            }
+            genitive {
+                if {$final eq "'i" && $v0 in {a o u}} {
+                    switch -- $v0 {
+                        a { set v [pick {e \u00e9 ai a'i}] }
+                        o { set v [pick {\u00f6 oi}] }
+                        u { set v [pick {\u00fc ui}] }
+                    }
+                    set applied 1
+                }
+            }
+            silent-final {
+                if {$coda eq "k" && [regexp {^gs?$} $final]} { set coda ""; set applied 1 }
+            }
+            doubled-once {
+                # The same sound at the end of one syllable and the start of the next
+                # (r r, m m, l l, n n, p before p or b, k before k or g).
+                if {$coda ne "" && $nextInitial ne "" && ($nextInitial eq $coda
+                        || ($coda eq "p" && $nextInitial in {p b})
+                        || ($coda eq "k" && $nextInitial in {k g}))} {
+                    set coda ""
+                    set applied 1
+                }
+            }
+            carried-r {
+                if {$next ne "" && [superscriptR $next] && $coda eq ""} { set coda r; set applied 1 }
+            }
+            e-spelling {
+                if {$i == $n - 1 && $v eq "e" && $coda eq ""} { set v [pick {ee ey ay \u00e9}]; set applied 1 }
+            }
+            shy {
+                if {$initial eq "zh" || ($style eq "ear" && $root eq "zh")} { set initial shy; set applied 1 }
+            }
+            ng-g {
+                # ng before a g written as n and g (seng ge: senge, not sengge).
+                if {$coda eq "ng" && $nextInitial eq "g"} { set coda n; set applied 1 }
+            }
+        }
+        # The linking nasal: written (in), or not (out, the only phenomenon that leaves
+        # something out that the by-ear writer of the first part wrote half the time).
+        if {$open && $coda eq "" && $next ne "" && [nasalises $next]} {
+            if {$phen eq "link-nasal-in"} {
+                set coda [expr {[string match {[bpm]*} $nextInitial] ? "m" : "n"}]
+                set applied 1
+            } elseif {$phen eq "link-nasal-out"} {
+                set applied 1
+            } elseif {$style ne "ear" && [chance 0.5]} {
+                set coda [expr {[string match {[bpm]*} $nextInitial] ? "m" : "n"}]
+            }
+        }
+        if {$style ne "ear" && $i == $n - 1 && $v eq "e" && $coda eq "" && $phen ne "e-spelling"} { set v \u00e9 }
+        lappend words $initial$v$coda
+    }
+    if {$phen ni {"" thl kvp} && !$applied} { return {} }
+    return $words
+}
+
+# Wylie with one phenomenon of approximate input, or {} when it does not apply.
+proc writeWyliePhenomenon {header phen} {
+    set syls [split $header " "]
+    switch -- $phen {
+        run-together {
+            if {[llength $syls] < 2} { return {} }
+            return [join $syls ""]
+        }
+        voicing {
+            set at {}
+            for {set i 0} {$i < [llength $syls]} {incr i} {
+                set parts [parseSyllable [lindex $syls $i]]
+                if {$parts eq ""} { return {} }
+                if {[lindex $parts 1] in {g k d t b p}} { lappend at $i }
+            }
+            if {$at eq ""} { return {} }
+            set i [pick $at]
+            set syl [lindex $syls $i]
+            lassign [parseSyllable $syl] pre root
+            set run [string range $syl 0 [string first [lindex [parseSyllable $syl] 3] $syl]-1]
+            # The root is the last letter of the run before any subscript.
+            set swapped [string map {g k k g d t t d b p p b} $root]
+            set idx [string last $root $run]
+            if {[string range $run $idx $idx+1] in {kh th ph}} { return {} }
+            lset syls $i [string replace $run $idx $idx $swapped][string range $syl [string length $run] end]
+            return [join $syls " "]
+        }
+        final-s {
+            set at {}
+            for {set i 0} {$i < [llength $syls]} {incr i} {
+                if {[regexp {a(ng)?s$} [lindex $syls $i]]} { lappend at $i }
+            }
+            if {$at eq ""} { return {} }
+            set i [pick $at]
+            lset syls $i [string range [lindex $syls $i] 0 end-1]
+            return [join $syls " "]
+        }
+    }
+    return {}
+}
+
+# The phenomenon queries of one header: {kind text tags} each.
+proc phenomenonQueries {header} {
+    set out {}
+    foreach phen {link-nasal-in link-nasal-out genitive wa-wo silent-final doubled-once carried-r
+                  e-spelling shy ng-g} {
+        set words [writePhenomenon $header ear $phen]
+        if {$words eq ""} continue
+        set how [expr {$phen eq "carried-r" || [llength $words] == 1 ? "spaced"
+                       : $phen eq "ng-g" ? "together" : [pick {together spaced}]}]
+        set text [join $words [expr {$how eq "together" ? "" : " "}]]
+        lappend out [list loose $text [list $phen $how]]
+    }
+    foreach style {thl kvp} {
+        set phen [pick {"" "" link-nasal-in link-nasal-out silent-final genitive}]
+        set words [writePhenomenon $header $style $phen]
+        if {$words eq ""} { set phen ""; set words [writePhenomenon $header $style ""] }
+        if {$words eq ""} continue
+        set how [expr {[llength $words] == 1 ? "spaced" : [pick {together spaced spaced}]}]
+        set text [join $words [expr {$how eq "together" ? "" : " "}]]
+        lappend out [list precise $text [concat $style $phen $how]]
+    }
+    foreach phen {run-together voicing final-s} {
+        set text [writeWyliePhenomenon $header $phen]
+        if {$text ne "" && $text ne $header} { lappend out [list approx $text [list $phen]] }
+    }
+    return $out
+}
+
 # ---- Drawing the headers ------------------------------------------------------------------
 
 proc readDictionary {path} {
@@ -531,11 +751,25 @@ foreach path $dictionaries {
     }
 }
 
-# Plain Tibetan headers of one to four syllables, every syllable readable.
+# Plain Tibetan headers of one to four syllables, every syllable readable; for the grown
+# set, of up to seven.
 set candidates {}
 set weights {}
 set total 0.0
+set longCandidates {}
+set longWeights {}
+set longTotal 0.0
 foreach h [lsort [dict keys $inDicts]] {
+    if {[regexp {^[a-z'.]+( [a-z'.]+){1,6}$} $h]} {
+        set ok 1
+        foreach s [split $h " "] { if {[parseSyllable $s] eq ""} { set ok 0; break } }
+        if {$ok} {
+            set w [expr {double([dict get $inDicts $h]) ** 2}]
+            lappend longCandidates $h
+            lappend longWeights $w
+            set longTotal [expr {$longTotal + $w}]
+        }
+    }
     if {![regexp {^[a-z'.]+( [a-z'.]+){0,3}$} $h]} continue
     set syls [split $h " "]
     set ok 1
@@ -594,6 +828,37 @@ foreach h $chosen {
             lappend made $text
             puts $out [list $part $kind $h $text $errors]
         }
+    }
+}
+
+# The grown set: headers of two to seven syllables drawn anew (a stream of their own), a
+# quarter held out; every header of five syllables or more drawn is kept, so that long
+# headers are measured.
+puts $out "# Grown set (seed $PhenomenaSeed): the phenomena of written Tibetan, tagged by name."
+expr {srand($PhenomenaSeed)}
+set grown {}
+set tries 0
+while {[llength $grown] < $PhenomenaHeaderCount && $tries < 100 * $PhenomenaHeaderCount} {
+    incr tries
+    set r [expr {rand() * $longTotal}]
+    set i 0
+    foreach w $longWeights {
+        set r [expr {$r - $w}]
+        if {$r < 0} break
+        incr i
+    }
+    set h [lindex $longCandidates $i]
+    if {[dict exists $seen $h]} continue
+    dict set seen $h 1
+    lappend grown $h
+}
+set k 0
+foreach h $grown {
+    set part [expr {$k % 4 == 3 ? "held" : "tune"}]
+    incr k
+    foreach q [phenomenonQueries $h] {
+        lassign $q kind text tags
+        puts $out [list $part $kind $h $text $tags]
     }
 }
 close $out

@@ -103,6 +103,7 @@ zolfen vowels $vowels
 set scratch [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] \
     pellix-queries-[pid].txt]
 set misses {}
+set Groups [dict create]
 array set kindTotal {}
 array set kindFound {}
 
@@ -169,6 +170,16 @@ foreach path $dictionaries {
                     if {[lsearch -exact [lrange [hitHeaders $scratch] 0 4] $header] >= 0} { incr best5 }
                 }
                 if {$rowName ne $table} continue
+                # Summed over the dictionaries: per error kind (the phenomena of the
+                # grown set among them) and per syllable count, both parts.
+                set syllables [llength [split $header " "]]
+                set sylGroup [expr {$syllables >= 5 ? "5+" : $syllables}]
+                set best5ok [expr {$ok && [lsearch -exact [lrange [hitHeaders $scratch] 0 4] $header] >= 0}]
+                foreach g [concat [lmap e [lsort -unique $errors] { list kind $e }] [list [list syllables $sylGroup]] \
+                        [list [list part $part]]] {
+                    set key [list $table {*}$g]
+                    dict lappend Groups $key [list $ok $best5ok $n]
+                }
                 if {$part eq "tune"} {
                     foreach e [lsort -unique [concat $errors [expr {$errors eq "" ? "none" : ""}]]] {
                         incr kindTotal($table,$e)
@@ -191,6 +202,32 @@ foreach path $dictionaries {
     }
 }
 file delete $scratch
+
+# One row of the summaries: queries, recall, share among the first five in best order,
+# median and mean hits per query.
+proc groupRow {label results} {
+    set total [llength $results]
+    set found 0
+    set best 0
+    set counts {}
+    foreach r $results {
+        lassign $r ok best5 n
+        incr found $ok
+        incr best $best5
+        lappend counts $n
+    }
+    return [format "%-28s %7d %6.1f%% %6.1f%% %7s %7.1f" $label $total [expr {100.0 * $found / $total}] \
+        [expr {100.0 * $best / $total}] [median $counts] [mean $counts]]
+}
+foreach {what title} {kind "per error kind and phenomenon" syllables "per syllable count" part "per part"} {
+    puts $out "\nAll dictionaries, $title (both parts; first5 in best order):"
+    puts $out [format "%-28s %7s %7s %7s %7s %7s" "table $what" queries recall first5 median mean]
+    foreach key [lsort [dict keys $Groups]] {
+        lassign $key table w g
+        if {$w ne $what} continue
+        puts $out [groupRow "$table $g" [dict get $Groups $key]]
+    }
+}
 
 puts $out "\nRecall by error kind (tune part, all dictionaries):"
 foreach table $tables {
