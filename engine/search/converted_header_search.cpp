@@ -287,7 +287,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                     [&](char *out, int32_t capacity, const char **s) { return table.convertHeader(p, end, out, capacity, s); },
                     end, space, kConvertBufferSize, spill, &n, &stop);
                 const FormMatch match =
-                    matchForm(form, n, context.key, keyLength, nearToo, context.keyKind == 'P' && table.wroteOptionalCodes());
+                    matchForm(form, n, context.key, keyLength, nearToo, context.keyKind == SearchKind::kPhonetic && table.wroteOptionalCodes());
                 const char *lineEnd = lineEnds.next(stop);
                 if (building) {
                     const uint32_t from = static_cast<uint32_t>(p - text), to = static_cast<uint32_t>(lineEnd - text);

@@ -34,7 +34,7 @@ inline FormMatch matchPlainForm(const char *form, int32_t n, const char *key, si
     const char *found = findExact(form, form + n, key, keyLength);
     if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), false, n};
     if (nearToo) {
-        found = findVowelsTogether(form, form + n, key, keyLength);
+        found = findNear(form, form + n, key, keyLength);
         if (found != nullptr) return FormMatch{static_cast<int32_t>(found - form), true, n};
     }
     return FormMatch{-1, false, n};
@@ -63,7 +63,7 @@ inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t 
             const int32_t length = static_cast<int32_t>(vEnd - v);
             const FormMatch m = pass == 0 ? matchPlainForm(v, length, key, keyLength, false)
                                           : [&] {
-                                                const char *f = findVowelsTogether(v, vEnd, key, keyLength);
+                                                const char *f = findNear(v, vEnd, key, keyLength);
                                                 return FormMatch{f != nullptr ? static_cast<int32_t>(f - v) : -1, true,
                                                                  length};
                                             }();
@@ -139,7 +139,7 @@ inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &
         },
         end, buffer, kConvertBufferSize, spill, length, stop);
     return matchForm(form, *length, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches(),
-                     context.keyKind == 'P' && table.wroteOptionalCodes());
+                     context.keyKind == SearchKind::kPhonetic && table.wroteOptionalCodes());
 }
 
 /*

@@ -104,7 +104,7 @@ void SearchContext::replaceKey(const char *bytes, int32_t length, SearchKind kin
     keyLength = length;
     keyKind = kind;
     // Only approximate keys have near matches.
-    keyHoldsVowelsTogether_ = kind == SearchKind::kApprox && holdsVowelsTogether(copy, static_cast<size_t>(length));
+    keyHoldsNearLetters_ = kind == SearchKind::kApprox && holdsNearLetters(copy, static_cast<size_t>(length));
     spellingDistance_.reset();
 }
 

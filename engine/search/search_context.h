@@ -205,7 +205,7 @@ public:
     int32_t nearMatchCount = 0;
     // Whether the current search looks for near matches: vowelsTogether, an approximate
     // key, and an o or u in it.
-    bool searchesNearMatches() const { return vowelsTogether && keyHoldsVowelsTogether_; }
+    bool searchesNearMatches() const { return vowelsTogether && keyHoldsNearLetters_; }
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
@@ -345,7 +345,7 @@ public:
 
 private:
     SearchTuning tuning_;
-    bool keyHoldsVowelsTogether_ = false;  // the key is approximate and holds an o or u
+    bool keyHoldsNearLetters_ = false;  // the key is approximate and holds a letter of a near pair
     // The spelling distance from the input of the table search in progress; null when
     // the hits of a group stay in file order.
     std::unique_ptr<SpellingDistance> spellingDistance_;

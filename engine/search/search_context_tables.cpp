@@ -111,7 +111,7 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
         const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
         // A near match: the key with o and u taken as one.
         if (found == nullptr && searchesNearMatches())
-            found = findVowelsTogether(form, form + n, key, static_cast<size_t>(keyLength));
+            found = findNear(form, form + n, key, static_cast<size_t>(keyLength));
         if (found == nullptr) return;
         matchStart = static_cast<int32_t>(found - form);
         matchEnd = matchStart + keyLength;
@@ -128,7 +128,7 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
                 const std::string v = variantOf(form, n, mask);
                 const char *vEnd = v.data() + v.size();
                 const char *f = pass == 0 ? findExact(v.data(), vEnd, key, static_cast<size_t>(keyLength))
-                                          : findVowelsTogether(v.data(), vEnd, key, static_cast<size_t>(keyLength));
+                                          : findNear(v.data(), vEnd, key, static_cast<size_t>(keyLength));
                 const FormMatch m{f != nullptr ? static_cast<int32_t>(f - v.data()) : -1, pass == 1,
                                   static_cast<int32_t>(v.size())};
                 if (score(m) > score(best)) {

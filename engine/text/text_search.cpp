@@ -30,15 +30,17 @@ const char *findExact(const char *start, const char *end, const char *needle, si
     return nullptr;
 }
 
-bool holdsVowelsTogether(const char *text, size_t length) {
-    return std::memchr(text, 'o', length) != nullptr || std::memchr(text, 'u', length) != nullptr;
+bool holdsNearLetters(const char *text, size_t length) {
+    for (const char c : {'o', 'u', 'b', 'p', 'd', 't', 'g', 'k'})
+        if (std::memchr(text, c, length) != nullptr) return true;
+    return false;
 }
 
-const char *findVowelsTogether(const char *start, const char *end, const char *needle, size_t length) {
+const char *findNear(const char *start, const char *end, const char *needle, size_t length) {
     if (length == 0 || start >= end || static_cast<size_t>(end - start) < length) return nullptr;
     for (const char *p = start; p <= end - length; ++p) {
         size_t i = 0;
-        while (i < length && alikeWithVowelsTogether(p[i], needle[i])) ++i;
+        while (i < length && alikeAsNear(p[i], needle[i])) ++i;
         if (i == length) return p;
     }
     return nullptr;
@@ -105,6 +107,13 @@ ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t count
             choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x1A, 0x7F}, INT32_MAX);
             continue;
         }
+        if (vowelsTogether && std::strchr("bpdtgk", static_cast<char>(b)) != nullptr && b != 0) {
+            // The voiced and plain letters: b p differ in 0x12, d t in 0x10, g k in 0x0C;
+            // each test lets a few other bytes through, so it comes after the others.
+            const uint8_t mask = (b == 'b' || b == 'p') ? 0x12 : (b == 'd' || b == 't') ? 0x10 : 0x0C;
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), mask, static_cast<uint8_t>(b | mask)}, INT32_MAX - 1);
+            continue;
+        }
         choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));
     }
     choice.take(&anchors_);
@@ -117,7 +126,7 @@ const char *ExactNeedle::find(const char *start, const char *end, const char *li
     if (vowelsTogether_) {
         return findCandidate(start, startsEnd, limit, anchors_, [&](const char *s) {
             for (ptrdiff_t i = 0; i < n; ++i)
-                if (!alikeWithVowelsTogether(s[i], bytes_[static_cast<size_t>(i)])) return false;
+                if (!alikeAsNear(s[i], bytes_[static_cast<size_t>(i)])) return false;
             return true;
         });
     }

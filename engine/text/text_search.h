@@ -41,15 +41,28 @@
 // or null. An empty needle never matches.
 const char *findExact(const char *start, const char *end, const char *needle, size_t length);
 
-// The vowels o and u taken as one letter: the approximate search's near matches (a learner
-// who reads dung for dong). Two bytes are alike when they are equal or are o and u.
-inline bool alikeWithVowelsTogether(char a, char b) {
-    return a == b || ((a == 'o' || a == 'u') && (b == 'o' || b == 'u'));
+// The letters a learner of Wylie takes for one another, taken as one: the vowels o and u (a
+// learner who reads dung for dong) and the voiced and plain letters b p, d t, g k (gros
+// written kros): the approximate search's near matches. Two bytes are alike when they
+// are equal or of one of these pairs.
+inline bool alikeAsNear(char a, char b) {
+    if (a == b) return true;
+    switch (a) {
+    case 'o': return b == 'u';
+    case 'u': return b == 'o';
+    case 'b': return b == 'p';
+    case 'p': return b == 'b';
+    case 'd': return b == 't';
+    case 't': return b == 'd';
+    case 'g': return b == 'k';
+    case 'k': return b == 'g';
+    default: return false;
+    }
 }
-// True when text[0, length) holds an o or a u.
-bool holdsVowelsTogether(const char *text, size_t length);
-// findExact with o and u taken as one letter.
-const char *findVowelsTogether(const char *start, const char *end, const char *needle, size_t length);
+// True when text[0, length) holds a letter of one of those pairs.
+bool holdsNearLetters(const char *text, size_t length);
+// findExact with the letters of those pairs taken as one.
+const char *findNear(const char *start, const char *end, const char *needle, size_t length);
 
 // A needle compared byte for byte (no folding), or with o and u taken as one letter
 // (vowelsTogether), for text whose byte frequencies are known (counts[b] is how often byte

@@ -256,11 +256,11 @@ proc searchReport {view search report} {
 	if {[string map {" " ""} $searched] ne [regsub -all {[ ,-]} $what ""]} {
 	    $label configure -text "[$label cget -text] (searched: $searched)"
 	}
-	# The entries found only with o and u taken as one come last: say
+	# The entries found only with letters taken as one (o u, b p, d t, g k) come last: say
 	# how many there are.
 	set near [dict get $report near]
 	if {$near > 0} {
-	    $label configure -text "[$label cget -text] ($near found with o and u as one)"
+	    $label configure -text "[$label cget -text] ($near found with letters taken as one)"
 	}
     }
     tibetanSearchedNote $view

@@ -573,7 +573,8 @@ std::vector<std::string> hitsOf(const std::string &outcomeText) {
     return hits;
 }
 
-// Near matches against searching every spelling of the key with its o and u swapped: the
+// Near matches against searching every spelling of the key with its o and u, b and p, d and
+// t, g and k swapped: the
 // lines found are those of the key and of its other spellings, counted once; in best order
 // those found only by another spelling come after all the others, in file order, and the
 // display highlights the syllables they were found in. A key without o or u, a phonetic
@@ -601,18 +602,32 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         context.reset();
         return hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
     };
+    // Every spelling of a key with the letters of the near pairs (o u, b p, d t, g k)
+    // written either way.
+    auto nearSpellings = [](const std::string &key) {
+        std::vector<std::string> all{key};
+        for (size_t i = 0; i < key.size(); ++i) {
+            const char *pair = nullptr;
+            for (const char *p : {"ou", "bp", "dt", "gk"})
+                if (key[i] == p[0] || key[i] == p[1]) pair = p;
+            if (pair == nullptr) continue;
+            const size_t n = all.size();
+            for (size_t k = 0; k < n; ++k) {
+                std::string other = all[k];
+                other[i] = other[i] == pair[0] ? pair[1] : pair[0];
+                all.push_back(other);
+            }
+        }
+        return all;
+    };
     const struct {
         std::string key;
-        std::vector<std::string> spellings;  // every o/u spelling of the key
-    } cases[] = {
-        {"bu", {"bu", "bo"}},
-        {"drob pa", {"drob pa", "drub pa"}},
-        {"gyal pu", {"gyal pu", "gyal po"}},
-        {"bu ke", {"bu ke", "bo ke"}},
-        {"bu mu", {"bu mu", "bo mu", "bu mo", "bo mo"}},
-        {"ma", {"ma"}},
-    };
-    for (const auto &c : cases) {
+    } cases[] = {{"bu"}, {"drob pa"}, {"gyal pu"}, {"bu ke"}, {"bu mu"}, {"ma"}};
+    for (const auto &c0 : cases) {
+        const struct {
+            std::string key;
+            std::vector<std::string> spellings;
+        } c = {c0.key, nearSpellings(c0.key)};
         const std::vector<std::string> strict = strictHits(c.key);
         context.setHitOrder(HitOrder::kBest);
         context.reset();
@@ -642,7 +657,8 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                 context.setHitOrder(HitOrder::kFile);
                 context.reset();
                 const std::string file = outcome(context, approxCount(context, *table, slot, cached));
-                std::vector<std::string> found = hitsOf(file);
+                const std::vector<std::string> fileHits = hitsOf(file);  // in file order
+                std::vector<std::string> found = fileHits;
                 std::sort(found.begin(), found.end());
                 EXPECT_EQ(found, union_) << c.key;
                 EXPECT_EQ(context.nearMatchCount, static_cast<int32_t>(near.size())) << c.key;
@@ -664,9 +680,12 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                     }
                 }
                 EXPECT_EQ(strictPart, strictBest) << c.key;
+                // (The near hits come from several spellings' searches: their file order is
+                // the order of the search in file order.)
                 auto inFileOrder = [&](const std::vector<std::string> &hits) {
                     return std::is_sorted(hits.begin(), hits.end(), [&](const std::string &a, const std::string &b) {
-                        return std::find(near.begin(), near.end(), a) < std::find(near.begin(), near.end(), b);
+                        return std::find(fileHits.begin(), fileHits.end(), a) <
+                               std::find(fileHits.begin(), fileHits.end(), b);
                     });
                 };
                 const std::vector<std::string> before(best.begin(), best.begin() + static_cast<ptrdiff_t>(afterLastStrict));
@@ -674,7 +693,13 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                 std::vector<std::string> nearBefore;
                 for (const std::string &hit : before)
                     if (std::find(near.begin(), near.end(), hit) != near.end()) nearBefore.push_back(hit);
-                EXPECT_TRUE(inFileOrder(nearBefore) && inFileOrder(last)) << c.key;
+                // After the last strict hit come the near hits whose whole header is the key
+                // in another spelling, then the other near ones: two runs in file order.
+                size_t descents = 0;
+                for (size_t i = 1; i < last.size(); ++i)
+                    if (!inFileOrder({last[i - 1], last[i]})) ++descents;
+                EXPECT_TRUE(inFileOrder(nearBefore)) << c.key;
+                EXPECT_LE(descents, 1u) << c.key;
             }
         }
         // The display's span of a hit, near or not, covers the syllables it was found in
