@@ -1,12 +1,14 @@
 // The approximate-Wylie search: the input and every dictionary header are turned
 // syllable by syllable into their approximate forms by the ApproxTable, and a line is a
 // candidate when its header's form contains the input's form.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/tables/approx_table.h"
+#include "engine/tibetan/run_together_wylie.h"
 #include "engine/search/converted_header_search.h"
 #include "engine/search/header_line_scan.h"
 #include "engine/search/search_context.h"
@@ -69,6 +71,51 @@ std::string readApproxInput(const char *input) {
 namespace {
 
 /*
+ * approxReadings --
+ *   What an approximate search tries, in order: the input as typed, then up to
+ *   kMostReadings - 1 readings in which every word written run together (sangsrgyas) is
+ *   split into syllables (tibetan::splitRunTogether), reading j of each such word in the
+ *   j-th (a word with fewer readings keeps its last).
+ */
+std::vector<std::string> approxReadings(const char *input) {
+    constexpr size_t kMostReadings = 6;
+    std::vector<std::string> tries{input};
+    const std::string text = readApproxInput(input);
+    struct Word {
+        size_t start, length;
+        std::vector<std::vector<std::string>> readings;
+    };
+    std::vector<Word> words;
+    for (size_t i = 0; i < text.size();) {
+        if (separatesWords(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && !separatesWords(text[end])) ++end;
+        Word w{i, end - i, tibetan::splitRunTogether(text.substr(i, end - i), kMostReadings - 1)};
+        if (!w.readings.empty()) words.push_back(w);
+        i = end;
+    }
+    if (words.empty()) return tries;
+    size_t most = 0;
+    for (const Word &w : words) most = std::max(most, w.readings.size());
+    for (size_t j = 0; j < most && tries.size() < kMostReadings; ++j) {
+        std::string reading;
+        size_t at = 0;
+        for (const Word &w : words) {
+            reading.append(text, at, w.start - at);
+            const std::vector<std::string> &syllables = w.readings[std::min(j, w.readings.size() - 1)];
+            for (size_t k = 0; k < syllables.size(); ++k) reading += (k > 0 ? " " : "") + syllables[k];
+            at = w.start + w.length;
+        }
+        reading.append(text, at, std::string::npos);
+        tries.push_back(reading);
+    }
+    return tries;
+}
+
+/*
  * setApproxKey --
  *   Makes the approximate form of the input (read by readApproxInput) the search key
  *   (without its final space) and writes the trace line "approxWylie |key|" to standard
@@ -129,9 +176,20 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
 int32_t SearchContext::approxSearch(const char *input, int area) {
     approxSearched.clear();
     if (approxTable == nullptr) return -999;
-    const int32_t status = setApproxKey(*this, input);
-    if (status < 0) return status;
-    orderBySpellingOf(input);
-    if (!tuning_.useConvertedHeaders) return scanHeaderLines(*this, *approxTable, area);
-    return searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area);
+    // The input as typed, then its readings with run-together words split into syllables:
+    // the first that finds something is the search.
+    const std::vector<std::string> tries = approxReadings(input);
+    int32_t result = -1;
+    for (size_t i = 0; i < tries.size(); ++i) {
+        const int32_t status = setApproxKey(*this, tries[i].c_str());
+        if (status < 0) {
+            if (i == 0) result = status;
+            continue;
+        }
+        orderBySpellingOf(tries[i].c_str());
+        result = tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area)
+                                             : scanHeaderLines(*this, *approxTable, area);
+        if (result != 0 || searchFailure != nullptr) return result;
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 // header, what is typed, and whether the shipped loose (and precise) table finds it. The
 // dictionary holds each header once, and near neighbours that must not be taken for it.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,96 @@ TEST_F(WrittenPhonetics, SpellingsOfEAndZh) {
         {"seng ge", "senggé", true},  {"rin po che", "rinpochey", true},
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
+}
+
+}  // namespace
+
+#include "engine/tibetan/run_together_wylie.h"
+
+namespace {
+
+// The readings of run-together Wylie, the likely ones first.
+TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
+    struct Case {
+        const char *word;
+        std::vector<std::string> first;  // the first reading; empty: none
+        size_t readings;                 // how many there are (at most 5 asked)
+    } cases[] = {
+        {"sangsrgyas", {"sangs", "rgyas"}, 1},
+        {"bkrashisbdelegs", {"bkra", "shis", "bde", "legs"}, 1},
+        {"dgeslong", {"dge", "slong"}, 2},                  // longest onset first; dges long too
+        {"rdorje", {"rdo", "rje"}, 2},                      // then rdor je
+        {"rgyalba", {"rgya", "lba"}, 2},                    // then rgyal ba
+        {"dkonmchog", {"dkon", "mchog"}, 1},
+        {"bsodnams", {"bsod", "nams"}, 1},
+        {"g.yudrung", {"g.yu", "drung"}, 2},               // then g.yud rung
+        {"orgyan", {"o", "rgyan"}, 2},                      // a syllable that begins with its vowel
+        {"pa'i", {}, 0},                                    // one syllable with its particle
+        {"rgyalba'i", {"rgya", "lba'i"}, 2},
+        {"sangs", {}, 0},                                   // one syllable
+        {"padma", {"pa", "dma"}, 2},                        // then pad ma
+        {"kSha", {}, 0},                                    // a capital: not plain Wylie
+        {"k+sha", {}, 0},
+        {"kai", {}, 0},                                     // two vowels side by side
+        {"sangsxyz", {}, 0},                                // no final xyz
+        {"stsogs", {}, 0},
+    };
+    for (const Case &c : cases) {
+        const std::vector<std::vector<std::string>> r = tibetan::splitRunTogether(c.word, 5);
+        EXPECT_EQ(r.size(), c.readings) << c.word;
+        if (!r.empty() && !c.first.empty()) EXPECT_EQ(r[0], c.first) << c.word;
+        for (const std::vector<std::string> &reading : r) {
+            std::string joined;
+            for (const std::string &s : reading) joined += s;
+            EXPECT_EQ(joined, c.word) << "a reading keeps every letter";
+        }
+    }
+    EXPECT_EQ(tibetan::splitRunTogether("rdorje", 1).size(), 1u);  // at most as many as asked
+    const auto rdorje = tibetan::splitRunTogether("rdorje", 5);
+    ASSERT_EQ(rdorje.size(), 2u);
+    EXPECT_EQ(rdorje[1], (std::vector<std::string>{"rdor", "je"}));
+}
+
+// The approximate search on a small dictionary with the shipped table: run-together Wylie,
+// a final s left out, voicing mistakes (found as near matches, counted apart).
+TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
+    SearchContext context;
+    context.writeTraceLines = false;
+    ASSERT_EQ(context.loadApproxTable((std::string(PELLIX_LIB_DIR) + "/wylieapp.tbl").c_str()), nullptr);
+    const std::string path = writeTableFile(
+        "sangs rgyas - buddha\nrgyal ba - victor\nrdo rje - vajra\ndge slong - monk\nbkra shis bde legs - "
+        "greeting\ngros - advice\nkros - no word\ngzhung nas - from the text\npadma - lotus\n");
+    ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+    context.vowelsTogether = true;
+    struct Case {
+        const char *typed;
+        const char *header;
+        bool near;  // found only as a near match
+    } cases[] = {
+        {"sangsrgyas", "sangs rgyas", false}, {"rgyalba", "rgyal ba", false},   {"rdorje", "rdo rje", false},
+        {"dgeslong", "dge slong", false},     {"bkrashisbdelegs", "bkra shis bde legs", false},
+        {"padma", "padma", false},            {"brdorje", "", false},           // no reading finds anything
+        {"krosmo", "", false},
+    };
+    for (const Case &c : cases) {
+        context.reset();
+        const int32_t n = context.approxSearch(c.typed, kAreaHeader);
+        std::string found;
+        context.rewindHits();
+        const TextNode *h, *d;
+        while (context.nextHit(&h, &d))
+            if (std::string(h->text) == c.header) found = h->text;
+        EXPECT_EQ(found, c.header) << c.typed << " (" << n << " hits)";
+    }
+    // A voicing mistake: the entry is found, ranked after the exact hits and counted apart.
+    context.reset();
+    EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 2);  // gros, and kros with k for g
+    EXPECT_EQ(context.nearMatchCount, 1);
+    context.reset();
+    context.vowelsTogether = false;
+    EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 1);
+    context.loadDictionary(nullptr);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// Run-together Wylie split into syllables: learners type sangsrgyas for sangs rgyas.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tibetan {
+
+/*
+ * splitRunTogether --
+ *   The readings of a Wylie word written without spaces (small letters, as the
+ *   approximate input reads it) as several syllables, at most `most` of them, the likely
+ *   ones first; none when it is one syllable or cannot be read as several. Every vowel
+ *   (a e i o u) belongs to one syllable: the consonants between two vowels are cut into a
+ *   final of the syllable before (nothing, one suffix, or a suffix with its second suffix)
+ *   and the onset of the next (prefix, superscript, root, subscripts) in every way that
+ *   Tibetan spelling allows, the longest onset first (sangsrgyas: sangs rgyas; rdorje:
+ *   rdo rje, then rdor je). An a-chung alone between two vowels (pa'i, ba'ang) keeps them
+ *   in one syllable. A word with other letters (capitals, digits, +) is not split.
+ */
+std::vector<std::vector<std::string>> splitRunTogether(const std::string &word, size_t most);
+
+}  // namespace tibetan
