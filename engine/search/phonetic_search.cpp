@@ -35,15 +35,16 @@ bool holdsTibetan(const char *text) {
 /*
  * convertTypedPhonetics --
  *   The codes of typed phonetics: the input normalised by the table's %normal rules, then
- *   read through its input map (convertPhoneticInput).
+ *   read through its input map (convertPhoneticInput; shorten and longMatches as there).
  * Results:
  *   The number of codes, or -1 - p for the position p in typed (before normalising) of
  *   the character from which the input cannot be read.
  */
-int32_t convertTypedPhonetics(const PhoneticTable &table, const std::string &typed, std::string &codes) {
+int32_t convertTypedPhonetics(const PhoneticTable &table, const std::string &typed, std::string &codes,
+                              int32_t shorten = -1, int32_t *longMatches = nullptr) {
     std::vector<size_t> from;
     const std::string normal = table.normaliseInput(typed, &from);
-    const int32_t n = convertPhoneticInput(table, normal.c_str(), codes);
+    const int32_t n = convertPhoneticInput(table, normal.c_str(), codes, shorten, longMatches);
     if (n >= 0) return n;
     const size_t at = static_cast<size_t>(-1 - n);
     return -1 - static_cast<int32_t>(at < from.size() ? from[at] : typed.size());
@@ -100,18 +101,22 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, std::string &
 
 /*
  * setPhoneticKey --
- *   Makes the codes of the input the search key and writes the trace line "-> names"
+ *   Makes the codes of the input (typed phonetics in the reading `shorten`, see
+ *   convertPhoneticInput) the search key and writes the trace line "-> names"
  *   to standard output (unless the tuning's writeTraceLines is off). Input of white space
  *   only gives a key of length 0.
  * Results:
  *   0; -1 for an empty input; -1 - p when no input entry starts at position p (the key
  *   is then unchanged).
  */
-int32_t setPhoneticKey(SearchContext &context, const char *input) {
+int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorten = -1,
+                       int32_t *longMatches = nullptr) {
+    if (longMatches != nullptr) *longMatches = 0;
     if (input[0] == '\0') return -1;
     std::string codes;  // the whole input's codes, however long
-    const int32_t n = holdsTibetan(input) ? convertMixedInput(*context.phoneticTable, input, codes)
-                                          : convertTypedPhonetics(*context.phoneticTable, input, codes);
+    const int32_t n = holdsTibetan(input)
+                          ? convertMixedInput(*context.phoneticTable, input, codes)
+                          : convertTypedPhonetics(*context.phoneticTable, input, codes, shorten, longMatches);
     if (n < 0) return n;
     // Typed input has no optional sounds; Tibetan read as a header is read without them.
     codes = withoutOptionalCodes(codes.data(), n);
@@ -139,9 +144,21 @@ int32_t setPhoneticKey(SearchContext &context, const char *input) {
  */
 int32_t SearchContext::phoneticSearch(const char *input, int area) {
     if (phoneticTable == nullptr) return -999;
-    const int32_t status = setPhoneticKey(*this, input);
+    int32_t longMatches = 0;
+    const int32_t status = setPhoneticKey(*this, input, -1, &longMatches);
     if (status < 0) return status;
     orderBySpellingOf(input);
-    if (!tuning_.useConvertedHeaders) return scanHeaderLines(*this, *phoneticTable, area);
-    return searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area);
+    auto search = [&] {
+        return tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area)
+                                           : scanHeaderLines(*this, *phoneticTable, area);
+    };
+    int32_t result = search();
+    // Keys of three or four letters may take a letter of the next syllable: when the
+    // greedy reading finds nothing, the readings with one of them shorter are tried.
+    constexpr int32_t kMostReadings = 6;
+    for (int32_t j = 0; result == 0 && searchFailure == nullptr && j < std::min(longMatches, kMostReadings); ++j) {
+        if (setPhoneticKey(*this, input, j) < 0) break;
+        result = search();
+    }
+    return result;
 }

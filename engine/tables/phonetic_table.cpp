@@ -184,7 +184,11 @@ NextWord nextWordAt(const char *q, const char *end) {
     auto at = [&](int i) { return q + i < end ? q[i] : '\0'; };
     const char c0 = at(0), c1 = at(1);
     // An a-chung, as a prefix ('dun, 'gro) or as the root ('od: ja 'od is janö).
-    if (c0 == '\'') return c1 == 'b' || c1 == 'p' ? NextWord::kNasalisingLabial : NextWord::kNasalising;
+    // Before 'b and 'ph the nasal is m, unless a subscript changes their sound ('bras: dre).
+    if (c0 == '\'') {
+        const bool labial = (c1 == 'b' || c1 == 'p') && at(2) != 'r' && at(2) != 'y' && !(c1 == 'p' && at(2) == 'h' && (at(3) == 'r' || at(3) == 'y'));
+        return labial ? NextWord::kNasalisingLabial : NextWord::kNasalising;
+    }
     // m as a prefix (mkha', mgon, mchod, mtsho, mdo, mnga'...), never before a vowel or y.
     if (c0 == 'm' && c1 != '\0' && std::strchr("kgcjntd", c1) != nullptr) return NextWord::kLabialPrefix;
     if (c0 == 'l' && (c1 == 'd' || c1 == 'j')) return NextWord::kNasalising;  // ldan, ljongs
@@ -382,8 +386,10 @@ namespace {
  *   0, or -1 - p when no entry starts at position p.
  */
 template <typename Take>
-int32_t readInputEntries(const PhoneticTable &table, const char *input, Take take) {
+int32_t readInputEntries(const PhoneticTable &table, const char *input, Take take, int32_t shorten = -1,
+                         int32_t *longMatches = nullptr) {
     const int32_t length = static_cast<int32_t>(std::strlen(input));
+    int32_t longSeen = 0;
     int32_t p = 0;
     while (p < length) {
         const char c = input[p];
@@ -391,30 +397,53 @@ int32_t readInputEntries(const PhoneticTable &table, const char *input, Take tak
             ++p;
             continue;
         }
-        const char *found = nullptr;
-        int32_t n = 4;
-        for (; n >= 1; --n) {
-            if (n > length - p) continue;  // a probe past the end finds nothing
-            found = table.inputMapping().lookup(input + p, n);
-            if (found != nullptr) break;
-        }
+        auto longest = [&](int32_t most, int32_t *n) -> const char * {
+            for (*n = most; *n >= 1; --*n) {
+                if (*n > length - p) continue;  // a probe past the end finds nothing
+                if (const char *found = table.inputMapping().lookup(input + p, *n)) return found;
+            }
+            return nullptr;
+        };
+        int32_t n = 0;
+        const char *found = longest(4, &n);
         if (found == nullptr) return -1 - p;
+        if (n >= 3) {
+            // A key of three or four letters may take a letter of the next syllable
+            // (rgy in khyepargyi): the reading `shorten` takes a shorter key here.
+            if (longSeen == shorten) {
+                int32_t shorter = 0;
+                if (const char *other = longest(n - 1, &shorter)) {
+                    found = other;
+                    n = shorter;
+                }
+            }
+            ++longSeen;
+        }
         if (!take(found)) break;
         p += n;
     }
+    if (longMatches != nullptr) *longMatches = longSeen;
     return 0;
 }
 
 }  // namespace
 
-int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes) {
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes, int32_t shorten,
+                             int32_t *longMatches) {
     codes.clear();
-    const int32_t status = readInputEntries(table, input, [&](const char *found) {
-        codes += found;
-        return codes.size() < static_cast<size_t>(kMaxWholeForm);
-    });
+    const int32_t status = readInputEntries(
+        table, input,
+        [&](const char *found) {
+            codes += found;
+            return codes.size() < static_cast<size_t>(kMaxWholeForm);
+        },
+        shorten, longMatches);
     if (status < 0) return status;
     return static_cast<int32_t>(std::min<size_t>(codes.size(), static_cast<size_t>(kMaxWholeForm)));
+}
+
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes) {
+    return convertPhoneticInput(table, input, codes, -1, nullptr);
 }
 
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity) {

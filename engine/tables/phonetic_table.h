@@ -145,3 +145,12 @@ int32_t convertPhonetic(PhoneticTable &table, const char *text, const char *end,
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity);
 // The same, the whole input's codes into codes (no bound but kMaxWholeForm).
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes);
+/*
+ * convertPhoneticInput --
+ *   The same, as another reading: the shorten-th match of three or four letters (counting
+ *   from 0; -1: none) takes the longest shorter key instead, since such a key may have taken
+ *   a letter of the next syllable. *longMatches (when given) is how many matches of three or
+ *   four letters the reading made.
+ */
+int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes, int32_t shorten,
+                             int32_t *longMatches);

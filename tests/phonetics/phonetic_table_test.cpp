@@ -187,6 +187,7 @@ TEST_F(PhoneticRules, OptionalSoundsAcrossSyllables) {
         {"dga' 'dun", "G A (N) D U N"},   // a final part of one apostrophe
         {"dge 'a", "G E (N) A"},          // also where the a-chung is the root (ja 'od: janö)
         {"dge 'bu", "G E (M) B U"},       // the table's final m before 'b
+        {"dge 'bru", "G E (N)"},          // ... but n where a subscript changes the b (no rule for 'br here)
         // ... before an m prefix and before ld, lj
         {"dge mdun", "G E (M) D U N"},
         {"dge ldun", "G E (N) D U N"},
