@@ -250,9 +250,19 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 // holds the key itself further on is no near match, and a form of several
                 // variants may hold a better one further on.
                 FormMatch match{static_cast<int32_t>(found - form), false, length};
-                if (nearToo || (context.keyKind == SearchKind::kPhonetic &&
-                                std::memchr(form, kVariantSeparator, static_cast<size_t>(length)) != nullptr))
+                // Which variant holds the key decides the rank and the start-of-entry test
+                // only; in file order anywhere else, any occurrence will do.
+                // (A key that holds the separator itself, which no typed input gives,
+                // must not match across two variants.)
+                const bool variantsMatter =
+                    context.keyKind == SearchKind::kPhonetic &&
+                    (context.hitOrder == HitOrder::kBest || area == kAreaStart ||
+                     std::memchr(context.key, kVariantSeparator, keyLength) != nullptr);
+                if (nearToo ||
+                    (variantsMatter && std::memchr(form, kVariantSeparator, static_cast<size_t>(length)) != nullptr))
                     match = matchForm(context, form, length);
+                else if (context.keyKind == SearchKind::kPhonetic && match.offset > 0)
+                    match.offset = 1;  // inside the line's variants: not at the start
                 offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length);
                 // Only the key's first occurrence in a line counts: on to the next line.
                 p = form = formEnd + 1;
