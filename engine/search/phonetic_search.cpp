@@ -41,10 +41,10 @@ bool holdsTibetan(const char *text) {
  *   the character from which the input cannot be read.
  */
 int32_t convertTypedPhonetics(const PhoneticTable &table, const std::string &typed, std::string &codes,
-                              int32_t shorten = -1, int32_t *longMatches = nullptr) {
+                              int32_t shorten = -1, int32_t *longMatches = nullptr, int32_t *pairMatches = nullptr) {
     std::vector<size_t> from;
     const std::string normal = table.normaliseInput(typed, &from);
-    const int32_t n = convertPhoneticInput(table, normal.c_str(), codes, shorten, longMatches);
+    const int32_t n = convertPhoneticInput(table, normal.c_str(), codes, shorten, longMatches, pairMatches);
     if (n >= 0) return n;
     const size_t at = static_cast<size_t>(-1 - n);
     return -1 - static_cast<int32_t>(at < from.size() ? from[at] : typed.size());
@@ -110,13 +110,15 @@ int32_t convertMixedInput(PhoneticTable &table, const char *input, std::string &
  *   is then unchanged).
  */
 int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorten = -1,
-                       int32_t *longMatches = nullptr) {
+                       int32_t *longMatches = nullptr, int32_t *pairMatches = nullptr) {
     if (longMatches != nullptr) *longMatches = 0;
+    if (pairMatches != nullptr) *pairMatches = 0;
     if (input[0] == '\0') return -1;
     std::string codes;  // the whole input's codes, however long
     const int32_t n = holdsTibetan(input)
                           ? convertMixedInput(*context.phoneticTable, input, codes)
-                          : convertTypedPhonetics(*context.phoneticTable, input, codes, shorten, longMatches);
+                          : convertTypedPhonetics(*context.phoneticTable, input, codes, shorten, longMatches,
+                                                  pairMatches);
     if (n < 0) return n;
     // Typed input has no optional sounds; Tibetan read as a header is read without them.
     codes = withoutOptionalCodes(codes.data(), n);
@@ -144,8 +146,8 @@ int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorte
  */
 int32_t SearchContext::phoneticSearch(const char *input, int area) {
     if (phoneticTable == nullptr) return -999;
-    int32_t longMatches = 0;
-    const int32_t status = setPhoneticKey(*this, input, -1, &longMatches);
+    int32_t longMatches = 0, pairMatches = 0;
+    const int32_t status = setPhoneticKey(*this, input, -1, &longMatches, &pairMatches);
     if (status < 0) return status;
     orderBySpellingOf(input);
     auto search = [&] {
@@ -153,11 +155,21 @@ int32_t SearchContext::phoneticSearch(const char *input, int area) {
                                            : scanHeaderLines(*this, *phoneticTable, area);
     };
     int32_t result = search();
-    // Keys of three or four letters may take a letter of the next syllable: when the
-    // greedy reading finds nothing, the readings with one of them shorter are tried.
-    constexpr int32_t kMostReadings = 6;
-    for (int32_t j = 0; result == 0 && searchFailure == nullptr && j < std::min(longMatches, kMostReadings); ++j) {
-        if (setPhoneticKey(*this, input, j) < 0) break;
+    // Input keys may span syllables: when the greedy reading finds nothing, the readings
+    // with one key shorter are tried, the keys of three or four letters first (the shortest
+    // key there, then the longest shorter one), then those of two (convertPhoneticInput),
+    // at most kMostReadings of them.
+    constexpr int32_t kMostReadings = 10;
+    std::vector<int32_t> readings;
+    for (int32_t j = 0; j < longMatches; ++j) {
+        readings.push_back(j);
+        readings.push_back(j | kShortenLongest);
+    }
+    for (int32_t j = 0; j < pairMatches; ++j) readings.push_back(kShortenPairKey + j);
+    for (size_t r = 0; result == 0 && searchFailure == nullptr && r < readings.size() &&
+                       r < static_cast<size_t>(kMostReadings);
+         ++r) {
+        if (setPhoneticKey(*this, input, readings[r]) < 0) continue;
         result = search();
     }
     return result;

@@ -387,9 +387,9 @@ namespace {
  */
 template <typename Take>
 int32_t readInputEntries(const PhoneticTable &table, const char *input, Take take, int32_t shorten = -1,
-                         int32_t *longMatches = nullptr) {
+                         int32_t *longMatches = nullptr, int32_t *pairMatches = nullptr) {
     const int32_t length = static_cast<int32_t>(std::strlen(input));
-    int32_t longSeen = 0;
+    int32_t longSeen = 0, pairSeen = 0;
     int32_t p = 0;
     while (p < length) {
         const char c = input[p];
@@ -407,29 +407,43 @@ int32_t readInputEntries(const PhoneticTable &table, const char *input, Take tak
         int32_t n = 0;
         const char *found = longest(4, &n);
         if (found == nullptr) return -1 - p;
-        if (n >= 3) {
+        if (n >= 2) {
             // A key of three or four letters may take a letter of the next syllable
-            // (rgy in khyepargyi): the reading `shorten` takes a shorter key here.
-            if (longSeen == shorten) {
+            // (rgy in khyepargyi), one of two may be two sounds (ng in senge: n, g): the
+            // reading `shorten` takes a shorter key at the shorten-th long key, or, past
+            // the long keys, at a key of two letters.
+            const int32_t index = n >= 3 ? longSeen : kShortenPairKey + pairSeen;
+            if (index == (shorten & ~kShortenLongest)) {
+                // The shortest key here (the rest of the letters start the next match), or
+                // with kShortenLongest the longest shorter one.
                 int32_t shorter = 0;
-                if (const char *other = longest(n - 1, &shorter)) {
+                const char *other = nullptr;
+                if ((shorten & kShortenLongest) != 0) {
+                    other = longest(n - 1, &shorter);
+                } else {
+                    for (shorter = 1; shorter < n && other == nullptr; ++shorter)
+                        other = table.inputMapping().lookup(input + p, shorter);
+                    --shorter;
+                }
+                if (other != nullptr) {
                     found = other;
                     n = shorter;
                 }
             }
-            ++longSeen;
+            if (n >= 3) ++longSeen; else ++pairSeen;
         }
         if (!take(found)) break;
         p += n;
     }
     if (longMatches != nullptr) *longMatches = longSeen;
+    if (pairMatches != nullptr) *pairMatches = pairSeen;
     return 0;
 }
 
 }  // namespace
 
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes, int32_t shorten,
-                             int32_t *longMatches) {
+                             int32_t *longMatches, int32_t *pairMatches) {
     codes.clear();
     const int32_t status = readInputEntries(
         table, input,
@@ -437,13 +451,13 @@ int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std:
             codes += found;
             return codes.size() < static_cast<size_t>(kMaxWholeForm);
         },
-        shorten, longMatches);
+        shorten, longMatches, pairMatches);
     if (status < 0) return status;
     return static_cast<int32_t>(std::min<size_t>(codes.size(), static_cast<size_t>(kMaxWholeForm)));
 }
 
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes) {
-    return convertPhoneticInput(table, input, codes, -1, nullptr);
+    return convertPhoneticInput(table, input, codes, -1, nullptr, nullptr);
 }
 
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, char *output, int32_t capacity) {

@@ -148,9 +148,14 @@ int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std:
 /*
  * convertPhoneticInput --
  *   The same, as another reading: the shorten-th match of three or four letters (counting
- *   from 0; -1: none) takes the longest shorter key instead, since such a key may have taken
- *   a letter of the next syllable. *longMatches (when given) is how many matches of three or
- *   four letters the reading made.
+ *   from 0), or with shorten = kShortenPairKey + j the j-th match of two letters, takes the
+ *   shortest key that matches there instead, or with kShortenLongest added to shorten the
+ *   longest shorter one (-1: none): a long key may have taken a letter of the next
+ *   syllable (rgy in khyepargyi), a key of two letters may stand for two sounds (ng in
+ *   senge). *longMatches and *pairMatches (when given) count the matches of three or four
+ *   and of two letters the reading made.
  */
+constexpr int32_t kShortenPairKey = int32_t{1} << 20;
+constexpr int32_t kShortenLongest = int32_t{1} << 21;
 int32_t convertPhoneticInput(const PhoneticTable &table, const char *input, std::string &codes, int32_t shorten,
-                             int32_t *longMatches);
+                             int32_t *longMatches, int32_t *pairMatches = nullptr);

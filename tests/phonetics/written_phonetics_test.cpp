@@ -55,7 +55,8 @@ protected:
         "dge 'dun", "mkha' 'gro", "rgya mtsho", "rta mgrin", "dga' ldan", "kun tu 'gro", "bla ma'i",
         "rgyal ba'i", "'gyur bas", "dus bor", "ba glang", "ngag dbang", "tshe dpag med", "mog mog", "legs",
         "skor ra", "gtum mo", "slob dpon", "rdo rje", "mchod rten", "'phrin las", "zhi gnas", "seng ge",
-        "rin po che", "bkra shis bde legs", "sangs rgyas", "dbang phyug", "ja 'od", "ge dun", "rgya tsho"};
+        "rin po che", "bkra shis bde legs", "sangs rgyas", "dbang phyug", "ja 'od", "ge dun", "rgya tsho",
+        "khyad par gyi 'ching", "dar lcog", "gzings chen", "rang gi"};
     SearchContext context;
     std::string path;
 };
@@ -106,6 +107,19 @@ TEST_F(WrittenPhonetics, SilentFinalsDoubledConsonantsAndACarriedR) {
         {"gtum mo", "tummo", true},     {"slob dpon", "lopön", true},   {"slob dpon", "loppon", true},
         {"rdo rje", "dor je", true},    {"rdo rje", "dorje", true},     {"mchod rten", "chor ten", true},
         {"mchod rten", "chöten", true},
+    };
+    check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
+}
+
+// Input keys that span syllables: the reading with a shorter key is tried when the
+// greedy one finds nothing.
+TEST_F(WrittenPhonetics, InputKeysAcrossSyllables) {
+    const Case cases[] = {
+        {"khyad par gyi 'ching", "khyepargyiching", true},  // rgy would take the r of par
+        {"dar lcog", "tarjok", true},                       // rj
+        {"gzings chen", "zingchen", true},
+        {"rang gi", "rangi", true},                         // ng as n and g
+        {"seng ge", "senge", true},
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
 }
