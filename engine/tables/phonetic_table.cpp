@@ -194,6 +194,10 @@ NextWord nextWordAt(const char *q, const char *end) {
     if (c0 == 'l' && (c1 == 'd' || c1 == 'j')) return NextWord::kNasalising;  // ldan, ljongs
     // r over a consonant (rdo, rje, rten, rgyal, rnam, rtsa); r before a vowel is a root.
     if (c0 == 'r' && c1 != '\0' && std::strchr("kgjntdbm", c1) != nullptr) return NextWord::kSuperscriptR;
+    // ... also after a prefix (brgyud, brtan, brjod).
+    if (c0 != '\0' && std::strchr("gdbm'", c0) != nullptr && c1 == 'r' && at(2) != '\0' &&
+        std::strchr("kgjntdbm", at(2)) != nullptr)
+        return NextWord::kSuperscriptR;
     return NextWord::kOther;
 }
 
@@ -276,7 +280,8 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
         const char first = output[0];
         const bool sameSound = isConsonantCode(before) && isConsonantCode(first) &&
                                (before == first || (lastFinal_ == 'm' && text[0] == 'm') ||
-                                (lastFinal_ == 'n' && text[0] == 'n' && leftLength == 1));
+                                (lastFinal_ == 'n' && text[0] == 'n' && leftLength == 1) ||
+                                (lastFinalNg_ && first == kCodeNG));
         if (sameSound) {
             output[-1] = static_cast<char>(before | kOptionalMark);
             ++optionalInText_;
@@ -285,7 +290,10 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
 
     const int32_t written = static_cast<int32_t>(o - output);
     writtenInText_ += written;
-    if (written > 0) lastFinal_ = rightLength > 0 ? finalPart[rightLength - 1] : '\0';
+    if (written > 0) {
+        lastFinal_ = rightLength > 0 ? finalPart[rightLength - 1] : '\0';
+        lastFinalNg_ = rightLength >= 2 && finalPart[0] == 'n' && finalPart[1] == 'g';
+    }
     return written;
 }
 

@@ -13,6 +13,7 @@
 // Codes with a meaning of their own in the conversion rules.
 enum PhoneticCode : char {
     kCodeQuery = 1,  // "?": decided by the syllable itself
+    kCodeNG = 5,
     kCodeN = 13,
     kCodeB = 16,
     kCodeM = 17,
@@ -112,6 +113,9 @@ private:
     // Takes the codes of the carried sounds from the right rules (after a load).
     void noteSoundCodes();
 
+    // The last final part began with ng (dbang, 'byung): an ng onset after it is the same
+    // sound written twice.
+    bool lastFinalNg_ = false;
     char dentalNasal_ = kCodeN;
     char labialNasal_ = kCodeM;
     char carriedR_ = kCodeR;

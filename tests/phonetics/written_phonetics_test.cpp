@@ -56,7 +56,7 @@ protected:
         "rgyal ba'i", "'gyur bas", "dus bor", "ba glang", "ngag dbang", "tshe dpag med", "mog mog", "legs",
         "skor ra", "gtum mo", "slob dpon", "rdo rje", "mchod rten", "'phrin las", "zhi gnas", "seng ge",
         "rin po che", "bkra shis bde legs", "sangs rgyas", "dbang phyug", "ja 'od", "ge dun", "rgya tsho",
-        "khyad par gyi 'ching", "dar lcog", "gzings chen", "rang gi"};
+        "khyad par gyi 'ching", "dar lcog", "gzings chen", "rang gi", "bla brgyud", "'byung lnga"};
     SearchContext context;
     std::string path;
 };
@@ -106,7 +106,8 @@ TEST_F(WrittenPhonetics, SilentFinalsDoubledConsonantsAndACarriedR) {
         {"skor ra", "kora", true},      {"skor ra", "korra", true},     {"gtum mo", "tumo", true},
         {"gtum mo", "tummo", true},     {"slob dpon", "lopön", true},   {"slob dpon", "loppon", true},
         {"rdo rje", "dor je", true},    {"rdo rje", "dorje", true},     {"mchod rten", "chor ten", true},
-        {"mchod rten", "chöten", true},
+        {"mchod rten", "chöten", true},  {"bla brgyud", "lar gyü", true}, // r after a prefix
+        {"'byung lnga", "jung nga", true}, {"'byung lnga", "ju nga", true},  // ng written once
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
 }
