@@ -18,14 +18,12 @@ StringHashTable::StringHashTable(int32_t requestedSize) : size(1), buckets(nullp
 }
 
 StringHashTable::~StringHashTable() {
-    for (int32_t i = size - 1; i >= 0; --i) {
-        Entry *e = buckets[i];
-        while (e != nullptr) {
-            Entry *next = e->next;
-            delete[] e->key;
-            delete e;
-            e = next;
-        }
+    // Through the list of all entries: a table of few entries does not walk its buckets.
+    for (Entry *e = newest; e != nullptr;) {
+        Entry *older = e->older;
+        delete[] e->key;
+        delete e;
+        e = older;
     }
     delete[] buckets;
 }
@@ -99,7 +97,8 @@ void StringHashTable::insertHashed(const char *value, int32_t, const char *text,
     std::memcpy(key, text, keyLength);
     key[keyLength] = '\0';
     Entry *&head = buckets[bucketOf(spread)];
-    head = new Entry{head, key, keyLength, spread, value};
+    head = new Entry{head, newest, key, keyLength, spread, value};
+    newest = head;
     ++entryCount;
     if (entryCount > kMaxAverageChain * static_cast<int64_t>(size) && size < kMaxBuckets) grow();
 }

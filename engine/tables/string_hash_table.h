@@ -62,25 +62,26 @@ public:
     // Entries per bucket on average beyond which the table doubles its buckets.
     static constexpr int32_t kMaxAverageChain = 8;
 
-    // Calls f(key, keyLength, value) for every entry.
+    // Calls f(key, keyLength, value) for every entry, the newest first (without walking
+    // the empty buckets).
     template <typename F>
     void forEachEntry(F f) const {
-        for (int32_t i = 0; i < size; ++i)
-            for (const Entry *e = buckets[i]; e != nullptr; e = e->next) f(e->key, e->keyLength, e->value);
+        for (const Entry *e = newest; e != nullptr; e = e->older) f(e->key, e->keyLength, e->value);
     }
 
-    // Calls f(value) for every entry (used by owners to release their values).
+    // Calls f(value) for every entry, the newest first (used by owners to release their
+    // values).
     template <typename F>
     void forEachValue(F f) const {
-        for (int32_t i = 0; i < size; ++i)
-            for (const Entry *e = buckets[i]; e != nullptr; e = e->next) f(e->value);
+        for (const Entry *e = newest; e != nullptr; e = e->older) f(e->value);
     }
 
 private:
     // Invariant: key holds keyLength bytes, none of them NUL, followed by a NUL;
     // spread == spreadHash(key, keyLength); the entry lies in bucket spread & (size - 1).
     struct Entry {
-        Entry *next;
+        Entry *next;   // in the bucket's chain
+        Entry *older;  // in the list of all entries, newest first
         char *key;
         int32_t keyLength;
         uint32_t spread;
@@ -96,5 +97,6 @@ private:
 
     int32_t size;       // number of buckets, a power of two, at least 1
     Entry **buckets;    // size chain heads
+    Entry *newest = nullptr;  // every entry, through older
     int64_t entryCount = 0;
 };
