@@ -24,7 +24,7 @@ protected:
         for (const char *h : kHeaders) text += std::string(h) + " - x\n";
         path = writeTableFile(text);
         ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
-        context.writeTraceLines = false;
+        context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });
     }
     void TearDown() override {
         context.loadDictionary(nullptr);
@@ -186,7 +186,7 @@ TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
 // a final s left out, voicing mistakes (found as near matches, counted apart).
 TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
     SearchContext context;
-    context.writeTraceLines = false;
+    context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });
     ASSERT_EQ(context.loadApproxTable((std::string(PELLIX_LIB_DIR) + "/wylieapp.tbl").c_str()), nullptr);
     const std::string path = writeTableFile(
         "sangs rgyas - buddha\nrgyal ba - victor\nrdo rje - vajra\ndge slong - monk\nbkra shis bde legs - "
