@@ -29,8 +29,9 @@ size_t budgetFor(const LoadedDictionary &d, int slot) {
 /*
  * keepOrMakeRoom --
  *	Adds to the dictionary's cache being built in slot with add(cache), which adds
- *	nothing and gives false when that would pass the budget. Then, when the dictionary's
- *	other cache holds memory, that one goes to make room and add is tried again; when
+ *	nothing and gives false when that would pass the budget. Then the other cache gives
+ *	back the room beyond its contents and add is tried again; then, when the other cache
+ *	holds memory, that one goes to make room and add is tried again; when
  *	there is still no room, the build is given up (refused).
  * Results:
  *	False when the cache was refused.
@@ -40,6 +41,11 @@ bool keepOrMakeRoom(LoadedDictionary &d, int slot, Add add) {
     ConvertedHeaders &cache = d.converted(slot);
     if (add(cache)) return true;
     ConvertedHeaders &other = d.converted(1 - slot);
+    // First the room the other holds beyond its contents, then the other itself.
+    if (other.trim()) {
+        cache.raiseBudget(budgetFor(d, slot));
+        if (add(cache)) return true;
+    }
     if (other.bytes() > 0) {
         other.clear();
         cache.raiseBudget(convertedHeadersBudget(d));

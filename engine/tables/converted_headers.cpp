@@ -101,6 +101,15 @@ void ConvertedHeaders::finish() {
     countBytes();
 }
 
+bool ConvertedHeaders::trim() {
+    const size_t before = bytes();
+    if (state_ != State::kComplete) return false;
+    resizeText(textUsed_);
+    lineStarts_.shrink_to_fit();
+    blocks_.shrink_to_fit();
+    return bytes() < before;
+}
+
 void ConvertedHeaders::refuse() {
     const uint64_t generation = generation_;
     clear();

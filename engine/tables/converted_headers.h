@@ -81,6 +81,9 @@ public:
     // The build reached the end of the dictionary (the last line kept is the last one).
     // kComplete.
     void finish();
+    // Gives back the room a complete cache holds beyond its contents (its arrays grew by
+    // doubling). Returns true when that freed something.
+    bool trim();
     // Counts the bytes of the text kept so far for byteCounts() (finish() does it).
     void countBytes();
     // Gives up a build: frees everything; kRefused for this generation.

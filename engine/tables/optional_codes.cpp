@@ -25,7 +25,6 @@ std::basic_string<uint32_t> variantMasks(int32_t k) {
     };
     add(all);
     for (int32_t i = 0; i < bits; ++i) add(all & ~(uint32_t{1} << i));
-    for (int32_t i = 0; i < bits; ++i) add(uint32_t{1} << i);
     add(0);
     return masks;
 }

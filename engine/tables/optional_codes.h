@@ -12,7 +12,8 @@
 // another, separated by kVariantSeparator (a byte no code string holds), so that one
 // search over the text of all variants finds any of them and no key matches across two.
 // With up to kAllSubsetsUpTo optional codes every combination is a variant; with more,
-// all kept, none kept, and each one alone kept or left out.
+// all kept, each one alone left out, and none kept (the forms stay small: the kept forms of
+// both kinds of search are to fit in the dictionary's size).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@
 
 constexpr char kOptionalMark = 0x40;
 constexpr char kVariantSeparator = 0x7F;
-constexpr int kAllSubsetsUpTo = 3;
+constexpr int kAllSubsetsUpTo = 2;
 
 // Codes are 1 to 36; a marked code is 0x41 to 0x64.
 inline bool isOptionalCode(char c) { return c > kOptionalMark && c < kVariantSeparator; }

@@ -265,8 +265,19 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     if (rightBytes > 0) {
         std::memcpy(o, right.value, rightBytes);
         if (right.value[0] == kCodeQuery) *o = vowelCode(v);
+        if (right.optional) {
+            // A value with an optional code, (K). At the end of the header it is kept: a
+            // final g there is written (legs: lek), and a form of one variant costs less.
+            const char *q = finalPart + rightLength;
+            while (q < textEnd && *q == ' ') ++q;
+            const bool last = q >= textEnd || *q == '\0' || *q == '-' || *q == '\n' || *q == '\r' || *q == '}';
+            if (last) {
+                for (size_t i = 0; i < rightBytes; ++i) o[i] = plainCode(o[i]);
+            } else {
+                ++optionalInText_;
+            }
+        }
         o += rightBytes;
-        if (right.optional) ++optionalInText_;  // a value with an optional code, (K)
     }
     if (carried != 0) {
         *o++ = static_cast<char>(carried | kOptionalMark);

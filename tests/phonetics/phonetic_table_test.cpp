@@ -244,8 +244,8 @@ TEST(OptionalCodes, VariantsAndOffsets) {
         {0, {0}},
         {1, {1, 0}},
         {2, {3, 2, 1, 0}},
-        {3, {7, 6, 5, 4, 3, 2, 1, 0}},
-        {4, {15, 14, 13, 11, 7, 1, 2, 4, 8, 0}},  // beyond three: all, each one out, each one in, none
+        {3, {7, 6, 5, 3, 0}},  // beyond two: all, each one out, none
+        {4, {15, 14, 13, 11, 7, 0}},
     };
     for (const Case &c : cases) {
         const std::basic_string<uint32_t> masks = variantMasks(c.k);
