@@ -254,7 +254,7 @@ proc vowelsSetting {} {
 }
 
 proc vowelsSettingBuild {path} {
-    checkbutton $path -text "Approximate syllables: also o and u as one (ranked lower)" \
+    checkbutton $path -text "Approximate syllables: also o/u, b/p, d/t, g/k as one (ranked lower)" \
 	-variable VowelsTogether -onvalue 1 -offvalue 0 -anchor w
     pack $path -side top -padx 6 -pady 2 -fill both -before [winfo parent $path].preview
 }
