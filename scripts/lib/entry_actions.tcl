@@ -16,7 +16,7 @@
 #	The bindings of the results pane t of view.
 
 proc entryActionsBind {view t} {
-    $t tag configure EntryLink -underline 1 -foreground [getOpt HighColor]
+    $t tag configure EntryLink -underline 1 -foreground [::pellix::theme::highlight [getOpt HighColor]]
     $t tag bind EntryLink <Enter> [list $t configure -cursor hand2]
     $t tag bind EntryLink <Leave> [list $t configure -cursor xterm]
     $t tag bind EntryLink <ButtonRelease-1> [list entryLinkClicked $view $t %x %y]

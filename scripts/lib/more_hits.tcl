@@ -153,7 +153,7 @@ proc emptyResultHints {view t searchType mode what filters} {
     if {![llength $found]} {
 	return {}
     }
-    $t tag configure EmptyHint -underline 1 -foreground [getOpt HighColor]
+    $t tag configure EmptyHint -underline 1 -foreground [::pellix::theme::highlight [getOpt HighColor]]
     $t tag bind EmptyHint <Enter> [list $t configure -cursor hand2]
     $t tag bind EmptyHint <Leave> [list $t configure -cursor xterm]
     $t insert end "Nothing found this way. The same text finds:\n" Definition

@@ -80,7 +80,7 @@ proc readerStyles {t} {
     set defin [list [getOpt DefinFont] [getOpt DefinFontSize] [getOpt DefinFontStyle]]
     set margin [getOpt DefinMargin]
     $t configure -wrap word -cursor left_ptr
-    $t tag configure ReaderWord -font $wylie -foreground [getOpt HighColor]
+    $t tag configure ReaderWord -font $wylie -foreground [::pellix::theme::highlight [getOpt HighColor]]
     $t tag configure ReaderParticle -font $wylie -foreground gray40
     $t tag configure ReaderUnknown -font $wylie -foreground red3
     $t tag configure ReaderKind -font $defin -foreground gray40

@@ -469,7 +469,7 @@ proc setStyles {text} {
 #
 # Side effects:
 #	Creates or reconfigures the tags WylieEntry, WylieHigh, Definition,
-#	DefHigh and DictHeading.
+#	DefHigh, EntryLink, EmptyHint and DictHeading.
 
 proc resultTags {text wylie defin margin high} {
     set wylieHang [font measure $wylie 0000]
@@ -482,6 +482,9 @@ proc resultTags {text wylie defin margin high} {
 	-lmargin2 $definHang
     $text tag configure DefHigh -font $defin -lmargin1 $margin \
 	-lmargin2 $definHang -foreground $high
+    # Links in definitions and the lines of an empty result's hints.
+    $text tag configure EntryLink -underline 1 -foreground $high
+    $text tag configure EmptyHint -underline 1 -foreground $high
     dictionaryHeadingTag $text $defin
 }
 
