@@ -1,15 +1,19 @@
 // A deliberately plain model of the plain-text search, written from its definition and
-// sharing no code with the engine: it decodes with libutf8proc, folds with its own table,
+// sharing no code with the engine's search (only the Wylie conversion, which gives the
+// standard spelling of a header and is checked against the EWTS rules on its own): it decodes with libutf8proc, folds with its own table,
 // and tries every start position one by one. The search fuzzer compares the engine's
 // hits with it; the display fuzzer asks it whether a highlighted piece is a real match.
 #pragma once
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "engine/tibetan/canonical_wylie.h"
 
 namespace reference {
 
@@ -164,35 +168,58 @@ inline std::string trimmed(const std::string &s) {
     return s.substr(a, b - a);
 }
 
+// The standard Wylie spelling of a trimmed header that is written with "+" signs the
+// standard leaves out ("b+ha" for "bha"), or "" for any other header.
+inline std::string standardWithoutPlus(const std::string &header) {
+    if (header.find('+') == std::string::npos) return "";
+    std::string standard;
+    if (!tibetan::canonicalWylie(header, &standard)) return "";
+    std::string withoutPlus;
+    for (char c : header)
+        if (c != '+') withoutPlus += c;
+    return standard != header && standard == withoutPlus ? standard : "";
+}
+
 /*
  * search --
- *   The plain search: from the current position, the next match of the key; its line
- *   (from the byte after the last LF before it to the next LF at or after it) is tested
- *   on it (area, then every require filter, then every exclude filter), counted when it
- *   passes, and recorded while fewer than limit hits are recorded; the search goes on
- *   after that LF. (A match that begins on an LF thus belongs to the line that LF ends.)
+ *   The plain search, line by line: a line is tested on the first match of the key that
+ *   begins in it or on its LF (so a match that begins on an LF belongs to the line that LF
+ *   ends): area, then every require filter, then every exclude filter; counted when it
+ *   passes, and recorded while fewer than limit hits are recorded. At the start of
+ *   entries and in headers, a line with a header written with "+" signs that its standard
+ *   spelling leaves out passes the area test also when the key begins (start: and the
+ *   line does not begin with a blank) or occurs in (header) that standard spelling.
  */
 inline int32_t search(const std::string &text, const std::string &typedKey, int area,
                       const std::vector<Filter> &filters, int32_t limit, std::vector<Hit> *hits) {
     const bool utf8 = isUtf8Dictionary(text);
     const Needle key = prepare(typedKey, utf8);
     int32_t count = 0;
-    size_t position = 0;
-    while (position < text.size()) {
-        const size_t at = find(key, text, position, text.size(), text.size());
-        if (at == std::string::npos) break;
-        size_t lineEnd = text.find('\n', at);
+    for (size_t lineStart = 0; lineStart < text.size();) {
+        size_t lineEnd = text.find('\n', lineStart);
         if (lineEnd == std::string::npos) lineEnd = text.size();
-        const size_t lf = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
-        const size_t lineStart = lf == std::string::npos ? 0 : lf + 1;
+        const size_t next = lineEnd + 1;
+        const size_t at = find(key, text, lineStart, std::min(next, text.size()), text.size());
         const size_t dashAt = text.find('-', lineStart);
         const bool hasDash = dashAt < lineEnd;
         const size_t dash = hasDash ? dashAt : lineStart;
-        bool pass = true;
-        if (hasDash) {
+        bool pass = at != std::string::npos;
+        if (pass && hasDash) {
             if (area == 1) pass = at == lineStart;
             if (area == 2) pass = at < dash;
             if (area == 3) pass = at > dash;
+        }
+        if (!pass && hasDash && (area == 1 || area == 2)) {
+            const std::string standard = standardWithoutPlus(trimmed(text.substr(lineStart, dash - lineStart)));
+            if (!standard.empty()) {
+                const bool blankFirst = text[lineStart] == ' ' || (text[lineStart] >= 9 && text[lineStart] <= 13);
+                pass = area == 1 ? !blankFirst && matchEnd(key, standard, 0, standard.size()) != std::string::npos
+                                 : find(key, standard, 0, standard.size(), standard.size()) != std::string::npos;
+            }
+        }
+        if (!pass) {
+            lineStart = next;
+            continue;
         }
         for (const Filter &f : filters) {
             if (!pass) break;
@@ -221,7 +248,7 @@ inline int32_t search(const std::string &text, const std::string &typedKey, int 
             }
             ++count;
         }
-        position = lineEnd + 1;
+        lineStart = next;
     }
     return count;
 }

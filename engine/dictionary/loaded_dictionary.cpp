@@ -100,6 +100,7 @@ void LoadedDictionary::dropMapping() {
     populator_.stop();
     populating_ = false;
     for (ConvertedHeaders &c : converted_) c.clear();
+    canonicalHeaders_.clear();
     unmapDictionaryFile(&mapping_);
     std::string().swap(image_);
     components_.clear();

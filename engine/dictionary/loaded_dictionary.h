@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/dictionary/background_populator.h"
+#include "engine/dictionary/canonical_headers.h"
 #include "engine/tables/converted_headers.h"
 #include "engine/dictionary/dictionary_file.h"
 #include "engine/dictionary/line_format.h"
@@ -139,6 +140,9 @@ public:
     static constexpr int kPhoneticSlot = 1;
     ConvertedHeaders &converted(int slot) { return converted_[slot]; }
     const ConvertedHeaders &converted(int slot) const { return converted_[slot]; }
+    // The headers of this mapping written with a "+" the standard spelling leaves out
+    // (canonical_headers.h); they go with the mapping.
+    CanonicalHeaders &canonicalHeaders() { return canonicalHeaders_; }
 
 private:
     // Reads path_ into the fields; message or null. Leaves nothing mapped on failure.
@@ -173,6 +177,7 @@ private:
     bool encodingDecided_ = false;
     FileIdentity identity_;
     ConvertedHeaders converted_[2];
+    CanonicalHeaders canonicalHeaders_;
     // Maps in the pages of a populated mapping; stopped before the mapping goes.
     BackgroundPopulator populator_;
     bool populating_ = false;  // populateSoon started it for this mapping

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/search/canonical_header_match.h"
 #include "engine/text/text_search.h"
 #include "engine/search/two_thread_scan.h"
 
@@ -369,8 +370,11 @@ int32_t SearchContext::searchText(const char *input, int area) {
         // finishes that line (or the one its next occurrence lies in) the old way; from a
         // line start on, the vector walk decides whole lines by the area as far as it goes;
         // the few bytes left go the old way too.
+        const bool headerArea = area == kAreaStart || area == kAreaHeader;
+        // The part [position, stop) of the chunk; where the scan goes on after it.
+        auto scanPart = [&](const char *position, const char *chunkEnd) -> const char * {
         // The walk knows Pellix's own format only (the header ends at the first '-').
-        bool walked = !(area == kAreaStart || area == kAreaHeader) || !d.linesWithoutSeparatorAreEntries();
+        bool walked = !headerArea || !d.linesWithoutSeparatorAreEntries();
         while (position < chunkEnd) {
             if (!walked && (position == d.text() || position[-1] == '\n')) {
                 walked = true;
@@ -412,6 +416,24 @@ int32_t SearchContext::searchText(const char *input, int area) {
             position = lineEnd + 1;
         }
         return position;
+        };
+        if (!headerArea) return scanPart(position, chunkEnd);
+        // The lines whose header counts only in the standard spelling are offered in
+        // their place in file order, the rest of the chunk scanned around them.
+        const std::vector<CanonicalHeaderLine> &standard = canonicalHeadersOf(d).lines();
+        const uint32_t fromOffset = static_cast<uint32_t>(from - d.text());
+        auto next = std::lower_bound(standard.begin(), standard.end(), fromOffset,
+                                     [](const CanonicalHeaderLine &l, uint32_t o) { return l.lineStart < o; });
+        for (; next != standard.end() && d.text() + next->lineStart < chunkEnd; ++next) {
+            HitRank rank;
+            if (!acceptedByStandardSpelling(*next, d.text(), end, *needle, area, &rank)) continue;
+            const char *lineStart = d.text() + next->lineStart;
+            const char *lineEnd = d.text() + next->lineEnd;
+            if (position < lineStart) position = scanPart(position, lineStart);
+            if (offerHit(lineStart, lineEnd, area, rank) != 0) count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+            if (position <= lineEnd) position = lineEnd == end ? end : lineEnd + 1;
+        }
+        return position < chunkEnd ? scanPart(position, chunkEnd) : position;
     }, keyReadsEncoding);
     if (!scanned) count = 0;
     rewindHits();
