@@ -168,8 +168,8 @@ inline std::string trimmed(const std::string &s) {
     return s.substr(a, b - a);
 }
 
-// The standard Wylie spelling of a trimmed header that is written with "+" signs the
-// standard leaves out ("b+ha" for "bha"), or "" for any other header.
+// The standard Wylie spelling of a text (a trimmed header, a key) that is written with "+"
+// signs the standard leaves out ("b+ha" for "bha"), or "" for any other text.
 inline std::string standardWithoutPlus(const std::string &header) {
     if (header.find('+') == std::string::npos) return "";
     std::string standard;
@@ -185,37 +185,49 @@ inline std::string standardWithoutPlus(const std::string &header) {
  *   The plain search, line by line: a line is tested on the first match of the key that
  *   begins in it or on its LF (so a match that begins on an LF belongs to the line that LF
  *   ends): area, then every require filter, then every exclude filter; counted when it
- *   passes, and recorded while fewer than limit hits are recorded. At the start of
- *   entries and in headers, a line with a header written with "+" signs that its standard
- *   spelling leaves out passes the area test also when the key begins (start: and the
- *   line does not begin with a blank) or occurs in (header) that standard spelling.
+ *   passes, and recorded while fewer than limit hits are recorded.
+ *   At the start of entries and in headers, the key is its standard spelling when it
+ *   differs from it only by "+" signs (and holds no '-'); a line whose header holds a "+"
+ *   passes the area test also when the key begins (start: and the line does not begin
+ *   with a blank) or occurs in (header) the header's standard spelling, when that differs
+ *   from it only by "+" signs, or when the key as typed passes it.
  */
 inline int32_t search(const std::string &text, const std::string &typedKey, int area,
                       const std::vector<Filter> &filters, int32_t limit, std::vector<Hit> *hits) {
     const bool utf8 = isUtf8Dictionary(text);
-    const Needle key = prepare(typedKey, utf8);
+    const bool headerArea = area == 1 || area == 2;
+    const std::string standardKey = headerArea && typedKey.find('-') == std::string::npos
+                                        ? standardWithoutPlus(typedKey)
+                                        : "";
+    const Needle key = prepare(standardKey.empty() ? typedKey : standardKey, utf8);
+    const Needle typed = prepare(typedKey, utf8);
     int32_t count = 0;
+    auto areaPasses = [&](const Needle &needle, size_t lineStart, size_t next, size_t dash, bool hasDash) {
+        const size_t at = find(needle, text, lineStart, std::min(next, text.size()), text.size());
+        if (at == std::string::npos) return false;
+        if (!hasDash) return true;
+        if (area == 1) return at == lineStart;
+        if (area == 2) return at < dash;
+        if (area == 3) return at > dash;
+        return true;
+    };
     for (size_t lineStart = 0; lineStart < text.size();) {
         size_t lineEnd = text.find('\n', lineStart);
         if (lineEnd == std::string::npos) lineEnd = text.size();
         const size_t next = lineEnd + 1;
-        const size_t at = find(key, text, lineStart, std::min(next, text.size()), text.size());
         const size_t dashAt = text.find('-', lineStart);
         const bool hasDash = dashAt < lineEnd;
         const size_t dash = hasDash ? dashAt : lineStart;
-        bool pass = at != std::string::npos;
-        if (pass && hasDash) {
-            if (area == 1) pass = at == lineStart;
-            if (area == 2) pass = at < dash;
-            if (area == 3) pass = at > dash;
-        }
-        if (!pass && hasDash && (area == 1 || area == 2)) {
-            const std::string standard = standardWithoutPlus(trimmed(text.substr(lineStart, dash - lineStart)));
+        bool pass = areaPasses(key, lineStart, next, dash, hasDash);
+        const std::string header = text.substr(lineStart, dash - lineStart);
+        if (!pass && hasDash && headerArea && header.find('+') != std::string::npos) {
+            const std::string standard = standardWithoutPlus(trimmed(header));
             if (!standard.empty()) {
                 const bool blankFirst = text[lineStart] == ' ' || (text[lineStart] >= 9 && text[lineStart] <= 13);
                 pass = area == 1 ? !blankFirst && matchEnd(key, standard, 0, standard.size()) != std::string::npos
                                  : find(key, standard, 0, standard.size(), standard.size()) != std::string::npos;
             }
+            if (!pass && !standardKey.empty()) pass = areaPasses(typed, lineStart, next, dash, hasDash);
         }
         if (!pass) {
             lineStart = next;

@@ -1,8 +1,9 @@
-// CanonicalHeaders: the headers of one mapping that are written with "+" where the
-// standard Wylie spelling needs none ("b+ha", "ku ru ku l+le", "ga t+yA'i bya"), with that
-// spelling ("bha", "ku ru ku lle", "ga tyA'i bya"). Pasted Tibetan script is searched as the
-// standard spelling, so the plain search compares these headers through it as well
-// (canonical_header_match.h).
+// CanonicalHeaders: the lines of one mapping whose header holds a "+", each with the
+// standard Wylie spelling of its header when that differs from it only by "+" signs left
+// out ("b+ha", "ku ru ku l+le", "ga t+yA'i bya": "bha", "ku ru ku lle", "ga tyA'i bya").
+// Pasted Tibetan script is searched as the standard spelling, so the plain search compares
+// these headers through it as well; and a key typed with such a "+" is searched in its
+// standard spelling, these lines also as written (canonical_header_match.h).
 //
 // Only a "+" that the standard spelling leaves out is taken: a header whose standard form
 // differs in any other way (a vowel read elsewhere, "bak" / "bka", "mnga" / "mang") is
@@ -10,10 +11,11 @@
 //
 // Built once per mapping, on the first plain search at the start of entries or in headers
 // (a pass over the text for "+", converting only the headers that hold one); it goes with
-// the mapping. On the real dictionaries it holds a few dozen lines.
+// the mapping. On the real dictionaries it holds 14 lines, all in one dictionary.
 //
-// Invariant: lines are in file order; for each, lineStart < dash < lineEnd within the
-// mapping it was built from, and canonical is ASCII with no "+" removed but those.
+// Invariant: lines are in file order; for each, lineStart <= dash < lineEnd within the
+// mapping it was built from, and canonical is empty or the trimmed header with its "+"
+// signs left out.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@ struct CanonicalHeaderLine {
     uint32_t dash;       // the '-' that ends its header
     uint32_t lineEnd;    // its LF, or the end of the text
     bool blankFirst;     // the line begins with a blank (no match at its very start)
-    std::string canonical;  // the trimmed header in the standard spelling
+    std::string canonical;  // the trimmed header in the standard spelling, or empty
 };
 
 class CanonicalHeaders {

@@ -1,4 +1,4 @@
-// Headers written with a "+" the standard spelling leaves out, matched through it.
+// Headers and keys written with a "+" the standard spelling leaves out, matched through it.
 #include "engine/search/canonical_header_match.h"
 
 #include <cstring>
@@ -8,16 +8,37 @@
 
 namespace {
 
-// The standard spelling of header when it differs from it only by "+" signs left out.
-bool standardWithoutPlus(const std::string &header, std::string *canonical) {
-    if (!tibetan::canonicalWylie(header, canonical) || *canonical == header) return false;
+// The standard spelling of text when it differs from it only by "+" signs left out.
+bool standardWithoutPlus(const std::string &text, std::string *canonical) {
+    if (text.find('+') == std::string::npos) return false;
+    if (!tibetan::canonicalWylie(text, canonical) || *canonical == text) return false;
     std::string withoutPlus;
-    for (char c : header)
+    for (char c : text)
         if (c != '+') withoutPlus += c;
     return withoutPlus == *canonical;
 }
 
+// Whether the plain search's area test takes a line (with a header) on needle as written:
+// the first occurrence in the line at its start, or before its dash.
+bool takenAsWritten(const TextNeedle &needle, const char *lineStart, const char *dash, const char *textEnd,
+                    int area) {
+    if (area == kAreaStart) return needle.find(lineStart, lineStart + 1, textEnd) == lineStart;
+    return needle.find(lineStart, dash, textEnd) != nullptr;
+}
+
+// The rank of a header [start, end) that holds needle: whole, at its start, elsewhere.
+HitRank rankIn(const TextNeedle &needle, const char *start, const char *end) {
+    const char *matchEnd = needle.matchEnd(start, end);
+    return matchEnd == nullptr ? kRankOther : matchEnd == end ? kRankWhole : kRankStart;
+}
+
 }  // namespace
+
+std::string standardSpellingOfKey(const std::string &key) {
+    std::string standard;
+    if (key.find('-') != std::string::npos || !standardWithoutPlus(key, &standard)) return key;
+    return standard;
+}
 
 const CanonicalHeaders &canonicalHeadersOf(LoadedDictionary &d) {
     CanonicalHeaders &headers = d.canonicalHeaders();
@@ -26,7 +47,7 @@ const CanonicalHeaders &canonicalHeadersOf(LoadedDictionary &d) {
     const char *text = d.text();
     const char *end = d.end();
     const char *p = text;
-    // Only a header with a "+" in it can be one: find each "+", then its line.
+    // Find each "+", then its line.
     while (p != nullptr && p < end) {
         const char *plus = static_cast<const char *>(std::memchr(p, '+', static_cast<size_t>(end - p)));
         if (plus == nullptr) break;
@@ -41,14 +62,12 @@ const CanonicalHeaders &canonicalHeadersOf(LoadedDictionary &d) {
             // Trimmed as a hit's header is.
             size_t blanks = 0;
             const size_t length = trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &blanks);
-            const char *first = lineStart + blanks;
             std::string canonical;
-            if (standardWithoutPlus(std::string(first, length), &canonical)) {
-                lines.push_back(CanonicalHeaderLine{static_cast<uint32_t>(lineStart - text),
-                                                    static_cast<uint32_t>(dash - text),
-                                                    static_cast<uint32_t>(lineEnd - text), first != lineStart,
-                                                    std::move(canonical)});
-            }
+            if (!standardWithoutPlus(std::string(lineStart + blanks, length), &canonical)) canonical.clear();
+            lines.push_back(CanonicalHeaderLine{static_cast<uint32_t>(lineStart - text),
+                                                static_cast<uint32_t>(dash - text),
+                                                static_cast<uint32_t>(lineEnd - text), blanks > 0,
+                                                std::move(canonical)});
         }
         p = lineEnd + 1;
     }
@@ -57,19 +76,23 @@ const CanonicalHeaders &canonicalHeadersOf(LoadedDictionary &d) {
 }
 
 bool acceptedByStandardSpelling(const CanonicalHeaderLine &line, const char *text, const char *textEnd,
-                                const TextNeedle &needle, int area, HitRank *rank) {
+                                const TextNeedle &standard, const TextNeedle &written, int area, HitRank *rank) {
     const char *lineStart = text + line.lineStart;
     const char *dash = text + line.dash;
-    const char *standard = line.canonical.data();
-    const char *standardEnd = standard + line.canonical.size();
-    if (area == kAreaStart) {
-        if (needle.find(lineStart, lineStart + 1, textEnd) == lineStart) return false;
-        if (line.blankFirst || needle.matchEnd(standard, standardEnd) == nullptr) return false;
-    } else {
-        if (needle.find(lineStart, dash, textEnd) != nullptr) return false;
-        if (needle.find(standard, standardEnd, standardEnd) == nullptr) return false;
+    if (takenAsWritten(standard, lineStart, dash, textEnd, area)) return false;
+    const char *spelt = line.canonical.data();
+    const char *speltEnd = spelt + line.canonical.size();
+    if (!line.canonical.empty()) {
+        const bool holds = area == kAreaStart ? !line.blankFirst && standard.matchEnd(spelt, speltEnd) != nullptr
+                                              : standard.find(spelt, speltEnd, speltEnd) != nullptr;
+        if (holds) {
+            *rank = rankIn(standard, spelt, speltEnd);
+            return true;
+        }
     }
-    const char *matchEnd = needle.matchEnd(standard, standardEnd);
-    *rank = matchEnd == nullptr ? kRankOther : matchEnd == standardEnd ? kRankWhole : kRankStart;
+    if (&standard == &written || !takenAsWritten(written, lineStart, dash, textEnd, area)) return false;
+    size_t blanks = 0;
+    const size_t length = trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &blanks);
+    *rank = rankIn(written, lineStart + blanks, lineStart + blanks + length);
     return true;
 }

@@ -328,10 +328,26 @@ int32_t SearchContext::searchText(const char *input, int area) {
     // A count splits large chunks with a helper thread.
     std::unique_ptr<HelperThread> helper;
     const bool keyReadsEncoding = !encodingNeutral(key, length);
+    const bool headerArea = area == kAreaStart || area == kAreaHeader;
+    // At the start of entries and in headers, a key typed with a "+" that the standard
+    // spelling leaves out is scanned for in that spelling, the headers with a "+" also as
+    // typed (canonical_header_match.h).
+    const std::string standardKey = headerArea && std::memchr(key, '+', length) != nullptr
+                                        ? standardSpellingOfKey(std::string(key, length))
+                                        : std::string();
+    const bool keyRespelt = !standardKey.empty() && standardKey != std::string(key, length);
+    std::unique_ptr<TextNeedle> writtenNeedle;
     const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *end = d.end();
         const TextEncoding encoding = d.matchingEncoding();
-        if (!needle || needle->encoding() != encoding) needle.reset(new TextNeedle(key, length, encoding));
+        if (!needle || needle->encoding() != encoding) {
+            if (keyRespelt) {
+                needle.reset(new TextNeedle(standardKey.data(), standardKey.size(), encoding));
+                writtenNeedle.reset(new TextNeedle(key, length, encoding));
+            } else {
+                needle.reset(new TextNeedle(key, length, encoding));
+            }
+        }
         // Occurrences that begin in the chunk; the rest of the text is there to compare.
         const char *position = from;
         if (countOnly) {
@@ -370,7 +386,6 @@ int32_t SearchContext::searchText(const char *input, int area) {
         // finishes that line (or the one its next occurrence lies in) the old way; from a
         // line start on, the vector walk decides whole lines by the area as far as it goes;
         // the few bytes left go the old way too.
-        const bool headerArea = area == kAreaStart || area == kAreaHeader;
         // The part [position, stop) of the chunk; where the scan goes on after it.
         auto scanPart = [&](const char *position, const char *chunkEnd) -> const char * {
         // The walk knows Pellix's own format only (the header ends at the first '-').
@@ -426,7 +441,8 @@ int32_t SearchContext::searchText(const char *input, int area) {
                                      [](const CanonicalHeaderLine &l, uint32_t o) { return l.lineStart < o; });
         for (; next != standard.end() && d.text() + next->lineStart < chunkEnd; ++next) {
             HitRank rank;
-            if (!acceptedByStandardSpelling(*next, d.text(), end, *needle, area, &rank)) continue;
+            if (!acceptedByStandardSpelling(*next, d.text(), end, *needle, keyRespelt ? *writtenNeedle : *needle,
+                                            area, &rank)) continue;
             const char *lineStart = d.text() + next->lineStart;
             const char *lineEnd = d.text() + next->lineEnd;
             if (position < lineStart) position = scanPart(position, lineStart);

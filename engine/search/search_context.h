@@ -93,7 +93,9 @@ public:
     // (nothing changes then). Empties hits left from an earlier search first. When a
     // dictionary changed and cannot be mapped again, or shrank during the scan, returns 0
     // with no hits and sets searchFailure to "dictionary changed" (and
-    // searchFailurePath).
+    // searchFailurePath). At the start of entries and in headers, Wylie written with a "+"
+    // that its standard spelling leaves out reads as that spelling too, in the input and in
+    // the headers (canonical_header_match.h).
     int32_t searchText(const char *input, int area);
 
     // The line test and hit recorder shared by all three searches. `position` is the

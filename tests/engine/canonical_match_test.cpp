@@ -111,6 +111,32 @@ TEST(CanonicalMatch, LinesFoundByTheStandardSpellingTakeTheirPlace) {
     EXPECT_EQ(loaded.hits(), "dz+ra|four\n");
 }
 
+// A key typed with a "+" the standard leaves out finds the header written either way;
+// one whose "+" the standard keeps, or typed for a definition, is searched as typed.
+TEST(CanonicalMatch, AKeyTypedWithPlusFindsTheStandardSpellingToo) {
+    LoadedContext loaded(
+        "bha - one\n"
+        "b+ha - two\n"
+        "b+hxa - not Wylie, but holds the key as typed\n"
+        "x - b+ha defined\n"
+        "pad+ma - three\n"
+        "padma - four\n"
+        "ba dzra - five\n");
+    const struct { const char *key; int area; const char *hits; } cases[] = {
+        {"b+ha", kAreaHeader, "bha|one\nb+ha|two\n"},
+        {"b+ha", kAreaStart, "bha|one\nb+ha|two\n"},
+        {"b+h", kAreaHeader, "b+ha|two\nb+hxa|not Wylie, but holds the key as typed\n"},  // "bh" is no spelling of b+h
+        {"dz+ra", kAreaHeader, "ba dzra|five\n"},
+        {"pad+ma", kAreaHeader, "pad+ma|three\n"},
+        {"b+ha", kAreaDefinition, "x|b+ha defined\n"},
+        {"b+ha", kAreaAnywhere, "b+ha|two\nx|b+ha defined\n"},
+    };
+    for (const auto &c : cases) {
+        loaded.context.searchText(c.key, c.area);
+        EXPECT_EQ(loaded.hits(), c.hits) << c.key << " area " << c.area;
+    }
+}
+
 // What must not match: other letters, other readings of the same letters, the other areas.
 TEST(CanonicalMatch, OnlyThePlusSignsThatTheStandardLeavesOutAreIgnored) {
     LoadedContext loaded(
