@@ -125,7 +125,7 @@ int main(int argc, char **argv) {
                     added.push_back("  key " + h + "  finds  " + l.canonical);
         }
         std::printf("%s: %zu distinct headers; standard spelling differs: %zu by \"+\" only, %zu another reading; "
-                    "headers matched through it: %zu lines\n",
+                    "lines whose header holds a \"+\": %zu\n",
                     file.c_str(), headers.size(), plusOnly, otherReading,
                     context.dictionaries[0]->canonicalHeaders().lines().size());
         std::printf("  pasted forms: %zu; find their header: %zu (as written only: %zu); typed headers as keys "
