@@ -10,7 +10,8 @@
 
 namespace {
 
-const char *const kAsciiPieces[] = {"ka", "KA", "a", "A", " ", "\t", "\r", "-", "\n", "b", "k", "\x01", "\x7f"};
+const char *const kAsciiPieces[] = {"ka", "KA", "a", "A", " ", "\t", "\r", "-", "\n", "b", "k", "\x01", "\x7f",
+                                    "+", "h", "y"};  // with b, k and a: Wylie that "+" respells (b+ha, k+ya)
 const char *const kLatin1Pieces[] = {"\xe9", "\xc9", "\xe0", "\xc0", "\xfc", "\xdc", "\xff", "\x85", "\xa0", "\xd7", "\xf7"};
 const char *const kUtf8Pieces[] = {
     "\xc3\xa9", "\xc3\x89", "\xc3\xa0", "\xc3\x80", "\xc3\xb6", "\xc3\x96",   // é É à À ö Ö

@@ -547,4 +547,49 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
     EXPECT_LT(otherRounds * 2, rounds);
 }
 
+// The standard spellings at the start of entries and in headers against the reference
+// model: dictionaries made of Wylie with and without the "+" that the standard leaves out
+// (and with one it keeps), keys typed either way, every area, small chunks, hit limits and
+// a filter.
+TEST(SearchText, StandardSpellingsAgreeWithTheReferenceModel) {
+    const char *pieces[] = {"b+ha", "bha", "k+ya", "kya", "pad+ma", "padma", "b+h", " ", "  ", "\n", " - ",
+                            "-", "ka", "+", "\t"};
+    const char *keys[] = {"bha", "b+ha", "kya", "k+ya", "ha", "b+h", "pad+ma", " bha", "a k+ya", "+"};
+    std::mt19937 random(2028);
+    ScratchDir dir;
+    for (int round = 0; round < 60; ++round) {
+        std::string dict;
+        const size_t size = 50 + random() % 2000;
+        while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        const std::string path = dir.write("dict.txt", dict);
+        for (const char *key : keys) {
+            for (int area = 0; area < 4; ++area) {
+                const int32_t limit = round % 2 == 0 ? 10000000 : static_cast<int32_t>(random() % 5);
+                std::vector<reference::Filter> filters;
+                if (round % 5 == 0) filters.push_back(reference::Filter{false, 'D', "kya"});
+                std::vector<reference::Hit> expected;
+                const int32_t expectedCount = reference::search(dict, key, area, filters, limit, &expected);
+                SearchContext context;
+                ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+                const uint32_t chunk = round % 3 == 0 ? 1 + static_cast<uint32_t>(random() % 200) : 1u << 20;
+                context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = chunk; });
+                context.setHitLimit(limit);
+                if (!filters.empty()) context.addExclude("kya", kAreaDefinition);
+                const std::string where =
+                    "round " + std::to_string(round) + " key '" + key + "' area " + std::to_string(area);
+                ASSERT_EQ(context.searchText(key, area), expectedCount) << where << "\n" << dict;
+                std::vector<reference::Hit> got;
+                const TextNode *h, *d;
+                while (context.nextHit(&h, &d))
+                    got.push_back(reference::Hit{std::string(h->text, h->length), std::string(d->text, d->length)});
+                ASSERT_EQ(got.size(), expected.size()) << where;
+                for (size_t k = 0; k < got.size(); ++k) {
+                    EXPECT_EQ(got[k].header, expected[k].header) << where << " hit " << k;
+                    EXPECT_EQ(got[k].definition, expected[k].definition) << where << " hit " << k;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
