@@ -56,8 +56,9 @@ const CanonicalHeaders &canonicalHeadersOf(LoadedDictionary &d) {
         const char *lineStart = lf == nullptr ? text : lf + 1;
         const char *lineEnd = static_cast<const char *>(std::memchr(plus, '\n', static_cast<size_t>(end - plus)));
         if (lineEnd == nullptr) lineEnd = end;
+        // The header ends at the dictionary's separator ('-' in Pellix's own format).
         const char *dash = static_cast<const char *>(
-            std::memchr(lineStart, '-', static_cast<size_t>(lineEnd - lineStart)));
+            std::memchr(lineStart, d.separatorByte(), static_cast<size_t>(lineEnd - lineStart)));
         if (dash != nullptr && plus < dash) {
             // Trimmed as a hit's header is.
             size_t blanks = 0;

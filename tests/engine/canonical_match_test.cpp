@@ -111,6 +111,18 @@ TEST(CanonicalMatch, LinesFoundByTheStandardSpellingTakeTheirPlace) {
     EXPECT_EQ(loaded.hits(), "dz+ra|four\n");
 }
 
+// In a tab or pipe file the header ends at its separator.
+TEST(CanonicalMatch, TheHeaderEndsAtTheDictionarysSeparator) {
+    for (const char *separator : {"\t", "|"}) {
+        const std::string s(separator);
+        LoadedContext loaded("bha" + s + "one\nb+ha ga" + s + "two - b+ha\nx" + s + "b+ha\n");
+        ASSERT_NE(loaded.context.dictionaries[0]->separator(), EntrySeparator::kDash) << separator;
+        EXPECT_EQ(loaded.context.searchText("bha g", kAreaHeader), 1) << separator;
+        EXPECT_EQ(loaded.hits(), "b+ha ga|two - b+ha\n") << separator;
+        EXPECT_EQ(loaded.context.searchText("bha", kAreaStart), 2) << separator;
+    }
+}
+
 // A key typed with a "+" the standard leaves out finds the header written either way;
 // one whose "+" the standard keeps, or typed for a definition, is searched as typed.
 TEST(CanonicalMatch, AKeyTypedWithPlusFindsTheStandardSpellingToo) {

@@ -553,7 +553,7 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
 // a filter.
 TEST(SearchText, StandardSpellingsAgreeWithTheReferenceModel) {
     const char *pieces[] = {"b+ha", "bha", "k+ya", "kya", "pad+ma", "padma", "b+h", " ", "  ", "\n", " - ",
-                            "-", "ka", "+", "\t"};
+                            "-", "ka", "+"};
     const char *keys[] = {"bha", "b+ha", "kya", "k+ya", "ha", "b+h", "pad+ma", " bha", "a k+ya", "+"};
     std::mt19937 random(2028);
     ScratchDir dir;
@@ -562,6 +562,10 @@ TEST(SearchText, StandardSpellingsAgreeWithTheReferenceModel) {
         const size_t size = 50 + random() % 2000;
         while (dict.size() < size) dict += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         const std::string path = dir.write("dict.txt", dict);
+        // No tab: the text reads as Pellix's own format, which the model reads.
+        SearchContext probe;
+        ASSERT_EQ(probe.loadDictionary(path.c_str()), nullptr);
+        ASSERT_EQ(probe.dictionaries[0]->separator(), EntrySeparator::kDash) << dict;
         for (const char *key : keys) {
             for (int area = 0; area < 4; ++area) {
                 const int32_t limit = round % 2 == 0 ? 10000000 : static_cast<int32_t>(random() % 5);
