@@ -5,7 +5,9 @@
 //     the dictionary's bytes, reassemble that header or definition exactly (the display
 //     without highlighting shows each of them as one piece);
 //   - after a plain search, every highlighted piece is a match of the key and no match of
-//     the key begins in a piece that is not highlighted (by the reference model);
+//     the key begins in a piece that is not highlighted (by the reference model), but in
+//     a header that holds no match as written and a "+" in it or in the key (marked by
+//     the standard spelling);
 //   - after an approximate or phonetic search, a header is always three pieces and a
 //     definition one.
 #include <tcl.h>
@@ -159,8 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 if (pieces.size() != (isHeader ? 3u : 1u)) fail("span display piece count");
                 if (!isHeader && pieces[0].tag != "Definition") fail("span definition tag");
             }
+            // A header that holds no match as written may be marked by its standard spelling
+            // or the key's (a "+" the standard leaves out): only reassembly holds then.
+            bool matchAsWritten = false;
+            for (size_t p = 0; p < text.size() && !matchAsWritten; ++p)
+                matchAsWritten = reference::matchEnd(needle, text, p, text.size()) != std::string::npos;
+            const bool byStandardSpelling = isHeader && !matchAsWritten &&
+                                            (text.find('+') != std::string::npos || key.find('+') != std::string::npos);
             checkText(pieces, text, plainTag, isHeader ? "WylieHigh" : "DefHigh",
-                      plain && exactPieces ? &needle : nullptr, readAsUtf8 ? utf8 : latin1);
+                      plain && exactPieces && !byStandardSpelling ? &needle : nullptr, readAsUtf8 ? utf8 : latin1);
         }
     }
     if (h != high.size()) fail("pieces after the last hit");

@@ -2,6 +2,7 @@
 #include "engine/search/canonical_header_match.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/search/search_area.h"
 #include "engine/tibetan/canonical_wylie.h"
@@ -34,6 +35,13 @@ HitRank rankIn(const TextNeedle &needle, const char *start, const char *end) {
 
 }  // namespace
 
+bool standardSpellingOfHeader(const std::string &header, std::string *standard) {
+    std::string spelt;
+    if (!standardWithoutPlus(header, &spelt)) return false;
+    *standard = std::move(spelt);
+    return true;
+}
+
 std::string standardSpellingOfKey(const std::string &key) {
     std::string standard;
     if (key.find('-') != std::string::npos || !standardWithoutPlus(key, &standard)) return key;
@@ -64,7 +72,7 @@ const CanonicalHeaders &canonicalHeadersOf(LoadedDictionary &d) {
             size_t blanks = 0;
             const size_t length = trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &blanks);
             std::string canonical;
-            if (!standardWithoutPlus(std::string(lineStart + blanks, length), &canonical)) canonical.clear();
+            if (!standardSpellingOfHeader(std::string(lineStart + blanks, length), &canonical)) canonical.clear();
             lines.push_back(CanonicalHeaderLine{static_cast<uint32_t>(lineStart - text),
                                                 static_cast<uint32_t>(dash - text),
                                                 static_cast<uint32_t>(lineEnd - text), blanks > 0,

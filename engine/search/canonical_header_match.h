@@ -24,6 +24,16 @@
 std::string standardSpellingOfKey(const std::string &key);
 
 /*
+ * standardSpellingOfHeader --
+ *	A trimmed header's standard spelling when that differs from it only by "+" signs
+ *	left out (so that each of its bytes is the header's byte at the same place, less the
+ *	"+" signs before it).
+ * Results:
+ *	True with *standard set; false otherwise (nothing set).
+ */
+bool standardSpellingOfHeader(const std::string &header, std::string *standard);
+
+/*
  * canonicalHeadersOf --
  *	The lines of d's mapping whose header holds a "+", built on first use.
  * Results:

@@ -1,8 +1,10 @@
 // Highlights of a hit's header and definition.
 #include "engine/search/hit_highlights.h"
 
+#include <cstring>
 #include <utility>
 
+#include "engine/search/canonical_header_match.h"
 #include "engine/text/text_search.h"
 
 namespace {
@@ -19,7 +21,10 @@ void widenToCharacters(const char *text, size_t length, size_t *from, size_t *to
 
 }  // namespace
 
-HitHighlighter::HitHighlighter(bool span, std::string key) : span_(span), key_(std::move(key)) {}
+HitHighlighter::HitHighlighter(bool span, std::string key) : span_(span), key_(std::move(key)) {
+    if (!span_ && key_.find('+') != std::string::npos) standardKey_ = standardSpellingOfKey(key_);
+    if (standardKey_.empty()) standardKey_ = key_;
+}
 HitHighlighter::~HitHighlighter() = default;
 HitHighlighter::HitHighlighter(HitHighlighter &&) noexcept = default;
 HitHighlighter &HitHighlighter::operator=(HitHighlighter &&) noexcept = default;
@@ -63,10 +68,44 @@ void HitHighlighter::occurrences(const char *text, size_t length, TextEncoding e
     }
 }
 
+/*
+ * HitHighlighter::standardOccurrences --
+ *	The occurrences of the key in its standard spelling in the header's standard
+ *	spelling, or else in the header as written, each marked on the header as written
+ *	(from the byte of its first letter to that of its last).
+ */
+void HitHighlighter::standardOccurrences(const char *text, size_t length, TextEncoding encoding,
+                                         TextHighlights *out) const {
+    const std::string header(text, length);
+    std::string spelt;
+    const bool respelt = std::memchr(text, '+', length) != nullptr && standardSpellingOfHeader(header, &spelt);
+    if (!respelt && standardKey_ == key_) return;
+    if (!respelt) spelt = header;
+    // where[i]: the byte of the header that byte i of its standard spelling stands for.
+    std::vector<size_t> where;
+    for (size_t i = 0; i < length; ++i)
+        if (!respelt || text[i] != '+') where.push_back(i);
+    std::unique_ptr<TextNeedle> &n = standardNeedles_[encoding == TextEncoding::kUtf8 ? 1 : 0];
+    if (!n) n.reset(new TextNeedle(standardKey_.data(), standardKey_.size(), encoding));
+    const char *begin = spelt.data();
+    const char *end = begin + spelt.size();
+    size_t position = 0;
+    while (position < spelt.size()) {
+        const char *matchEnd = nullptr;
+        const char *occurrence = n->find(begin + position, end, end, &matchEnd);
+        if (occurrence == nullptr || matchEnd <= occurrence) break;
+        const size_t from = where[static_cast<size_t>(occurrence - begin)];
+        const size_t to = where[static_cast<size_t>(matchEnd - begin) - 1] + 1;
+        out->marks.push_back(Highlight{from, to - from});
+        position = static_cast<size_t>(matchEnd - begin);
+    }
+}
+
 void HitHighlighter::header(const char *text, size_t length, TextEncoding encoding, int64_t spanStart,
                             int64_t spanLength, TextHighlights *out) const {
     if (!span_) {
         occurrences(text, length, encoding, out);
+        if (out->marks.empty() && !key_.empty()) standardOccurrences(text, length, encoding, out);
         return;
     }
     out->marks.clear();

@@ -2,7 +2,11 @@
 // (result_display.h) and for pellix-search.
 //   - After a plain search: every case-insensitive occurrence of the key in the header and
 //     in the definition, by the rule of the encoding of the hit's dictionary (TextNeedle),
-//     taken left to right without overlapping.
+//     taken left to right without overlapping. A header in which the key does not occur
+//     as written, but occurs in the standard spelling of the header or the key (a "+" that
+//     the standard leaves out: canonical_header_match.h, as the search at the start of
+//     entries and in headers finds it), has those occurrences marked on the header as
+//     written: "bha" marks all of "b+ha", "b+ha" all of "bha".
 //   - After an approximate or phonetic search: the header span that the engine reports for
 //     the hit (SearchContext::nextHitWithSpan), kept inside the header; the definition has
 //     none. The span is one highlight even when it is empty (nothing covered), so that it
@@ -72,10 +76,15 @@ private:
 
     // The occurrences of the key in text[0, length) into *out (out->utf8 set).
     void occurrences(const char *text, size_t length, TextEncoding encoding, TextHighlights *out) const;
+    // When a header holds no occurrence as written: those by the standard spellings.
+    void standardOccurrences(const char *text, size_t length, TextEncoding encoding, TextHighlights *out) const;
     const TextNeedle &needleFor(TextEncoding encoding) const;
 
     bool span_;
     std::string key_;
     // Made when a text of that encoding first needs it.
     mutable std::unique_ptr<TextNeedle> needles_[2];
+    // The key in its standard spelling (standardSpellingOfKey), and its needles.
+    std::string standardKey_;
+    mutable std::unique_ptr<TextNeedle> standardNeedles_[2];
 };

@@ -64,6 +64,37 @@ TEST(HitHighlights, OccurrencesOfThePlainKeyInHeaderAndDefinition) {
     }
 }
 
+// A header found through the standard spelling (a "+" the standard leaves out, in the
+// header or in the key) has the occurrence marked on the header as written; the
+// definition, and a header that holds the key as written, as before.
+TEST(HitHighlights, OccurrencesByTheStandardSpellingMarkTheHeaderAsWritten) {
+    const struct { const char *header; const char *key; const char *marked; } cases[] = {
+        {"b+ha ga", "bha", "<b+ha> ga (utf8)"},
+        {"shakyA shrI b+ha dra", "bha dra", "shakyA shrI <b+ha dra> (utf8)"},
+        {"ku ru ku l+le", "lle", "ku ru ku <l+le> (utf8)"},
+        {"b+ha", "bh", "<b+h>a (utf8)"},
+        {"b+ha b+ha", "bha", "<b+ha> <b+ha> (utf8)"},
+        {"bha", "b+ha", "<bha> (utf8)"},         // the key typed with "+"
+        {"ba dzra", "dz+ra", "ba <dzra> (utf8)"},
+        {"b+ha", "b+ha", "<b+ha> (utf8)"},        // as written
+        {"b+ha", "ha", "b+<ha> (utf8)"},
+        {"pad+ma", "padma", "pad+ma (utf8)"},     // a "+" the standard keeps
+        {"padma", "pad+ma", "padma (utf8)"},
+        {"bka", "bak", "bka (utf8)"},             // another reading: not marked
+    };
+    for (const auto &c : cases) {
+        const std::string key(c.key), header(c.header);
+        const HitHighlighter highlighter = HitHighlighter::forKey(key.data(), key.size());
+        TextHighlights marks, definition;
+        highlighter.header(header.data(), header.size(), kUtf8, 0, 0, &marks);
+        EXPECT_EQ(Marked(header, marks), c.marked) << c.key;
+        highlighter.definition(header.data(), header.size(), kUtf8, &definition);
+        if (header.find(key) == std::string::npos) {
+            EXPECT_EQ(Marked(header, definition), header + " (utf8)") << c.key;
+        }
+    }
+}
+
 TEST(HitHighlights, TheSpanOfAnApproximateOrPhoneticSearch) {
     struct Case {
         std::string header;
