@@ -120,9 +120,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (again(true) != built) fail("converted headers", "reading the cache");
     }
 
+    // The model reads Pellix's own format with LF line ends: it gets the text as the engine
+    // reads it (no byte order mark; CR alone as LF); a text read as a tab or pipe file, or
+    // rebuilt in memory (Tibetan-script headers, line breaks written \n), is checked by the
+    // hand-out agreement below, not against the model.
+    const bool ownFormat = context->dictionaries[0]->separator() == EntrySeparator::kDash &&
+                           !context->dictionaries[0]->isImage();
+    std::string modelText = bytes.compare(0, 3, "\xef\xbb\xbf") == 0 ? bytes.substr(3) : bytes;
+    const std::string head = modelText.substr(0, 64 * 1024);
+    if (head.find('\n') == std::string::npos && head.find('\r') != std::string::npos)
+        for (char &c : modelText)
+            if (c == '\r') c = '\n';
     std::vector<reference::Hit> expected;
-    if (kind == 0 && !key.empty() && !best) {
-        const int32_t expectedCount = reference::search(bytes, key, area, filters, limit, &expected);
+    const bool checkModel = kind == 0 && !key.empty() && !best && ownFormat;
+    if (checkModel) {
+        const int32_t expectedCount = reference::search(modelText, key, area, filters, limit, &expected);
         if (count != expectedCount)
             fail("count", std::to_string(count) + " instead of " + std::to_string(expectedCount));
     }
@@ -133,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (context->nextHitWithSpan(&header, &start, &length, &definition)) {
         if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > header->length)
             std::abort();
-        if (kind == 0 && !best) {
+        if (checkModel) {
             if (n >= expected.size()) fail("hits", "more than the reference");
             if (std::string(header->text, header->length) != expected[n].header ||
                 std::string(definition->text, definition->length) != expected[n].definition)
@@ -141,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         ++n;
     }
-    if (kind == 0 && !best && n != expected.size()) fail("hits", "fewer than the reference");
+    if (checkModel && n != expected.size()) fail("hits", "fewer than the reference");
     {
         // Handed out while searching (file order), or after the scan in display order (best
         // order, which hands out only without a limit): the same hits in the same order, and
