@@ -86,9 +86,8 @@ int main(int argc, char **argv) {
             const bool asWritten = lower(h).find(lower(s.wylie)) != std::string::npos;
             if (context.searchText(s.wylie.c_str(), kAreaHeader) <= 0) continue;
             bool hit = false;
-            const TextNode *hh, *dd;
-            while (context.nextHit(&hh, &dd))
-                if (std::string(hh->text, hh->length) == h) hit = true;
+            for (const Hit &found : context.hits())
+                if (std::string(found.header, found.headerLength) == h) hit = true;
             if (hit) ++found;
             if (asWritten) ++foundAsWritten;
             if (hit && !asWritten) newlyFound.push_back(h + "  <-  " + s.wylie);

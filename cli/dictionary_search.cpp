@@ -213,28 +213,21 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
     const HitHighlighter highlighter =
         plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
               : HitHighlighter::forSpans();
-    context_.rewindHits();
-    const TextNode *header;
-    const TextNode *definition;
     int32_t spanStart = 0, spanLength = 0;
-    // The span is worked out (by converting the header again) only where it is used.
-    auto next = [&]() {
-        return plain ? context_.nextHit(&header, &definition)
-                     : context_.nextHitWithSpan(&header, &spanStart, &spanLength, &definition);
-    };
     // As in the program's display and export: with several dictionaries, each one's
     // hits come after its name.
     const std::vector<std::string> &names = context_.hitSourceNames;
     int64_t shownSource = -1;
-    while (next()) {
+    for (const Hit &found : context_.hits()) {
+        // The span is worked out (by converting the header again) only where it is used.
+        if (!plain) context_.headerSpan(found.header, &spanStart, &spanLength);
         const char *heading = nullptr;
-        if (names.size() > 1 && header->source != shownSource) {
-            shownSource = header->source;
-            heading = header->source < names.size() ? names[header->source].c_str() : "";
+        if (names.size() > 1 && found.source != shownSource) {
+            shownSource = found.source;
+            heading = found.source < names.size() ? names[found.source].c_str() : "";
         }
-        // Header and definition come from the same line of the same dictionary.
-        PrintableHit hit{heading, header->text, header->length, {}, definition->text, definition->length, {}};
-        markHit(highlighter, header->encoding, spanStart, spanLength, &hit);
+        PrintableHit hit{heading, found.header, found.headerLength, {}, found.definition, found.definitionLength, {}};
+        markHit(highlighter, found.encoding, spanStart, spanLength, &hit);
         if (!emit(hit)) break;
     }
 }

@@ -131,26 +131,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<Piece> high = display(interp, *context, true);
     const bool plain = kind <= 1;
     size_t h = 0;
-    context->rewindHits();
-    const TextNode *header, *definition;
     size_t hits = 0;
-    while (context->nextHit(&header, &definition)) {
+    for (const Hit &hit : context->hits()) {
         ++hits;
-        for (const TextNode *node : {header, definition}) {
-            const bool isHeader = node == header;
-            const std::string text(node->text, node->length);
+        for (const bool isHeader : {true, false}) {
+            const std::string text = isHeader ? std::string(hit.header, hit.headerLength)
+                                              : std::string(hit.definition, hit.definitionLength);
             // The display reads a text that is UTF-8 (NUL bytes allowed) as UTF-8, any other
             // as ISO 8859-1.
             const bool readAsUtf8 = reference::wellFormedUtf8(text);
             // A Latin-1 dictionary's text that happens to be UTF-8 is shown by whole
             // characters, so a Latin-1 match inside one is widened: only reassembly holds.
-            const bool exactPieces = (node->encoding == TextEncoding::kUtf8) == readAsUtf8 ||
+            const bool exactPieces = (hit.encoding == TextEncoding::kUtf8) == readAsUtf8 ||
                                      text.find_first_of("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f"
                                                         "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f"
                                                         "\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf"
                                                         "\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf") ==
                                          std::string::npos;
-            const reference::Needle needle = reference::prepare(key, node->encoding == TextEncoding::kUtf8);
+            const reference::Needle needle = reference::prepare(key, hit.encoding == TextEncoding::kUtf8);
             std::vector<Piece> pieces;
             const char *plainTag = isHeader ? "WylieEntry" : "Definition";
             while (h < high.size() && !(high[h].text == "\n" && high[h].tag == "WylieEntry"))

@@ -76,11 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (context->searchText(key.c_str(), kAreaAnywhere) < 0) return 0;
 
     std::string expected;
-    context->rewindHits();
-    const TextNode *header, *definition;
-    while (context->nextHit(&header, &definition)) {
-        expected.append(header->text, header->length).append("\t").append(definition->text, definition->length) += '\n';
-    }
+    for (const Hit &hit : context->hits())
+        expected.append(hit.header, hit.headerLength).append("\t").append(hit.definition, hit.definitionLength) += '\n';
     { std::ofstream(target, std::ios::binary) << old; }
 
     struct rlimit saved;

@@ -82,12 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The count and every hit of the last search, with the dictionary it came from.
     auto outcome = [&](int32_t count) {
         std::string all = std::to_string(count);
-        const TextNode *h, *d;
-        context->rewindHits();
-        while (context->nextHit(&h, &d))
-            all += "|" + std::to_string(h->source) + std::string(h->text, h->length) + "\t" +
-                   std::string(d->text, d->length);
-        context->rewindHits();
+        for (const Hit &h : context->hits())
+            all += "|" + std::to_string(h.source) + std::string(h.header, h.headerLength) + "\t" +
+                   std::string(h.definition, h.definitionLength);
         return all;
     };
     int32_t count;
@@ -138,17 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (count != expectedCount)
             fail("count", std::to_string(count) + " instead of " + std::to_string(expectedCount));
     }
-    const TextNode *header, *definition;
     int32_t start, length;
     size_t n = 0;
-    context->rewindHits();
-    while (context->nextHitWithSpan(&header, &start, &length, &definition)) {
-        if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > header->length)
+    for (const Hit &hit : context->hits()) {
+        context->headerSpan(hit.header, &start, &length);
+        if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > hit.headerLength)
             std::abort();
         if (checkModel) {
             if (n >= expected.size()) fail("hits", "more than the reference");
-            if (std::string(header->text, header->length) != expected[n].header ||
-                std::string(definition->text, definition->length) != expected[n].definition)
+            if (std::string(hit.header, hit.headerLength) != expected[n].header ||
+                std::string(hit.definition, hit.definitionLength) != expected[n].definition)
                 fail("hit", std::to_string(n));
         }
         ++n;

@@ -171,7 +171,7 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
  *   approximation table; -1 when the input gives no key.
  * Side effects:
  *   Replaces key ('A'), prints the trace line, empties earlier hits and records up to
- *   hitLimit new ones, rewinds the cursors.
+ *   hitLimit new ones.
  */
 int32_t SearchContext::approxSearch(const char *input, int area) {
     approxSearched.clear();

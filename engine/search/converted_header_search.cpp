@@ -360,7 +360,6 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         return helperLines.resume;
     });
     if (!scanned) count = 0;
-    context.rewindHits();
     return count;
 }
 

@@ -25,7 +25,7 @@ size_t convertedHeadersBudget(const LoadedDictionary &d);
  *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap); 0 with
  *   context.searchFailure set when a dictionary changed.
  * Side effects:
- *   Empties earlier hits, records new ones, rewinds the cursors; builds the caches of
+ *   Empties earlier hits, records new ones; builds the caches of
  *   dictionaries that have none for the table (a cache that would pass its budget is
  *   refused), and drops a dictionary's other cache when that makes room.
  */

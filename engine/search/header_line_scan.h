@@ -159,7 +159,7 @@ inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &
  *   included (nearMatchCount says how many); 0 with context.searchFailure set when the
  *   dictionary changed.
  * Side effects:
- *   Empties earlier hits, records up to hitLimit new ones, rewinds the cursors.
+ *   Empties earlier hits, records up to hitLimit new ones.
  */
 inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int area) {
     context.clearHits();
@@ -180,6 +180,5 @@ inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int ar
         return p;
     });
     if (!scanned) count = 0;
-    context.rewindHits();
     return count;
 }

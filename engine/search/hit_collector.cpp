@@ -47,7 +47,7 @@ void HitCollector::add(HitRank rank, uint32_t closeness, char *header, size_t he
         worst.pop_back();
         --kept_;
     }
-    group.push_back(Held{header, headerLength, definition, definitionLength, source, closeness, added_++});
+    group.push_back(Held{header, headerLength, definition, definitionLength, source, closeness, rank, added_++});
     std::push_heap(group.begin(), group.end(), better);
     ++kept_;
 }
@@ -61,14 +61,14 @@ bool HitCollector::holdsSource(uint32_t source) const {
 
 /*
  * publish --
- *	Links the kept hits into the lists: dictionary by dictionary (once each group is
+ *	Moves the kept hits into the list: dictionary by dictionary (once each group is
  *	sorted by dictionary, one dictionary's hits are a run in every group), and within a
  *	dictionary group by group, each group's hits best first.
  */
 
-void HitCollector::publish(TextList *headers, TextList *definitions, const std::vector<TextEncoding> &encodings) {
-    TextNode *lastHeader = nullptr;
-    TextNode *lastDefinition = nullptr;
+void HitCollector::publish(HitList *hits, const std::vector<TextEncoding> &encodings) {
+    // All the room at once: nothing below can then fail half-way.
+    hits->reserve(hits->size() + kept_);
     // Each group in display order: dictionary by dictionary, the best hits first.
     for (std::vector<Held> &group : groups_) {
         std::sort(group.begin(), group.end(), [](const Held &a, const Held &b) {
@@ -90,10 +90,8 @@ void HitCollector::publish(TextList *headers, TextList *definitions, const std::
         for (int g = 0; g < kRankCount; ++g) {
             for (; next[g] < groups_[g].size() && groups_[g][next[g]].source == source; ++next[g]) {
                 Held &h = groups_[g][next[g]];
-                const TextEncoding encoding = encodings[h.source];
-                lastHeader = headers->appendAfter(lastHeader, h.header, h.headerLength, encoding, h.source);
-                lastDefinition =
-                    definitions->appendAfter(lastDefinition, h.definition, h.definitionLength, encoding, h.source);
+                hits->add(Hit{h.header, h.headerLength, h.definition, h.definitionLength, encodings[h.source],
+                              h.source, h.rank});
                 h.header = h.definition = nullptr;
             }
         }

@@ -17,8 +17,8 @@
 // Either way each dictionary's hits stay together, dictionaries in list order, so that the
 // display can head them with the dictionary's name.
 //
-// During a scan the collector holds the kept hits as owned strings; publish() links them
-// into the context's two hit lists, each marked with the encoding of its dictionary (which
+// During a scan the collector holds the kept hits as owned strings; publish() moves them
+// into the context's hit list (hit_list.h), each marked with the encoding of its dictionary (which
 // need not be decided before the scan ends: loaded_dictionary.h). Nothing here reads a dictionary mapping, so it may run
 // inside a guarded scan (scan_guard.h): every method leaves the heap consistent.
 #pragma once
@@ -28,19 +28,10 @@
 #include <vector>
 
 #include "engine/text/text_encoding.h"
-#include "engine/search/text_list.h"
+#include "engine/search/hit_list.h"
+#include "engine/search/hit_rank.h"
 
 enum class HitOrder : uint8_t { kFile, kBest };
-
-// How well a hit's header matches the key, best first.
-enum HitRank : uint8_t {
-    kRankWhole = 0,      // the whole header is the key
-    kRankStart = 1,      // the header begins with the key
-    kRankNearWhole = 2,  // the whole header is the key with o and u taken as one
-    kRankOther = 3,      // the key lies elsewhere (or the line matched by its definition)
-    kRankNear = 4,       // other matches found only with o and u taken as one
-};
-constexpr int kRankCount = 5;
 
 class HitCollector {
 public:
@@ -72,10 +63,10 @@ public:
     // True when a hit of dictionary `source` is kept.
     bool holdsSource(uint32_t source) const;
 
-    // Moves the kept hits, in display order, to the end of the two (empty) lists, each
-    // node marked with encodings[its source] (every source held must be in range); the
-    // collector is empty afterwards.
-    void publish(TextList *headers, TextList *definitions, const std::vector<TextEncoding> &encodings);
+    // Moves the kept hits, in display order, to the end of the (empty) list, each marked
+    // with encodings[its source] (every source held must be in range) and its rank group;
+    // the collector is empty afterwards.
+    void publish(HitList *hits, const std::vector<TextEncoding> &encodings);
 
     // Frees every hit held.
     void clear();
@@ -90,6 +81,7 @@ private:
         size_t definitionLength;
         uint32_t source;
         uint32_t closeness;  // 0 in file order
+        HitRank rank;
         uint64_t sequence;   // scan order: counts up with every hit added
     };
     // Whether a is a better hit than b of the same group: closer, or as close and earlier.

@@ -8,7 +8,7 @@
 //     entries and in headers finds it), has those occurrences marked on the header as
 //     written: "bha" marks all of "b+ha", "b+ha" all of "bha".
 //   - After an approximate or phonetic search: the header span that the engine reports for
-//     the hit (SearchContext::nextHitWithSpan), kept inside the header; the definition has
+//     the hit (SearchContext::headerSpan), kept inside the header; the definition has
 //     none. The span is one highlight even when it is empty (nothing covered), so that it
 //     keeps its place in the header.
 // A text that is well-formed UTF-8 (NUL bytes allowed) is read by whole characters, also

@@ -142,7 +142,7 @@ int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorte
  *   table; -1 for an empty input; -1 - p for input not convertible from position p.
  * Side effects:
  *   Replaces key ('P'), prints the trace line, empties earlier hits and records up to
- *   hitLimit new ones, rewinds the cursors.
+ *   hitLimit new ones.
  */
 int32_t SearchContext::phoneticSearch(const char *input, int area) {
     if (phoneticTable == nullptr) return -999;

@@ -12,9 +12,7 @@
 
 SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(SearchKind::kPlain), phoneticTable(nullptr),
-      approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), headerCursor(nullptr),
-      definitionCursor(nullptr),
-      hitListVersion(0), progressIntervalMs(100) {}
+      approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), hitListVersion(0), progressIntervalMs(100) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -88,10 +86,7 @@ void SearchContext::clearHits() {
     for (std::vector<uint32_t> &group : hitLineStarts_) group.clear();
     for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
     for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
-    hitHeaders.freeTextList();
-    hitDefinitions.freeTextList();
-    headerCursor = nullptr;
-    definitionCursor = nullptr;
+    hits_.clear();
     nearMatchCount = 0;
     ++hitListVersion;
 }
@@ -220,7 +215,7 @@ bool SearchContext::finishScan() {
         encodings[current_] = d.matchingEncoding();
     }
     // The searches emptied the lists before they scanned.
-    collector_.publish(&hitHeaders, &hitDefinitions, encodings);
+    collector_.publish(&hits_, encodings);
     current_ = 0;
     searching_ = false;
     return true;
@@ -300,7 +295,7 @@ const char *nextAfterLineOf(const char *last, const char *stop, const char *end)
  *	0 with searchFailure set when the dictionary changed.
  * Side effects:
  *	Replaces key ('W'); empties earlier hits and records up to hitLimit new ones;
- *	rewinds the cursors; may map a changed dictionary again.
+ *	may map a changed dictionary again.
  */
 int32_t SearchContext::searchText(const char *input, int area) {
     size_t length = std::strlen(input);
@@ -452,7 +447,6 @@ int32_t SearchContext::searchText(const char *input, int area) {
         return position < chunkEnd ? scanPart(position, chunkEnd) : position;
     }, keyReadsEncoding);
     if (!scanned) count = 0;
-    rewindHits();
     return count;
 }
 
@@ -714,25 +708,4 @@ void SearchContext::addExclude(const char *text, int area) {
     char *s = filterString(text, area, &length);
     excludeFilters.pushFront(s, length);
     filtersPrepared_ = false;
-}
-
-void SearchContext::rewindHits() {
-    headerCursor = hitHeaders.first();
-    definitionCursor = hitDefinitions.first();
-}
-
-bool SearchContext::nextHit(const TextNode **header, const TextNode **definition) {
-    if (headerCursor == nullptr || definitionCursor == nullptr) return false;
-    *header = headerCursor;
-    *definition = definitionCursor;
-    headerCursor = headerCursor->next;
-    definitionCursor = definitionCursor->next;
-    return true;
-}
-
-bool SearchContext::nextHitWithSpan(const TextNode **header, int32_t *spanStart,
-                                    int32_t *spanLength, const TextNode **definition) {
-    if (!nextHit(header, definition)) return false;
-    computeHeaderSpan((*header)->text, spanStart, spanLength);
-    return true;
 }

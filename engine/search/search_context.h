@@ -11,11 +11,9 @@
 //     each under a SIGBUS guard (scan_guard.h), matching each by its own encoding.
 //   - key is null or an owned new[] string of keyLength bytes plus a NUL; change it only
 //     through replaceKey.
-//   - hitHeaders and hitDefinitions have the same number of nodes; node n of each belongs
-//     to hit n, in display order; a node's `source` is the position of its dictionary in
-//     the list as it was searched, and hitSourceNames holds those dictionaries' names.
-//   - While a search appends, the cursors point at the last node of each list (null while
-//     empty); afterwards, and after rewindHits, at the next hit to read.
+//   - hits() holds the recorded hits in display order; a hit's `source` is the position of
+//     its dictionary in the list as it was searched, and hitSourceNames holds those
+//     dictionaries' names. Only a search and clearHits change it.
 #pragma once
 
 #include <chrono>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "engine/search/hit_collector.h"
+#include "engine/search/hit_list.h"
 #include "engine/dictionary/loaded_dictionary.h"
 #include "engine/search/search_area.h"
 #include "engine/search/search_request.h"
@@ -82,7 +81,7 @@ public:
     // key, keyKind, hitLimit, the tables and the mappings stay.
     bool reset();
 
-    // Frees both hit lists, sets both cursors to null and counts up hitListVersion.
+    // Frees the recorded hits and counts up hitListVersion.
     void clearHits();
 
     // ---- Plain search, filters and hit list -----------------------------------------
@@ -121,11 +120,11 @@ public:
     // The order of the hits of the next searches (hit_collector.h); file order at start.
     void setHitOrder(HitOrder order) { hitOrder = order; }
 
-    // Cursors back to the first hit.
-    void rewindHits();
+    // The recorded hits of the last search, in display order (hit_list.h).
+    const HitList &hits() const { return hits_; }
 
-    // The highlight span of a header after an approximate or phonetic search, as
-    // nextHitWithSpan gives it (header NUL-terminated).
+    // The highlight span of a header after an approximate or phonetic search (header
+    // NUL-terminated): start 0, length 0 when nothing is to be highlighted.
     void headerSpan(const char *header, int32_t *spanStart, int32_t *spanLength) const {
         computeHeaderSpan(header, spanStart, spanLength);
     }
@@ -136,15 +135,6 @@ public:
         return hitOrder == HitOrder::kFile && (streaming() ? handedOut_ >= hitLimit || receiverRefused_
                                                            : collector_.closenessToBeat(kRankOther) == 0);
     }
-
-    // Hands out the hit under the cursors (nodes stay owned by the lists) and advances;
-    // false at the end of the list.
-    bool nextHit(const TextNode **header, const TextNode **definition);
-
-    // Like nextHit, plus the span of header bytes to highlight after an approximate or
-    // phonetic search (start 0, length 0 when nothing is to be highlighted).
-    bool nextHitWithSpan(const TextNode **header, int32_t *spanStart, int32_t *spanLength,
-                         const TextNode **definition);
 
     // Replaces key with a copy of bytes[0, length) (NUL added), sets keyLength and
     // keyKind (how the key was made: plain text, approximate or phonetic codes).
@@ -164,7 +154,7 @@ public:
 
     // Hit count, or -999 (table not loaded), -1 (no key), -1 - p (phonetic input not
     // convertible from byte p on). Like searchText they empty earlier hits before
-    // scanning, rewind the cursors at the end and report a changed dictionary through
+    // scanning and report a changed dictionary through
     // searchFailure. They build and use the converted-header caches of the dictionaries
     // (converted_headers.h) unless the tuning's useConvertedHeaders is false.
     int32_t approxSearch(const char *input, int area);
@@ -189,12 +179,8 @@ public:
     std::string approxTablePath;
     TextList requireFilters;        // "<area letter><text>" nodes
     TextList excludeFilters;
-    TextList hitHeaders;            // trimmed headers of recorded hits, display order
-    TextList hitDefinitions;        // trimmed definitions, parallel to hitHeaders
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
     HitOrder hitOrder;              // file order, or best matches first
-    TextNode *headerCursor;
-    TextNode *definitionCursor;
     // The syllables of the input that took part in the last approximate search, as
     // typed and separated by single spaces (a syllable without a rule converts to
     // nothing and is left out); empty before the first one and after one without a key.
@@ -347,6 +333,7 @@ public:
 
 private:
     SearchTuning tuning_;
+    HitList hits_;
     bool keyHoldsNearLetters_ = false;  // the key is approximate and holds a letter of a near pair
     // The spelling distance from the input of the table search in progress; null when
     // the hits of a group stay in file order.
@@ -367,7 +354,7 @@ private:
     // Where the chunk that starts at `from` of a text of `size` bytes ends.
     uint32_t chunkEndOffset(uint32_t size, uint32_t from) const;
     // After every dictionary was scanned: decides the encoding of each dictionary that kept
-    // hits, puts the kept hits into the hit lists and the scan's state back to outside
+    // hits, puts the kept hits into the hit list and the scan's state back to outside
     // scans. False (after abandonScan) when a file shrank while its encoding was decided.
     bool finishScan();
     // True when every line of every dictionary is an entry (Pellix's own format): a count
@@ -398,7 +385,7 @@ private:
     TextEncoding filtersEncoding_ = TextEncoding::kLatin1;
     // Copies being filled from the mapping by offerHit: released by abandonScan.
     char *scanScratch_[2] = {nullptr, nullptr};
-    // The hits a scan keeps, until finishScan puts them into the hit lists.
+    // The hits a scan keeps, until finishScan puts them into the hit list.
     HitCollector collector_;
     // While streaming: the hits handed out by the running search, whether the receiver
     // refused one, and the reused copy of the line handed out (header, NUL, definition,

@@ -234,11 +234,11 @@ bool insertBounded(const HitInserter &out, const char *text, size_t length, bool
     return ok;
 }
 
-bool isUtf8Text(const TextNode *node) { return node->encoding == TextEncoding::kUtf8; }
+bool isUtf8Text(const Hit &hit) { return hit.encoding == TextEncoding::kUtf8; }
 
 // The header's Tibetan script, right after the header's text, when the display shows it.
-void insertTibetanAfterHeader(const InsertCommands &s, const TextNode *header) {
-    if (s.tibetan != nullptr) s.tibetan->afterHeader(header->text, header->length);
+void insertTibetanAfterHeader(const InsertCommands &s, const Hit &hit) {
+    if (s.tibetan != nullptr) s.tibetan->afterHeader(hit.header, hit.headerLength);
 }
 
 /*
@@ -250,13 +250,13 @@ void insertTibetanAfterHeader(const InsertCommands &s, const TextNode *header) {
  * Side effects:
  *	*shown becomes the source of the hit (starts as -1: none shown yet).
  */
-bool insertSourceHeading(const HitInserter &out, const SearchContext &context, const TextNode *hit,
+bool insertSourceHeading(const HitInserter &out, const SearchContext &context, const Hit &hit,
                          int64_t *shown) {
     const std::vector<std::string> &names = context.hitSourceNames;
-    if (names.size() < 2 || hit->source == *shown) return true;
-    *shown = hit->source;
+    if (names.size() < 2 || hit.source == *shown) return true;
+    *shown = hit.source;
     // A copy: the insertion may run a search that replaces the names.
-    const std::string line = (hit->source < names.size() ? names[hit->source] : std::string()) + "\n";
+    const std::string line = (hit.source < names.size() ? names[hit.source] : std::string()) + "\n";
     return out.put(InsertTag::kDictHeading, line.data(), line.size());
 }
 
@@ -270,22 +270,22 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertComman
         HitHighlighter::forKey(context.key, context.key ? static_cast<size_t>(context.keyLength) : 0);
     TextHighlights marks;
     const HitInserter out(interp, context, s);
-    context.rewindHits();
-    const TextNode *header;
-    const TextNode *definition;
     int64_t shownSource = -1;
-    while (out.live() && context.nextHit(&header, &definition)) {
-        if (!insertSourceHeading(out, context, header, &shownSource)) break;
+    // By index, the list read again after every insertion: an insertion script may search
+    // again (out.live() then ends the loop before the old hits are read).
+    for (size_t i = 0; out.live() && i < context.hits().size(); ++i) {
+        const Hit &hit = context.hits()[i];
+        if (!insertSourceHeading(out, context, hit, &shownSource)) break;
         bool ok;
-        if (highlight) highlighter.header(header->text, header->length, header->encoding, 0, 0, &marks);
-        ok = insertBounded(out, header->text, header->length, isUtf8Text(header), highlight ? &marks : nullptr,
+        if (highlight) highlighter.header(hit.header, hit.headerLength, hit.encoding, 0, 0, &marks);
+        ok = insertBounded(out, hit.header, hit.headerLength, isUtf8Text(hit), highlight ? &marks : nullptr,
                            InsertTag::kWylieEntry, InsertTag::kWylieHigh);
-        if (ok) insertTibetanAfterHeader(s, header);
+        if (ok) insertTibetanAfterHeader(s, hit);
         ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
         // The definition is read only while the hits are still there.
         if (ok) {
-            if (highlight) highlighter.definition(definition->text, definition->length, definition->encoding, &marks);
-            ok = insertBounded(out, definition->text, definition->length, isUtf8Text(definition),
+            if (highlight) highlighter.definition(hit.definition, hit.definitionLength, hit.encoding, &marks);
+            ok = insertBounded(out, hit.definition, hit.definitionLength, isUtf8Text(hit),
                                highlight ? &marks : nullptr, InsertTag::kDefinition, InsertTag::kDefHigh);
         }
         ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
@@ -298,19 +298,18 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertComman
     const HitHighlighter highlighter = HitHighlighter::forSpans();
     TextHighlights marks;
     const HitInserter out(interp, context, s);
-    context.rewindHits();
-    const TextNode *header;
-    const TextNode *definition;
     int32_t spanStart = 0, spanLength = 0;
     int64_t shownSource = -1;
-    while (out.live() && context.nextHitWithSpan(&header, &spanStart, &spanLength, &definition)) {
-        if (!insertSourceHeading(out, context, header, &shownSource)) break;
-        const char *text = header->text;
-        const size_t n = header->length;
+    for (size_t i = 0; out.live() && i < context.hits().size(); ++i) {
+        const Hit &hit = context.hits()[i];
+        context.headerSpan(hit.header, &spanStart, &spanLength);
+        if (!insertSourceHeading(out, context, hit, &shownSource)) break;
+        const char *text = hit.header;
+        const size_t n = hit.headerLength;
         bool ok;
-        const bool whole = shownPart(text, n, isUtf8Text(header)).moreCharacters == 0;
+        const bool whole = shownPart(text, n, isUtf8Text(hit)).moreCharacters == 0;
         if (highlight && whole) {
-            highlighter.header(text, n, header->encoding, spanStart, spanLength, &marks);
+            highlighter.header(text, n, hit.encoding, spanStart, spanLength, &marks);
             const Highlight span = marks.marks.front();
             const PieceBytes bytes = piecesOf(marks);
             // Always three pieces, empty ones included: before, covered, after.
@@ -318,13 +317,13 @@ void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertComman
                  out.put(InsertTag::kWylieHigh, text + span.start, span.length, bytes) &&
                  out.put(InsertTag::kWylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
         } else {
-            if (highlight) highlighter.header(text, n, header->encoding, spanStart, spanLength, &marks);
-            ok = insertBounded(out, text, n, isUtf8Text(header), highlight ? &marks : nullptr, InsertTag::kWylieEntry,
+            if (highlight) highlighter.header(text, n, hit.encoding, spanStart, spanLength, &marks);
+            ok = insertBounded(out, text, n, isUtf8Text(hit), highlight ? &marks : nullptr, InsertTag::kWylieEntry,
                                InsertTag::kWylieHigh);
         }
-        if (ok) insertTibetanAfterHeader(s, header);
+        if (ok) insertTibetanAfterHeader(s, hit);
         ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1) &&
-             insertBounded(out, definition->text, definition->length, isUtf8Text(definition), nullptr,
+             insertBounded(out, hit.definition, hit.definitionLength, isUtf8Text(hit), nullptr,
                            InsertTag::kDefinition, InsertTag::kDefHigh) &&
              out.put(InsertTag::kWylieEntry, kNewline, 1);
         if (!ok) break;
@@ -364,21 +363,18 @@ int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
         bool written = true;
         const std::vector<std::string> &names = context.hitSourceNames;
         int64_t shownSource = -1;
-        context.rewindHits();
-        const TextNode *header;
-        const TextNode *definition;
-        while (written && context.nextHit(&header, &definition)) {
-            if (names.size() > 1 && header->source != shownSource) {
-                shownSource = header->source;
-                const std::string &name = header->source < names.size() ? names[header->source] : std::string();
+        for (const Hit &hit : context.hits()) {
+            if (!written) break;
+            if (names.size() > 1 && hit.source != shownSource) {
+                shownSource = hit.source;
+                const std::string &name = hit.source < names.size() ? names[hit.source] : std::string();
                 written = std::fprintf(out, "# %s\n", name.c_str()) >= 0;
             }
-            written = written && std::fwrite(header->text, 1, header->length, out) == header->length &&
+            written = written && std::fwrite(hit.header, 1, hit.headerLength, out) == hit.headerLength &&
                       std::fputc('\t', out) != EOF &&
-                      std::fwrite(definition->text, 1, definition->length, out) == definition->length &&
+                      std::fwrite(hit.definition, 1, hit.definitionLength, out) == hit.definitionLength &&
                       std::fputc('\n', out) != EOF;
         }
-        context.rewindHits();
         return written;
     }, &why);
     if (!ok) {

@@ -57,7 +57,7 @@ bool isTclUtf8(const char *bytes, size_t length);
 
 // Inserts every recorded hit: after a plain search with the case-folded occurrences of the
 // key highlighted (displayPlain), after an approximate or phonetic search with the header
-// span of nextHitWithSpan highlighted (displaySpans), as HitHighlighter (hit_highlights.h)
+// span of SearchContext::headerSpan highlighted (displaySpans), as HitHighlighter (hit_highlights.h)
 // decides for pellix-search too. Each hit takes two widget lines.
 // When the hits came from more than one dictionary, each dictionary's hits are preceded by
 // a line with its name (title or file name) in the tag DictHeading; with one dictionary

@@ -130,12 +130,9 @@ Examined examineAll(AssocTable &table, const LoadedDictionary &d) {
 std::string outcome(SearchContext &context, int32_t count) {
     std::string all = std::to_string(count) + (context.searchFailure ? context.searchFailure : "") + " (near " +
                       std::to_string(context.nearMatchCount) + ")";
-    const TextNode *h;
-    const TextNode *d;
-    context.rewindHits();
-    while (context.nextHit(&h, &d))
-        all += " | " + std::to_string(h->source) + " " + std::string(h->text, h->length) + "\t" +
-               std::string(d->text, d->length);
+    for (const Hit &h : context.hits())
+        all += " | " + std::to_string(h.source) + " " + std::string(h.header, h.headerLength) + "\t" +
+               std::string(h.definition, h.definitionLength);
     return all;
 }
 
@@ -414,7 +411,7 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
         context.replaceKey("grub", 4, SearchKind::kApprox);
         EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
         EXPECT_STREQ(context.searchFailure, "search stopped");
-        EXPECT_TRUE(context.hitHeaders.empty());
+        EXPECT_TRUE(context.hits().empty());
         EXPECT_FALSE(context.searching());
         const ConvertedHeaders &cache = context.dictionaries[0]->converted(slot);
         EXPECT_EQ(cache.state(), ConvertedHeaders::State::kBuilding);
@@ -705,12 +702,10 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         // The display's span of a hit, near or not, covers the syllables it was found in
         // (except where the header's conversion ran on into the next line, bsgr: the match
         // is not in the header as stored).
-        const TextNode *h;
-        const TextNode *d;
         int32_t start = 0, length = 0;
-        context.rewindHits();
-        while (context.nextHitWithSpan(&h, &start, &length, &d)) {
-            const std::string header(h->text, h->length);
+        for (const Hit &h : context.hits()) {
+            context.headerSpan(h.header, &start, &length);
+            const std::string header(h.header, h.headerLength);
             if (header.find("bsgr") == std::string::npos) {
                 EXPECT_GT(length, 0) << c.key << " in " << header;
             }

@@ -45,10 +45,7 @@ std::string bigDictionary() {
 
 std::string hitHeaders(SearchContext &context) {
     std::string all;
-    const TextNode *h;
-    const TextNode *d;
-    context.rewindHits();
-    while (context.nextHit(&h, &d)) all += std::string(h->text) + ",";
+    for (const Hit &h : context.hits()) all += std::string(h.header) + ",";
     return all;
 }
 
@@ -142,7 +139,7 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
         if (completed || context.searchFailure == nullptr ||
             std::string(context.searchFailure) != "dictionary changed")
             return false;
-        if (!context.hitHeaders.empty() || !context.hitDefinitions.empty()) return false;
+        if (!context.hits().empty()) return false;
         if (context.dictText() != nullptr) return false;  // the stale mapping is gone
         // The search after it maps the shrunk file: "ka ba - en" (10 bytes).
         return context.searchText("ka", kAreaAnywhere) == 1 && hitHeaders(context) == "ka ba," &&
@@ -170,7 +167,7 @@ TEST(DictionaryChange, AFileShrinkingBeforeItsEncodingIsDecidedEndsTheSearchClea
         if (completed || context.searchFailure == nullptr ||
             std::string(context.searchFailure) != "dictionary changed" || context.searchFailurePath != path)
             return false;
-        if (!context.hitHeaders.empty() || context.dictText() != nullptr) return false;
+        if (!context.hits().empty() || context.dictText() != nullptr) return false;
         return context.searchText("ka", kAreaAnywhere) == 1 && context.searchFailure == nullptr &&
                context.dictionaries[0]->encodingDecided();
     });
@@ -255,7 +252,7 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
         const char codes[] = {2, 29};  // K A
         context.replaceKey(codes, 2, SearchKind::kPhonetic);
         if (scanHeaderLines(context, table, kAreaAnywhere) != 0 || context.searchFailure == nullptr ||
-            !context.hitHeaders.empty())
+            !context.hits().empty())
             return false;
         if (context.loadPhoneticTable(rules.c_str()) != nullptr) return false;
         return context.phoneticSearch("ka", kAreaAnywhere) == shrunkHits && context.searchFailure == nullptr;
@@ -277,7 +274,7 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
             context.replaceKey(codes, 2, SearchKind::kPhonetic);
             if (searchConvertedHeaders(context, table, LoadedDictionary::kPhoneticSlot, kAreaAnywhere) != 0 ||
                 context.searchFailure == nullptr || std::string(context.searchFailure) != "dictionary changed" ||
-                !context.hitHeaders.empty())
+                !context.hits().empty())
                 return false;
             if (context.loadPhoneticTable(rules.c_str()) != nullptr) return false;
             if (context.phoneticSearch("ka", kAreaAnywhere) != shrunkHits || context.searchFailure != nullptr)

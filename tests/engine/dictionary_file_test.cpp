@@ -115,11 +115,9 @@ TEST(LoadDictionary, ReloadingAndUnloading) {
     ASSERT_EQ(context.loadDictionary(second.c_str()), nullptr);
     ASSERT_EQ(context.dictionaries.size(), 1u);
     EXPECT_EQ(context.dictionaries[0]->size(), 11u);
-    const TextNode *h;
-    const TextNode *d;
-    ASSERT_TRUE(context.nextHit(&h, &d));
-    EXPECT_STREQ(h->text, "ka");
-    EXPECT_STREQ(d->text, "one");
+    ASSERT_FALSE(context.hits().empty());
+    EXPECT_STREQ(context.hits()[0].header, "ka");
+    EXPECT_STREQ(context.hits()[0].definition, "one");
 
     EXPECT_EQ(context.loadDictionary(nullptr), nullptr);  // no path: only unload
     EXPECT_FALSE(context.reset());

@@ -63,10 +63,8 @@ std::string hitsOf(const std::string &path, const Query &q) {
                     : q.kind == 'A' ? context.approxSearch(q.input, q.area)
                                     : context.phoneticSearch(q.input, q.area);
     std::string all = std::to_string(count) + "\n";
-    const TextNode *h;
-    const TextNode *d;
-    context.rewindHits();
-    while (context.nextHit(&h, &d)) all += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "\n";
+    for (const Hit &h : context.hits())
+        all += std::string(h.header, h.headerLength) + "|" + std::string(h.definition, h.definitionLength) + "\n";
     return all;
 }
 

@@ -47,13 +47,8 @@ public:
     // The recorded hits as "header|definition" lines joined by newlines.
     std::string hits() {
         std::string all;
-        context.rewindHits();
-        const TextNode *h;
-        const TextNode *d;
-        while (context.nextHit(&h, &d)) {
-            all += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "\n";
-        }
-        context.rewindHits();
+        for (const Hit &h : context.hits())
+            all += std::string(h.header, h.headerLength) + "|" + std::string(h.definition, h.definitionLength) + "\n";
         return all;
     }
 

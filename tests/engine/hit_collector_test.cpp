@@ -49,18 +49,18 @@ std::vector<std::string> collected(HitOrder order, int32_t limit, const std::vec
         while (encodings.size() <= o.source)
             encodings.push_back(encodings.size() % 2 ? TextEncoding::kUtf8 : TextEncoding::kLatin1);
     }
-    TextList headers, definitions;
-    collector.publish(&headers, &definitions, encodings);
+    HitList hits;
+    collector.publish(&hits, encodings);
     std::vector<std::string> out;
-    const TextNode *d = definitions.first();
-    for (const TextNode *h = headers.first(); h != nullptr; h = h->next, d = d->next) {
-        EXPECT_NE(d, nullptr);
-        EXPECT_EQ(h->source, d->source);
-        EXPECT_EQ(h->encoding, encodings[h->source]);
-        EXPECT_EQ(d->encoding, encodings[h->source]);
-        out.push_back(h->text);
+    for (const Hit &h : hits) {
+        // The header names the offer: the hit keeps its dictionary, rank and definition.
+        const Offer &o = offers.at(std::stoul(h.header));
+        EXPECT_EQ(h.source, o.source);
+        EXPECT_EQ(h.rank, o.rank);
+        EXPECT_EQ(h.encoding, encodings[h.source]);
+        EXPECT_EQ(std::string(h.definition, h.definitionLength), "d");
+        out.push_back(h.header);
     }
-    EXPECT_EQ(d, nullptr);
     EXPECT_EQ(collector.size(), 0u);
     return out;
 }
@@ -145,14 +145,16 @@ TEST(HitCollector, RecordsAQuarterMillionHits) {
     }
     EXPECT_EQ(collector.size(), static_cast<size_t>(kHits));
     EXPECT_FALSE(collector.wants(kRankOther));
-    TextList headers, definitions;
-    collector.publish(&headers, &definitions, {TextEncoding::kUtf8});
+    HitList hits;
+    collector.publish(&hits, {TextEncoding::kUtf8});
     int32_t i = 0;
-    for (const TextNode *h = headers.first(); h != nullptr; h = h->next, ++i) {
-        if (h->text != std::to_string(i)) {
-            ADD_FAILURE() << "hit " << i << " is " << h->text;
+    for (const Hit &h : hits) {
+        if (h.header != std::to_string(i)) {
+            ADD_FAILURE() << "hit " << i << " is " << h.header;
             break;
         }
+        ++i;
     }
     EXPECT_EQ(i, kHits);
+    EXPECT_EQ(hits.size(), static_cast<size_t>(kHits));
 }

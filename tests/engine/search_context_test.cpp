@@ -118,9 +118,7 @@ TEST(OfferHit, RequireAndExcludeFiltersForEveryArea) {
         }
         d.context.searchText("ka", kAreaAnywhere);
         std::string headers;
-        const TextNode *h;
-        const TextNode *def;
-        while (d.context.nextHit(&h, &def)) headers += std::string(h->text) + ",";
+        for (const Hit &h : d.context.hits()) headers += std::string(h.header) + ",";
         EXPECT_EQ(headers, cases[i].headers) << "case " << i;
     }
 }
@@ -158,8 +156,7 @@ TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
     d.context.addExclude("y", kAreaAnywhere);
     ASSERT_EQ(d.context.loadDictionary(nullptr), nullptr);
     EXPECT_FALSE(d.context.reset());
-    EXPECT_TRUE(d.context.hitHeaders.empty());
-    EXPECT_TRUE(d.context.hitDefinitions.empty());
+    EXPECT_TRUE(d.context.hits().empty());
     EXPECT_TRUE(d.context.requireFilters.empty());
     EXPECT_TRUE(d.context.excludeFilters.empty());
     EXPECT_STREQ(d.context.key, "ka");  // key, kind and limit stay
@@ -242,11 +239,9 @@ TEST(SearchText, KeyAndFiltersAreMatchedByTheDictionarysEncoding) {
         }
         d.context.searchText(c.key, kAreaAnywhere);
         std::string headers;
-        const TextNode *h;
-        const TextNode *def;
-        while (d.context.nextHit(&h, &def)) {
-            headers += std::string(h->text) + ",";
-            EXPECT_EQ(h->encoding, c.dict == &utf8 ? TextEncoding::kUtf8 : TextEncoding::kLatin1);
+        for (const Hit &h : d.context.hits()) {
+            headers += std::string(h.header) + ",";
+            EXPECT_EQ(h.encoding, c.dict == &utf8 ? TextEncoding::kUtf8 : TextEncoding::kLatin1);
         }
         EXPECT_EQ(headers, c.headers) << "case " << i;
     }
@@ -259,12 +254,11 @@ namespace {
 // All hits as "header|definition|encoding" lines.
 std::string hitsWithEncodings(SearchContext &context) {
     std::string all;
-    context.rewindHits();
-    const TextNode *h;
-    const TextNode *d;
-    while (context.nextHit(&h, &d)) {
-        all += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "|" +
-               (h->encoding == TextEncoding::kUtf8 ? "u" : "l") + (d->encoding == TextEncoding::kUtf8 ? "u" : "l") + "\n";
+    for (const Hit &h : context.hits()) {
+        // One encoding for the header and the definition: they come from one line.
+        const char *encoding = h.encoding == TextEncoding::kUtf8 ? "u" : "l";
+        all += std::string(h.header, h.headerLength) + "|" + std::string(h.definition, h.definitionLength) + "|" +
+               encoding + encoding + "\n";
     }
     return all;
 }
@@ -436,9 +430,9 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
                     if (filtered) recording.addExclude("b", kAreaDefinition);
                     const int32_t expected = recording.searchText(key, area);
                     std::string recorded;
-                    const TextNode *h, *d;
-                    while (recording.nextHit(&h, &d))
-                        recorded += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "\n";
+                    for (const Hit &h : recording.hits())
+                        recorded += std::string(h.header, h.headerLength) + "|" +
+                                    std::string(h.definition, h.definitionLength) + "\n";
 
                     for (const int32_t refuseAfter : {-1, 1}) {
                         SearchContext streaming;
@@ -462,8 +456,9 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
                                                   (order == HitOrder::kBest ? " best" : " file");
                         ASSERT_EQ(streaming.searchText(key, area), expected) << where;
                         std::string kept;
-                        while (streaming.nextHit(&h, &d))
-                            kept += std::string(h->text, h->length) + "|" + std::string(d->text, d->length) + "\n";
+                        for (const Hit &h : streaming.hits())
+                            kept += std::string(h.header, h.headerLength) + "|" +
+                                    std::string(h.definition, h.definitionLength) + "\n";
                         if (!handsOut) {
                             EXPECT_EQ(handed, "") << where;
                             EXPECT_EQ(kept, recorded) << where;
@@ -530,9 +525,9 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
                                               key + "' area " + std::to_string(area);
                     ASSERT_EQ(context.searchText(key, area), expectedCount) << where;
                     std::vector<reference::Hit> got;
-                    const TextNode *h, *d;
-                    while (context.nextHit(&h, &d))
-                        got.push_back(reference::Hit{std::string(h->text, h->length), std::string(d->text, d->length)});
+                    for (const Hit &h : context.hits())
+                        got.push_back(reference::Hit{std::string(h.header, h.headerLength),
+                                                     std::string(h.definition, h.definitionLength)});
                     ASSERT_EQ(got.size(), expected.size()) << where;
                     for (size_t k = 0; k < got.size(); ++k) {
                         EXPECT_EQ(got[k].header, expected[k].header) << where << " hit " << k;
@@ -583,9 +578,9 @@ TEST(SearchText, StandardSpellingsAgreeWithTheReferenceModel) {
                     "round " + std::to_string(round) + " key '" + key + "' area " + std::to_string(area);
                 ASSERT_EQ(context.searchText(key, area), expectedCount) << where << "\n" << dict;
                 std::vector<reference::Hit> got;
-                const TextNode *h, *d;
-                while (context.nextHit(&h, &d))
-                    got.push_back(reference::Hit{std::string(h->text, h->length), std::string(d->text, d->length)});
+                for (const Hit &h : context.hits())
+                    got.push_back(reference::Hit{std::string(h.header, h.headerLength),
+                                                 std::string(h.definition, h.definitionLength)});
                 ASSERT_EQ(got.size(), expected.size()) << where;
                 for (size_t k = 0; k < got.size(); ++k) {
                     EXPECT_EQ(got[k].header, expected[k].header) << where << " hit " << k;

@@ -123,13 +123,12 @@ protected:
     // Headers of the recorded hits with their spans marked by brackets.
     std::string hitsWithSpans() {
         std::string out;
-        context.rewindHits();
-        const TextNode *header, *definition;
         int32_t start, length;
-        while (context.nextHitWithSpan(&header, &start, &length, &definition)) {
-            std::string h(header->text);
+        for (const Hit &hit : context.hits()) {
+            context.headerSpan(hit.header, &start, &length);
+            std::string h(hit.header);
             if (length > 0) h = h.substr(0, start) + "[" + h.substr(start, length) + "]" + h.substr(start + length);
-            out += h + " | " + definition->text + "\n";
+            out += h + " | " + hit.definition + "\n";
         }
         return out;
     }
@@ -297,10 +296,9 @@ TEST_F(SearchFixture, SpansStartAtTheSyllableAfterAMatchInsideOne) {
     EXPECT_EQ(quietApprox("ang", kAreaAnywhere), 1);
     // "ang" starts inside the form of kang: the highlight starts at ka and, ending before
     // ka's form begins, is empty.
-    context.rewindHits();
-    const TextNode *header, *definition;
     int32_t start = -1, length = -1;
-    ASSERT_TRUE(context.nextHitWithSpan(&header, &start, &length, &definition));
+    ASSERT_FALSE(context.hits().empty());
+    context.headerSpan(context.hits()[0].header, &start, &length);
     EXPECT_EQ(start, 5);
     EXPECT_EQ(length, 0);
 }
@@ -331,19 +329,17 @@ TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
         EXPECT_EQ(quietPhonetic(tashis.c_str(), kAreaAnywhere), 0);
         EXPECT_EQ(context.keyLength, 4 * 1500);
         EXPECT_EQ(quietPhonetic("tashi", kAreaStart), 1);
-        context.rewindHits();
-        const TextNode *h, *d;
         int32_t start, length;
-        ASSERT_TRUE(context.nextHitWithSpan(&h, &start, &length, &d));
+        ASSERT_FALSE(context.hits().empty());
+        context.headerSpan(context.hits()[0].header, &start, &length);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(length, 10);  // "bkra shis " up to the next syllable
     }
     // The highlight of a match past the first 1000 bytes of the form.
     EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
-    context.rewindHits();
-    const TextNode *h, *d;
     int32_t start, length;
-    ASSERT_TRUE(context.nextHitWithSpan(&h, &start, &length, &d));
+    ASSERT_FALSE(context.hits().empty());
+    context.headerSpan(context.hits()[0].header, &start, &length);
     EXPECT_EQ(start, 9000);
     EXPECT_EQ(length, 7);
 }

@@ -38,10 +38,8 @@ protected:
         context.reset();
         const int32_t n = context.phoneticSearch(typed, kAreaHeader);
         if (n <= 0) return false;
-        context.rewindHits();
-        const TextNode *h, *d;
-        while (context.nextHit(&h, &d))
-            if (std::string(h->text) == header) return true;
+        for (const Hit &h : context.hits())
+            if (std::string(h.header) == header) return true;
         return false;
     }
     void check(const char *table, const Case *cases, size_t count) {
@@ -207,10 +205,8 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         context.reset();
         const int32_t n = context.approxSearch(c.typed, kAreaHeader);
         std::string found;
-        context.rewindHits();
-        const TextNode *h, *d;
-        while (context.nextHit(&h, &d))
-            if (std::string(h->text) == c.header) found = h->text;
+        for (const Hit &h : context.hits())
+            if (std::string(h.header) == c.header) found = h.header;
         EXPECT_EQ(found, c.header) << c.typed << " (" << n << " hits)";
     }
     // A voicing mistake: the entry is found, ranked after the exact hits and counted apart.

@@ -1,0 +1,56 @@
+// Hit and HitList: the recorded hits of the last search, in display order, one record a
+// hit. The display, the export and pellix-search read them by index.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/search/hit_rank.h"
+#include "engine/text/text_encoding.h"
+
+// One recorded hit: the trimmed header and definition of a dictionary line (each an owned
+// new[] string of its length plus a NUL; the length is kept so that a line holding a NUL
+// byte is never cut short), how they are read (the encoding of the dictionary they were
+// copied from), the position of that dictionary in the list as it was searched, and the
+// rank group the hit was kept in (kRankOther for every hit of a search in file order
+// whose header was not ranked).
+struct Hit {
+    char *header;
+    size_t headerLength;
+    char *definition;
+    size_t definitionLength;
+    TextEncoding encoding;
+    uint32_t source;
+    HitRank rank;
+};
+
+// Owns its hits and their strings. The hits lie in one vector whose room doubles as it
+// fills, so that recording n hits costs O(n).
+// Invariant: every hit's header and definition are owned by this list and by nothing else.
+class HitList {
+public:
+    HitList() = default;
+    ~HitList() { clear(); }
+    HitList(const HitList &) = delete;
+    HitList &operator=(const HitList &) = delete;
+
+    // Takes ownership of hit's two strings and appends it. When the room cannot grow
+    // (std::bad_alloc), the list is unchanged and the strings stay the caller's.
+    void add(const Hit &hit) { hits_.push_back(hit); }
+    // Room for n hits in all, so that a caller that knows the count allocates once.
+    void reserve(size_t n) { hits_.reserve(n); }
+
+    size_t size() const { return hits_.size(); }
+    bool empty() const { return hits_.empty(); }
+    size_t capacity() const { return hits_.capacity(); }
+    const Hit &operator[](size_t i) const { return hits_[i]; }
+    std::vector<Hit>::const_iterator begin() const { return hits_.begin(); }
+    std::vector<Hit>::const_iterator end() const { return hits_.end(); }
+
+    // Frees every hit and its strings and leaves the list empty (its room is given back).
+    void clear();
+
+private:
+    std::vector<Hit> hits_;
+};
