@@ -15,6 +15,11 @@ inline char areaLetter(int area) {
     return (area >= 0 && area <= 3) ? kLetters[area] : 'A';
 }
 
+// Area n (0..3); any other number gives kAreaAnywhere, as its letter does.
+inline SearchArea searchAreaOf(int area) {
+    return (area >= 0 && area <= 3) ? static_cast<SearchArea>(area) : kAreaAnywhere;
+}
+
 // Looks at the first character only: 'D' gives 3, 'E' 2, 'S' 1, anything else
 // (A, lower case, the empty string) 0.
 inline int areaFromLetter(const char *text) {

@@ -75,8 +75,7 @@ const char *SearchContext::setTitles(const std::vector<std::string> &titles) {
 
 bool SearchContext::reset() {
     clearHits();
-    requireFilters.freeTextList();
-    excludeFilters.freeTextList();
+    filters_.clear();
     filtersPrepared_ = false;
     return !dictionaries.empty();
 }
@@ -228,10 +227,8 @@ bool SearchContext::everyLineIsEntry() const {
 }
 
 bool SearchContext::filtersReadEncoding() const {
-    for (const TextList *list : {&requireFilters, &excludeFilters}) {
-        for (const TextNode *f = list->first(); f != nullptr; f = f->next)
-            if (!encodingNeutral(f->text + 1, f->length - 1)) return true;
-    }
+    for (const SearchFilter &f : filters_)
+        if (!encodingNeutral(f.text.data(), f.text.size())) return true;
     return false;
 }
 
@@ -311,7 +308,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
     // dash) would accept it anyway.
     // (In the pipe and tab formats a comment or a line without the separator is no entry:
     // there every line is looked at.)
-    const bool filtered = !requireFilters.empty() || !excludeFilters.empty();
+    const bool filtered = !filters_.empty();
     const bool nothingRejects = area == kAreaAnywhere && !filtered && everyLineIsEntry();
     const LineRule lineRule = area == kAreaStart        ? LineRule::kStart
                               : area == kAreaHeader     ? LineRule::kHeader
@@ -459,7 +456,7 @@ const char *lastLineFeedBefore(const char *text, const char *position) {
 
 }  // namespace
 
-SearchContext::PreparedFilter::PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding)
+SearchContext::PreparedFilter::PreparedFilter(SearchArea area, const char *text, size_t length, TextEncoding encoding)
     : area(area), needle(text, length, encoding), hasExactBytes(true) {
     exactBytes = fromTclUtf8(text, length);
     if (encoding == TextEncoding::kLatin1) {
@@ -475,10 +472,11 @@ void SearchContext::prepareFilters(TextEncoding encoding) {
     if (filtersPrepared_ && filtersEncoding_ == encoding) return;
     preparedRequire_.clear();
     preparedExclude_.clear();
-    for (const TextNode *f = requireFilters.first(); f != nullptr; f = f->next)
-        preparedRequire_.emplace_back(new PreparedFilter(f->text[0], f->text + 1, f->length - 1, encoding));
-    for (const TextNode *f = excludeFilters.first(); f != nullptr; f = f->next)
-        preparedExclude_.emplace_back(new PreparedFilter(f->text[0], f->text + 1, f->length - 1, encoding));
+    // Newest first, as they were always tried.
+    for (auto f = filters_.rbegin(); f != filters_.rend(); ++f) {
+        (f->require ? preparedRequire_ : preparedExclude_)
+            .emplace_back(new PreparedFilter(f->area, f->text.data(), f->text.size(), encoding));
+    }
     filtersPrepared_ = true;
     filtersEncoding_ = encoding;
 }
@@ -550,7 +548,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     for (const auto &f : preparedRequire_) {
         bool holds;
         switch (f->area) {
-        case 'S': {
+        case kAreaStart: {
             // Case-sensitive comparison of the line's first bytes; they may run past the
             // line end but never past the end of the text.
             const size_t n = f->exactBytes.size();
@@ -558,10 +556,10 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
                     std::memcmp(lineStart, f->exactBytes.data(), n) == 0;
             break;
         }
-        case 'D':
+        case kAreaDefinition:
             holds = f->needle.find(dash, lineEnd, textEnd) != nullptr;
             break;
-        case 'E':
+        case kAreaHeader:
             holds = f->needle.find(lineStart, dash, textEnd) != nullptr;
             break;
         default:
@@ -574,13 +572,13 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     for (const auto &f : preparedExclude_) {
         bool rejects;
         switch (f->area) {
-        case 'S':
+        case kAreaStart:
             rejects = f->needle.find(lineStart, dash, textEnd) == lineStart;
             break;
-        case 'D':
+        case kAreaDefinition:
             rejects = f->needle.find(dash, lineEnd, textEnd) != nullptr;
             break;
-        case 'E':
+        case kAreaHeader:
             rejects = f->needle.find(lineStart, dash, textEnd) != nullptr;
             break;
         default:
@@ -680,32 +678,14 @@ void SearchContext::handOut(const char *lineStart, const char *dash, const char 
     if (!hitReceiver(hit)) receiverRefused_ = true;
 }
 
-namespace {
-
-// "<area letter><text>" as a new[] string; *length receives its length.
-char *filterString(const char *text, int area, size_t *length) {
-    size_t n = std::strlen(text);
-    char *s = new char[n + 2];
-    s[0] = areaLetter(area);
-    std::memcpy(s + 1, text, n + 1);
-    *length = n + 1;
-    return s;
-}
-
-}  // namespace
-
 void SearchContext::addRequire(const char *text, int area) {
     if (text == nullptr || text[0] == '\0') return;
-    size_t length;
-    char *s = filterString(text, area, &length);
-    requireFilters.pushFront(s, length);
+    filters_.push_back(SearchFilter{true, text, searchAreaOf(area)});
     filtersPrepared_ = false;
 }
 
 void SearchContext::addExclude(const char *text, int area) {
     if (text == nullptr || text[0] == '\0') return;
-    size_t length;
-    char *s = filterString(text, area, &length);
-    excludeFilters.pushFront(s, length);
+    filters_.push_back(SearchFilter{false, text, searchAreaOf(area)});
     filtersPrepared_ = false;
 }

@@ -31,7 +31,6 @@
 #include "engine/search/search_request.h"
 #include "engine/search/search_tuning.h"
 #include "engine/text/spelling_distance.h"
-#include "engine/search/text_list.h"
 #include "engine/dictionary/scan_guard.h"
 #include "engine/text/text_search.h"
 
@@ -110,8 +109,8 @@ public:
     int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
     int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
 
-    // Refine filters: an empty text adds nothing; otherwise the node "<letter><text>" is
-    // pushed at the front of requireFilters / excludeFilters.
+    // Refine filters: an empty text adds nothing; otherwise the text and its area are added
+    // to filters().
     void addRequire(const char *text, int area);
     void addExclude(const char *text, int area);
 
@@ -119,6 +118,9 @@ public:
 
     // The order of the hits of the next searches (hit_collector.h); file order at start.
     void setHitOrder(HitOrder order) { hitOrder = order; }
+
+    // The refine filters in the order they were added (emptied by reset).
+    const std::vector<SearchFilter> &filters() const { return filters_; }
 
     // The recorded hits of the last search, in display order (hit_list.h).
     const HitList &hits() const { return hits_; }
@@ -177,8 +179,6 @@ public:
     // overwrites them.
     std::string phoneticTablePath;
     std::string approxTablePath;
-    TextList requireFilters;        // "<area letter><text>" nodes
-    TextList excludeFilters;
     int32_t hitLimit;               // most hits recorded per search (10000000 at start)
     HitOrder hitOrder;              // file order, or best matches first
     // The syllables of the input that took part in the last approximate search, as
@@ -334,6 +334,7 @@ public:
 private:
     SearchTuning tuning_;
     HitList hits_;
+    std::vector<SearchFilter> filters_;
     bool keyHoldsNearLetters_ = false;  // the key is approximate and holds a letter of a near pair
     // The spelling distance from the input of the table search in progress; null when
     // the hits of a group stay in file order.
@@ -341,8 +342,8 @@ private:
 
     // A refine filter prepared for the dictionary's encoding.
     struct PreparedFilter {
-        PreparedFilter(char area, const char *text, size_t length, TextEncoding encoding);
-        char area;              // A, S, E or D
+        PreparedFilter(SearchArea area, const char *text, size_t length, TextEncoding encoding);
+        SearchArea area;
         TextNeedle needle;      // the text, for the case-insensitive tests
         bool hasExactBytes;     // false when the text cannot occur as whole characters
         std::string exactBytes; // the text in the dictionary's encoding, for a required S

@@ -135,17 +135,19 @@ TEST(OfferHit, FilterOccurrencesMayRunOnPastTheirRange) {
     EXPECT_EQ(d.context.searchText("ij", kAreaAnywhere), 0);
 }
 
-TEST(SearchContext, FiltersAreStoredWithTheirAreaLetter) {
+TEST(SearchContext, FiltersAreStoredWithTheirArea) {
     SearchContext context;
     context.addRequire("ka ", kAreaDefinition);
     context.addRequire("x", kAreaStart);
     context.addExclude("y", kAreaHeader);
     context.addExclude("", kAreaHeader);
-    ASSERT_NE(context.requireFilters.first(), nullptr);
-    EXPECT_STREQ(context.requireFilters.first()->text, "Sx");  // newest first
-    EXPECT_STREQ(context.requireFilters.first()->next->text, "Dka ");
-    EXPECT_STREQ(context.excludeFilters.first()->text, "Ey");
-    EXPECT_EQ(context.excludeFilters.first()->next, nullptr);
+    context.addRequire("z", 7);  // out of range: anywhere, as the letter rule reads it
+    const std::vector<SearchFilter> &f = context.filters();
+    ASSERT_EQ(f.size(), 4u);  // in the order given; the empty one adds nothing
+    EXPECT_TRUE(f[0].require && f[0].text == "ka " && f[0].area == kAreaDefinition);
+    EXPECT_TRUE(f[1].require && f[1].text == "x" && f[1].area == kAreaStart);
+    EXPECT_TRUE(!f[2].require && f[2].text == "y" && f[2].area == kAreaHeader);
+    EXPECT_TRUE(f[3].require && f[3].text == "z" && f[3].area == kAreaAnywhere);
 }
 
 TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
@@ -157,8 +159,7 @@ TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
     ASSERT_EQ(d.context.loadDictionary(nullptr), nullptr);
     EXPECT_FALSE(d.context.reset());
     EXPECT_TRUE(d.context.hits().empty());
-    EXPECT_TRUE(d.context.requireFilters.empty());
-    EXPECT_TRUE(d.context.excludeFilters.empty());
+    EXPECT_TRUE(d.context.filters().empty());
     EXPECT_STREQ(d.context.key, "ka");  // key, kind and limit stay
     EXPECT_EQ(d.context.keyKind, SearchKind::kPlain);
     EXPECT_EQ(d.context.hitLimit, 7);
