@@ -229,7 +229,7 @@ int main(int argc, char **argv) {
             // u as one) after the others ("near").
             for (const bool near : {false, true}) {
                 if (near && !approx) continue;
-                context.vowelsTogether = near;
+                context.setVowelsTogether(near);
                 for (const char *input : t.later) {
                     times.clear();
                     for (int r = 0; r < kRuns; ++r) {
@@ -244,7 +244,7 @@ int main(int argc, char **argv) {
                                  input, hits, median(times), vsRg(median(times)), allocations);
                 }
             }
-            context.vowelsTogether = false;
+            context.setVowelsTogether(false);
         }
         // Switching kinds once both were used, as a user who changes the kind of input does:
         // approximate and phonetic searches in turn, each timed (target: 0.1x rg).

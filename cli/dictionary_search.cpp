@@ -164,7 +164,7 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
     }
     context_.setTitles(titles);
     context_.setHitOrder(options.bestOrder ? HitOrder::kBest : HitOrder::kFile);
-    context_.vowelsTogether = options.vowelsTogether;
+    context_.setVowelsTogether(options.vowelsTogether);
     if (options.kind == SearchKind::kPlain) return true;
     const bool phonetic = options.kind == SearchKind::kPhonetic;
     const char *what = phonetic ? "phonetic table" : "approximation table";

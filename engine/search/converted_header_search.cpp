@@ -262,7 +262,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 // must not match across two variants.)
                 const bool variantsMatter =
                     context.keyKind == SearchKind::kPhonetic &&
-                    (context.hitOrder == HitOrder::kBest || area == kAreaStart ||
+                    (context.hitOrder() == HitOrder::kBest || area == kAreaStart ||
                      std::memchr(context.key, kVariantSeparator, keyLength) != nullptr);
                 if (nearToo ||
                     (variantsMatter && std::memchr(form, kVariantSeparator, static_cast<size_t>(length)) != nullptr))

@@ -12,7 +12,7 @@
 
 SearchContext::SearchContext()
     : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(SearchKind::kPlain), phoneticTable(nullptr),
-      approxTable(nullptr), hitLimit(10000000), hitOrder(HitOrder::kFile), hitListVersion(0), progressIntervalMs(100) {}
+      approxTable(nullptr), hitListVersion(0) {}
 
 SearchContext::~SearchContext() {
     delete[] key;
@@ -122,7 +122,7 @@ bool SearchContext::beginScan() {
         hitSourceNames.push_back(d->name());
         scanBytes_ += d->size();
     }
-    collector_.begin(hitOrder, hitLimit);
+    collector_.begin(hitOrder_, hitLimit_);
     for (std::vector<uint32_t> &group : hitLineStarts_) group.clear();
     for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
     for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
@@ -136,11 +136,11 @@ bool SearchContext::beginScan() {
 
 bool SearchContext::afterChunk(uint64_t done) {
     // Nothing to report once the last chunk is done.
-    if (progressCallback && !stopRequested_ && done < scanBytes_) {
+    if (progressCallback_ && !stopRequested_ && done < scanBytes_) {
         const auto now = std::chrono::steady_clock::now();
-        const auto interval = std::chrono::milliseconds(progressIntervalMs);
+        const auto interval = std::chrono::milliseconds(progressIntervalMs_);
         if (now - scanStarted_ >= interval && now - lastProgress_ >= interval) {
-            progressCallback(scanBytes_ > 0 ? static_cast<double>(done) / static_cast<double>(scanBytes_) : 1.0);
+            progressCallback_(scanBytes_ > 0 ? static_cast<double>(done) / static_cast<double>(scanBytes_) : 1.0);
             lastProgress_ = std::chrono::steady_clock::now();
         }
     }
@@ -314,7 +314,7 @@ int32_t SearchContext::searchText(const char *input, int area) {
                               : area == kAreaHeader     ? LineRule::kHeader
                               : area == kAreaDefinition ? LineRule::kDefinition
                                                         : LineRule::kAnywhere;
-    const bool countOnly = nothingRejects && hitLimit <= 0;
+    const bool countOnly = nothingRejects && hitLimit_ <= 0;
     // Made for each rule met; owned out here, so that nothing of it is lost to a jump.
     std::unique_ptr<TextNeedle> needle;
     // A count splits large chunks with a helper thread.
@@ -588,7 +588,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         if (rejects) return 0;
     }
 
-    if (headerKey != nullptr && hitOrder == HitOrder::kBest) {
+    if (headerKey != nullptr && hitOrder_ == HitOrder::kBest) {
         // How the trimmed header matches the key: whole, at its start, or not at all.
         rank = kRankOther;
         size_t first;
@@ -611,7 +611,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     const uint32_t toBeat = collector_.closenessToBeat(rank);
     if (toBeat == 0) return 1;
     uint32_t closeness = 0;
-    if (spellingDistance_ && hitOrder == HitOrder::kBest) {
+    if (spellingDistance_ && hitOrder_ == HitOrder::kBest) {
         size_t first = 0;
         const size_t n = hasDash ? trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first) : 0;
         closeness = spellingDistance_->to(lineStart + first, n, toBeat);
@@ -623,7 +623,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         std::vector<uint32_t> &starts = hitLineStarts_[rank];
         std::vector<uint32_t> &closenesses = hitClosenesses_[rank];
         std::vector<uint32_t> &ends = hitLineEnds_[rank];
-        const bool spelt = spellingDistance_ && hitOrder == HitOrder::kBest;
+        const bool spelt = spellingDistance_ && hitOrder_ == HitOrder::kBest;
         const bool converted = keyKind != SearchKind::kPlain;
         if (starts.size() == starts.capacity()) starts.reserve(std::max<size_t>(1024, 2 * starts.capacity()));
         if (spelt && closenesses.size() == closenesses.capacity())

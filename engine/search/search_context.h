@@ -3,9 +3,11 @@
 // and the hit list with its limit. `zolfen` creates it on its first call and keeps it for
 // the life of the process; every search view shares it.
 //
-// The members are public fields on purpose: the plain search (search_context.cpp), the
-// approximate and phonetic searches (approx_search.cpp, phonetic_search.cpp) and the
-// display (result_display.cpp) all work on the same state. Invariants:
+// The settings of the next searches (hit limit, order, vowels, progress), the filters and
+// the recorded hits are reached through calls; the dictionaries, the key and the tables are
+// still public fields shared by the plain search (search_context.cpp), the approximate and
+// phonetic searches (approx_search.cpp, phonetic_search.cpp) and the display
+// (result_display.cpp). Invariants:
 //   - dictionaries is the ordered list of dictionaries (loaded_dictionary.h), each set;
 //     every search first refreshes them all and then scans their mappings in list order,
 //     each under a SIGBUS guard (scan_guard.h), matching each by its own encoding.
@@ -114,10 +116,19 @@ public:
     void addRequire(const char *text, int area);
     void addExclude(const char *text, int area);
 
-    void setHitLimit(int32_t n) { hitLimit = n; }
+    // The most hits the next searches record (10000000 at start; 0 or less: only count).
+    void setHitLimit(int32_t n) { hitLimit_ = n; }
+    int32_t hitLimit() const { return hitLimit_; }
 
     // The order of the hits of the next searches (hit_collector.h); file order at start.
-    void setHitOrder(HitOrder order) { hitOrder = order; }
+    void setHitOrder(HitOrder order) { hitOrder_ = order; }
+    HitOrder hitOrder() const { return hitOrder_; }
+
+    // Whether the next approximate searches also find, after every other hit, the lines
+    // whose converted header holds the key only with o and u taken as one letter (near
+    // matches, HitRank kRankNear): `zolfen vowels together`. False at start.
+    void setVowelsTogether(bool together) { vowelsTogether_ = together; }
+    bool vowelsTogether() const { return vowelsTogether_; }
 
     // The refine filters in the order they were added (emptied by reset).
     const std::vector<SearchFilter> &filters() const { return filters_; }
@@ -134,7 +145,7 @@ public:
     // Whether no further hit of the running search can be recorded (or handed out): file
     // order and the limit reached, or the receiver refused one. The scans then only count.
     bool hitListFull() const {
-        return hitOrder == HitOrder::kFile && (streaming() ? handedOut_ >= hitLimit || receiverRefused_
+        return hitOrder_ == HitOrder::kFile && (streaming() ? handedOut_ >= hitLimit_ || receiverRefused_
                                                            : collector_.closenessToBeat(kRankOther) == 0);
     }
 
@@ -179,21 +190,15 @@ public:
     // overwrites them.
     std::string phoneticTablePath;
     std::string approxTablePath;
-    int32_t hitLimit;               // most hits recorded per search (10000000 at start)
-    HitOrder hitOrder;              // file order, or best matches first
     // The syllables of the input that took part in the last approximate search, as
     // typed and separated by single spaces (a syllable without a rule converts to
     // nothing and is left out); empty before the first one and after one without a key.
     std::string approxSearched;
-    // Whether approximate searches also find, after every other hit, the lines whose
-    // converted header holds the key only with o and u taken as one letter (near matches,
-    // HitRank kRankNear): `zolfen vowels together`. False at start.
-    bool vowelsTogether = false;
     // The hits of the last search that are near matches (counted in its total too).
     int32_t nearMatchCount = 0;
-    // Whether the current search looks for near matches: vowelsTogether, an approximate
+    // Whether the current search looks for near matches: vowelsTogether(), an approximate
     // key, and an o or u in it.
-    bool searchesNearMatches() const { return vowelsTogether && keyHoldsNearLetters_; }
+    bool searchesNearMatches() const { return vowelsTogether_ && keyHoldsNearLetters_; }
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
     uint32_t hitListVersion;
@@ -217,17 +222,21 @@ public:
     // copying it, and hands the hits out in display order once the scan is over; with a
     // limit it records the hits as without a receiver (at most the limit's worth).
     std::function<bool(const FoundHit &)> hitReceiver;
-    bool streaming() const { return hitReceiver && hitOrder == HitOrder::kFile; }
-    bool handingOutInOrder() const { return hitReceiver && hitOrder == HitOrder::kBest && hitLimit == INT32_MAX; }
+    bool streaming() const { return hitReceiver && hitOrder_ == HitOrder::kFile; }
+    bool handingOutInOrder() const { return hitReceiver && hitOrder_ == HitOrder::kBest && hitLimit_ == INT32_MAX; }
 
     // ---- Progress and stop --------------------------------------------------------------
 
-    // Called between two chunks of a search once it has run for progressIntervalMs, and
-    // then about every progressIntervalMs, with the share of the dictionaries' bytes done
-    // (0 to 1). It runs outside any guarded scan, while the search holds no pointer into a
-    // mapping; it may call requestStop(). Nothing is called while it is empty.
-    std::function<void(double fraction)> progressCallback;
-    uint32_t progressIntervalMs;
+    // The callback is called between two chunks of a search once it has run for
+    // intervalMs, and then about every intervalMs, with the share of the dictionaries'
+    // bytes done (0 to 1). It runs outside any guarded scan, while the search holds no
+    // pointer into a mapping; it may call requestStop(). Nothing is called while it is
+    // empty (as at start; the interval is 100 ms at start).
+    void setProgress(std::function<void(double fraction)> callback, uint32_t intervalMs) {
+        progressCallback_ = std::move(callback);
+        progressIntervalMs_ = intervalMs;
+    }
+    uint32_t progressIntervalMs() const { return progressIntervalMs_; }
     // Makes the running search end at its next chunk, with no hits and searchFailure
     // "search stopped". Does nothing when no search runs.
     void requestStop() {
@@ -334,6 +343,11 @@ public:
 private:
     SearchTuning tuning_;
     HitList hits_;
+    int32_t hitLimit_ = 10000000;
+    HitOrder hitOrder_ = HitOrder::kFile;
+    bool vowelsTogether_ = false;
+    std::function<void(double fraction)> progressCallback_;
+    uint32_t progressIntervalMs_ = 100;
     std::vector<SearchFilter> filters_;
     bool keyHoldsNearLetters_ = false;  // the key is approximate and holds a letter of a near pair
     // The spelling distance from the input of the table search in progress; null when

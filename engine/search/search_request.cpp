@@ -30,7 +30,7 @@ SearchResult runSearch(SearchContext &context, const SearchRequest &request) {
     }
     if (request.limit) context.setHitLimit(*request.limit);
     if (request.order) context.setHitOrder(*request.order);
-    if (request.vowelsTogether) context.vowelsTogether = *request.vowelsTogether;
+    if (request.vowelsTogether) context.setVowelsTogether(*request.vowelsTogether);
     for (const SearchFilter &filter : request.filters) {
         if (filter.require) {
             context.addRequire(filter.text.c_str(), filter.area);

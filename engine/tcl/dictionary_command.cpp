@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,22 +198,24 @@ int progressSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc,
         if (command.progressScript != nullptr) Tcl_SetObjResult(interp, command.progressScript);
         return TCL_OK;
     }
+    uint32_t interval = context.progressIntervalMs();
     if (objc >= 4) {
         int ms;
         if (Tcl_GetIntFromObj(nullptr, objv[3], &ms) != TCL_OK || ms < 0) {
             return commandError(interp, "bad interval");
         }
-        context.progressIntervalMs = static_cast<uint32_t>(ms);
+        interval = static_cast<uint32_t>(ms);
     }
     if (command.progressScript != nullptr) Tcl_DecrRefCount(command.progressScript);
     command.progressScript = nullptr;
-    context.progressCallback = nullptr;
+    std::function<void(double)> callback;
     if (word(objv[2])[0] != '\0') {
         command.progressScript = Tcl_NewStringObj(word(objv[2]), -1);
         Tcl_IncrRefCount(command.progressScript);
         DictionaryCommand *state = &command;
-        context.progressCallback = [state](double fraction) { state->reportProgress(fraction); };
+        callback = [state](double fraction) { state->reportProgress(fraction); };
     }
+    context.setProgress(std::move(callback), interval);
     return TCL_OK;
 }
 
@@ -287,7 +290,7 @@ int titlesSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, A
 // zolfen order ?file|best?: sets the order of the next searches' hits, or tells it.
 int orderSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
     SearchContext &context = command.engine();
-    bool best = context.hitOrder == HitOrder::kBest;
+    bool best = context.hitOrder() == HitOrder::kBest;
     const int code = twoWordSetting(interp, objc, objv, "file", "best", "bad order", &best);
     context.setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
     return code;
@@ -297,7 +300,10 @@ int orderSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Ar
 // all other hits, the lines that hold the key only with o and u taken as one; without an
 // argument, tells.
 int vowelsSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Arguments objv) {
-    return twoWordSetting(interp, objc, objv, "strict", "together", "bad vowels", &command.engine().vowelsTogether);
+    bool together = command.engine().vowelsTogether();
+    const int code = twoWordSetting(interp, objc, objv, "strict", "together", "bad vowels", &together);
+    command.engine().setVowelsTogether(together);
+    return code;
 }
 
 // zolfen prepare MS ?approx|phonetic?: builds the converted headers ahead of the searches

@@ -202,9 +202,9 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             context.setHitLimit(k % 3 == 0 ? 3 : 2000);
             // Every fifth key of an approximate search looks for near matches too, with its
             // o and u swapped, so that there are some.
-            context.vowelsTogether = kind == SearchKind::kApprox && k % 5 == 2;
+            context.setVowelsTogether(kind == SearchKind::kApprox && k % 5 == 2);
             std::string key = keys[k];
-            if (context.vowelsTogether)
+            if (context.vowelsTogether())
                 for (char &c : key) c = c == 'o' ? 'u' : c == 'u' ? 'o' : c;
             context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
             context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 1u << 20; });
@@ -219,7 +219,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, area)), reference)
                 << tableName << " key " << k << " area " << area << " in small chunks";
         }
-        context.vowelsTogether = false;
+        context.setVowelsTogether(false);
 
         // A new table drops the caches; the next search builds them again, with the same
         // outcome and the same cache as converting every header as it is read: in whole
@@ -403,11 +403,12 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
         ASSERT_EQ(context.loadDictionary(dir.write("d.txt", awkwardDictionary(3, 3000)).c_str()), nullptr);
         context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 4096; });
         context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
-        context.progressIntervalMs = 0;
         int calls = 0;
-        context.progressCallback = [&](double) {
-            if (++calls == 3) context.requestStop();
-        };
+        context.setProgress(
+            [&](double) {
+                if (++calls == 3) context.requestStop();
+            },
+            0);
         context.replaceKey("grub", 4, SearchKind::kApprox);
         EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
         EXPECT_STREQ(context.searchFailure, "search stopped");
@@ -418,7 +419,7 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
         EXPECT_GT(cache.lineCount(), 0u);
         EXPECT_EQ(calls, 3);
 
-        context.progressCallback = nullptr;
+        context.setProgress(nullptr, 0);
         context.reset();
         const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
         context.reset();
@@ -593,7 +594,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         return cached ? searchConvertedHeaders(c, t, s, kAreaHeader) : scanHeaderLines(c, t, kAreaHeader);
     };
     auto strictHits = [&](const std::string &key) {
-        context.vowelsTogether = false;
+        context.setVowelsTogether(false);
         context.setHitOrder(HitOrder::kFile);
         context.replaceKey(key.data(), static_cast<int32_t>(key.size()), SearchKind::kApprox);
         context.reset();
@@ -645,7 +646,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
             EXPECT_FALSE(near.empty()) << c.key << ": the case finds no near match";
         }
 
-        context.vowelsTogether = true;
+        context.setVowelsTogether(true);
         context.replaceKey(c.key.data(), static_cast<int32_t>(c.key.size()), SearchKind::kApprox);
         for (const uint32_t chunk : {1u << 20, 97u}) {
             for (const bool cached : {false, true}) {
@@ -712,10 +713,10 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         }
     }
     // No near match: the setting off, a key without o or u, a phonetic key.
-    context.vowelsTogether = false;
+    context.setVowelsTogether(false);
     context.replaceKey("bu", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
-    context.vowelsTogether = true;
+    context.setVowelsTogether(true);
     context.replaceKey("ma", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
     context.replaceKey("bu", 2, SearchKind::kPhonetic);
@@ -740,9 +741,8 @@ TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
     context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
 
     context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 4096; });
-    context.progressIntervalMs = 0;
     bool answered = true;
-    context.progressCallback = [&](double) { answered = prepareConvertedHeaders(context, 1000); };
+    context.setProgress([&](double) { answered = prepareConvertedHeaders(context, 1000); }, 0);
     const char codes[] = {kCodeA, 0};
     context.replaceKey(codes, 1, SearchKind::kPhonetic);
     searchConvertedHeaders(context, *table, slot, kAreaAnywhere);

@@ -198,14 +198,15 @@ TEST(DictionaryChange, ACountSplitBetweenThreadsEndsCleanlyWhenTheFileShrinks) {
                 context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = static_cast<uint32_t>(chunk); });
                 context.adjustTuning([&](SearchTuning &t) { t.countSplitBytes = 1; });
                 context.setHitLimit(0);
-                context.progressIntervalMs = 0;
-                context.progressCallback = [&](double) {
-                    if (truncate(path.c_str(), static_cast<off_t>(cut)) != 0) std::abort();
-                };
+                context.setProgress(
+                    [&](double) {
+                        if (truncate(path.c_str(), static_cast<off_t>(cut)) != 0) std::abort();
+                    },
+                    0);
                 if (context.searchText("ka", kAreaAnywhere) != 0 || context.searchFailure == nullptr ||
                     std::string(context.searchFailure) != "dictionary changed")
                     return false;
-                context.progressCallback = nullptr;
+                context.setProgress(nullptr, 0);
                 SearchContext fresh;
                 if (fresh.loadDictionary(path.c_str()) != nullptr) return false;
                 return context.searchText("ka", kAreaAnywhere) == fresh.searchText("ka", kAreaAnywhere) &&

@@ -162,7 +162,7 @@ TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
     EXPECT_TRUE(d.context.filters().empty());
     EXPECT_STREQ(d.context.key, "ka");  // key, kind and limit stay
     EXPECT_EQ(d.context.keyKind, SearchKind::kPlain);
-    EXPECT_EQ(d.context.hitLimit, 7);
+    EXPECT_EQ(d.context.hitLimit(), 7);
 }
 
 TEST(SearchText, EmptyInputNoDictionaryAndRepeatedSearches) {

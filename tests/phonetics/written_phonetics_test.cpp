@@ -190,7 +190,7 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         "sangs rgyas - buddha\nrgyal ba - victor\nrdo rje - vajra\ndge slong - monk\nbkra shis bde legs - "
         "greeting\ngros - advice\nkros - no word\ngzhung nas - from the text\npadma - lotus\n");
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
-    context.vowelsTogether = true;
+    context.setVowelsTogether(true);
     struct Case {
         const char *typed;
         const char *header;
@@ -214,7 +214,7 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
     EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 2);  // gros, and kros with k for g
     EXPECT_EQ(context.nearMatchCount, 1);
     context.reset();
-    context.vowelsTogether = false;
+    context.setVowelsTogether(false);
     EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 1);
     context.loadDictionary(nullptr);
     std::remove(path.c_str());
