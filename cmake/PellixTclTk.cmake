@@ -38,4 +38,5 @@ target_link_libraries(pellix_tcltk_static INTERFACE
 add_library(pellix_tcltk_stubs INTERFACE)
 target_include_directories(pellix_tcltk_stubs INTERFACE ${PELLIX_TCLTK_INCLUDES})
 target_compile_definitions(pellix_tcltk_stubs INTERFACE USE_TCL_STUBS USE_TK_STUBS)
-target_link_libraries(pellix_tcltk_stubs INTERFACE ${PELLIX_TK_STUB_LIBRARY} ${PELLIX_TCL_STUB_LIBRARY})
+# Xlib itself for the desktop's X resources (zolfen xresource); a wish has it loaded anyway.
+target_link_libraries(pellix_tcltk_stubs INTERFACE ${PELLIX_TK_STUB_LIBRARY} ${PELLIX_TCL_STUB_LIBRARY} X11::X11)

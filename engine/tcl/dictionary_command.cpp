@@ -23,6 +23,7 @@
 #include "engine/tcl/tibetan_header_images.h"
 #include "engine/tcl/text_split_command.h"
 #include "engine/tcl/tibetan_image_command.h"
+#include "engine/tcl/x_resource_command.h"
 #include "engine/reading/dictionary_words.h"
 #include "engine/tibetan/searched_text.h"
 #include "engine/tibetan/tibetan_script.h"
@@ -677,6 +678,7 @@ const Subcommand kSubcommands[] = {
     {"tibetancache", withStrings<TibetanCacheSubcommand>, WhileSearching::kAllowed},
     {"tibetanfamilies", withStrings<TibetanFamiliesSubcommand>, WhileSearching::kRefused},
     {"tibetanpending", withStrings<TibetanPendingSubcommand>, WhileSearching::kRefused},
+    {"xresource", withStrings<XResourceSubcommand>, WhileSearching::kAllowed},
     {nullptr, nullptr, WhileSearching::kRefused},
 };
 

@@ -39,44 +39,18 @@ namespace eval ::pellix::scale {
 # ::pellix::scale::xftDpi --
 #
 #	Reads the X resource Xft.dpi, which desktops set for the resolution
-#	they want fonts drawn at.  Tk loads the resources of the display (the
-#	root window's RESOURCE_MANAGER, else ~/.Xdefaults) into its option
-#	database, but only entries under the application's own name match
-#	there; a short-lived interpreter whose application is called Xft reads
-#	the entry.
+#	they want fonts drawn at, where Tk reads the display's resources from
+#	(the root window's RESOURCE_MANAGER, else ~/.Xdefaults).  Tk's own
+#	option database matches only entries under the application's name, so
+#	the engine reads it (zolfen xresource) in the process: a second Tk
+#	application made to read it cost start-up a fifth of its time.
 #
 # Results:
-#	The value as written, or an empty string when there is none (or no
-#	child interpreter with Tk can be made).
+#	The value as written, or an empty string when there is none.
 
 proc ::pellix::scale::xftDpi {} {
-    set child ""
-    set value ""
-    try {
-	set child [interp create]
-	$child eval {set argv0 Xft; set argv {}}
-	# The child finds its packages where this interpreter does (inside
-	# the program, its built-in files), never elsewhere on the disk.
-	$child eval [list set auto_path $::auto_path]
-	$child eval [list ::tcl::tm::path remove {*}[$child eval ::tcl::tm::path list]]
-	if {[llength [::tcl::tm::path list]]} {
-	    $child eval [list ::tcl::tm::path add {*}[lreverse [::tcl::tm::path list]]]
-	}
-	foreach package [package names] {
-	    foreach version [package versions $package] {
-		$child eval [list package ifneeded $package $version \
-		    [package ifneeded $package $version]]
-	    }
-	}
-	load {} Tk $child
-	$child eval {wm withdraw .}
-	set value [$child eval {option get . dpi Dpi}]
-    } on error {} {
-	set value ""
-    } finally {
-	if {$child ne ""} {
-	    catch {interp delete $child}
-	}
+    if {[catch {zolfen xresource Xft.dpi Xft.Dpi} value]} {
+	return ""
     }
     return $value
 }

@@ -26,12 +26,19 @@ namespace eval ::pellix::view {
 proc PellixView {view} {
     global ViewCount
     namespace upvar ::pellix::view opened ViewsOpened
-    if {![winfo exists $view]} {
+    set built [expr {![winfo exists $view]}]
+    if {$built} {
 	buildView $view
     }
     update idletasks
     wm deiconify $view
     update
+    # Tibetan script is set up once the window is on the screen: measuring
+    # the Tibetan font's letters takes a tenth of start-up, and nothing
+    # shows Tibetan before the first search.
+    if {$built} {
+	tibetanStyle [resultsForm $view]
+    }
     raise $view
     update idletasks
     update
@@ -104,7 +111,7 @@ proc buildView {view} {
 
     $view.results.sc.yscroll configure -takefocus 0
 
-    setStyles [resultsForm $view]
+    setStyles [resultsForm $view] 0
     readOnlyResults [resultsForm $view]
     entryActionsBind $view [resultsForm $view]
     bindViewKeys $view
@@ -443,9 +450,11 @@ proc yscrolledText {frame} {
 
 # setStyles --
 #	Configures the results tags in which zolfen inserts headers and
-#	definitions, from the current options.
+#	definitions, from the current options, and the Tibetan script beside
+#	the headers unless withTibetan is 0 (PellixView sets that up once a new
+#	view is shown).
 
-proc setStyles {text} {
+proc setStyles {text {withTibetan 1}} {
     $text configure -wrap word
     resultTags $text \
 	[::pellix::scale::resultsFont PellixWylieFont [getOpt WylieFont] \
@@ -453,7 +462,9 @@ proc setStyles {text} {
 	[::pellix::scale::resultsFont PellixDefinFont [getOpt DefinFont] \
 	    [::pellix::scale::zoomedSize [getOpt DefinFontSize]] [getOpt DefinFontStyle]] \
 	[::pellix::scale::px [getOpt DefinMargin]] [getOpt HighColor]
-    tibetanStyle $text
+    if {$withTibetan} {
+	tibetanStyle $text
+    }
 }
 
 # resultTags --
