@@ -25,7 +25,7 @@
 #	Order of the top level: withdraw ".", check Tk, compute the paths,
 #	source the help viewer, set the option catalogue and the descriptor
 #	tables, source the other script files (some set state and bindings of
-#	their own), run appliInit, open the first view.
+#	their own), run appliInit, open the first view, start building ahead.
 
 wm withdraw .
 
@@ -170,3 +170,7 @@ set ViewCount 0
 
 appliInit
 PellixView .view1
+# Building ahead only once the first view is drawn: a slice that came between
+# the window's map and its drawing would keep it blank that long (the first
+# slice of a 1 GB dictionary took 55 ms there).
+buildAhead

@@ -8,8 +8,9 @@
 #	events, so typing and redrawing go on; a search that comes before the
 #	work is over searches what was converted and converts the rest.
 #
-#	Sourced by pellix.tcl; its state is in ::pellix::buildAhead.  appliInit
-#	and the places that load dictionaries or tables call buildAhead.
+#	Sourced by pellix.tcl; its state is in ::pellix::buildAhead.  The top
+#	level of pellix.tcl (once the first view is drawn) and the places that
+#	load dictionaries or tables call buildAhead.
 
 # after is the id of the scheduled slice, or empty.
 namespace eval ::pellix::buildAhead {

@@ -80,8 +80,9 @@ proc commandLineDictionary {} {
 # appliInit --
 #
 #	Start-up: sets the option defaults, reads the settings file, loads
-#	the dictionary, the approximation table and the phonetic table, and
-#	starts building ahead for the table searches (build_ahead.tcl).
+#	the dictionary, the approximation table and the phonetic table.  The
+#	building ahead for the table searches (build_ahead.tcl) starts once the
+#	first view is drawn.
 #
 # Side effects:
 #	A settings file that fails to evaluate, or a dictionary or table that
@@ -168,5 +169,4 @@ proc appliInit {} {
 	set SearchMode(.view1) [getOpt LastSearchArea]
     }
     tibetanInit
-    buildAhead
 }
