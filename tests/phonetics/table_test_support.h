@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,16 @@
 #include "engine/tables/phonetic_table.h"
 
 // Writes content (bytes as they are) to a fresh file in the test's temporary directory
-// and returns its path.
+// and returns its path. Every file written is removed when the test program ends, so a
+// test that keeps the path to load it twice needs no cleanup of its own.
 inline std::string writeTableFile(const std::string &content) {
+    struct Written {
+        std::vector<std::string> paths;
+        ~Written() {
+            for (const std::string &p : paths) std::remove(p.c_str());
+        }
+    };
+    static Written written;
     static int serial = 0;
     std::string path = testing::TempDir() + "pellix-table-" + std::to_string(getpid()) + "-" +
                        std::to_string(++serial) + ".tbl";
@@ -24,6 +33,7 @@ inline std::string writeTableFile(const std::string &content) {
         std::fwrite(content.data(), 1, content.size(), f);
         std::fclose(f);
     }
+    written.paths.push_back(path);
     return path;
 }
 
