@@ -87,12 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                    std::string(h.definition, h.definitionLength);
         return all;
     };
-    int32_t count;
-    switch (kind) {
-    case 0: count = context->searchText(key.c_str(), area); break;
-    case 1: count = context->approxSearch(key.c_str(), area); break;
-    default: count = context->phoneticSearch(key.c_str(), area); break;
-    }
+    // The search of the chosen kind with the filters given.
+    auto search = [&]() {
+        switch (kind) {
+        case 0: return context->searchText(key.c_str(), area);
+        case 1: return context->approxSearch(key.c_str(), area);
+        default: return context->phoneticSearch(key.c_str(), area);
+        }
+    };
+    const int32_t count = search();
     if (context->searchFailure != nullptr) fail("search failure", context->searchFailure);
     if (kind != 0) {
         // The same search converting every header, then reading the cache just built; a
@@ -107,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     context->addExclude(f.text.c_str(), areaFromLetter(letter));
             }
             context->adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = cached; });
-            const int32_t n =
-                kind == 1 ? context->approxSearch(key.c_str(), area) : context->phoneticSearch(key.c_str(), area);
+            const int32_t n = search();
             context->adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
             return outcome(n);
         };
@@ -168,13 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (best) {
             context->setHitLimit(INT32_MAX);
             giveFilters();
-            int32_t all;
-            switch (kind) {
-            case 0: all = context->searchText(key.c_str(), area); break;
-            case 1: all = context->approxSearch(key.c_str(), area); break;
-            default: all = context->phoneticSearch(key.c_str(), area); break;
-            }
-            recorded = outcome(all);
+            recorded = outcome(search());
         }
         giveFilters();
         std::string handed;
@@ -183,12 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                       std::string(hit.definition, hit.definitionLength);
             return true;
         };
-        int32_t again;
-        switch (kind) {
-        case 0: again = context->searchText(key.c_str(), area); break;
-        case 1: again = context->approxSearch(key.c_str(), area); break;
-        default: again = context->phoneticSearch(key.c_str(), area); break;
-        }
+        const int32_t again = search();
         context->hitReceiver = nullptr;
         if (std::to_string(again) + handed != recorded) fail("hits handed out while searching", handed);
     }
