@@ -53,6 +53,10 @@ bool firstSeparatorOf(const char *start, const char *stop, EntrySeparator *found
 // The bytes that no text holds: control characters other than TAB, CR and LF, and DEL.
 // Written without branches so that the loop is vectorised.
 // The number of such bytes in [start, stop).
+// The size from which a text is refused for the share of its bytes that are control
+// characters, whatever its number of lines.
+constexpr uint32_t kShortestBinary = 512;
+
 uint64_t controlCharacters(const char *start, const char *stop) {
     uint64_t bad = 0;
     for (const char *p = start; p < stop; ++p) {
@@ -211,6 +215,13 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
     if (controlLines > 3 && controlLines * 10 > lines) {
         return nulLines * 2 > controlLines ? "unknown dictionary format: not text (NUL bytes in many lines)"
                                            : "unknown dictionary format: not text (control characters in many lines)";
+    }
+    // A piece of binary data has few LF bytes, so it may come in fewer lines than the rule
+    // above needs; a fifth of its bytes being control characters tells it apart from text.
+    // Below 512 bytes a few control characters may well be that share of a text, so small
+    // files keep the line rule alone.
+    if (size - format->bodyOffset >= kShortestBinary && controlBytes * 5 > size - format->bodyOffset) {
+        return "unknown dictionary format: not text (mostly control characters)";
     }
     return separatorRefusal(examined, withoutSeparator);
 }

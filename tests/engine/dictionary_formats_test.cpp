@@ -214,6 +214,10 @@ TEST(DictionaryFormats, BadInputIsRefusedWithAMessageAndTheOthersStayLoaded) {
     cases.push_back({"binary", dir.write("a.out", elf), "unknown dictionary format: not text (NUL bytes in many lines)"});
     std::string controls;
     for (int i = 0; i < 20; ++i) controls += "ka\x1b[0m - \x1b[1mword\x07\x08\n";
+    // Binary data after one line of text, in two lines: too few lines for the line rule.
+    std::string shortBinary = "ka - the first letter\n";
+    for (int i = 0; i < 400; ++i) shortBinary += std::string("\x7f" "ELF\0\x02\x01\0", 8);
+    cases.push_back({"short binary", dir.write("piece.bin", shortBinary), "unknown dictionary format: not text (mostly control characters)"});
     cases.push_back({"controls", dir.write("c.txt", controls), "unknown dictionary format: not text (control characters in many lines)"});
     cases.push_back({"no separator", dir.write("prose.txt", "Once upon a time\nthere was a word\nka - a\nand another\n"),
                      "unknown dictionary format: no separator (' - ', '|' or TAB) in most lines"});
@@ -276,6 +280,21 @@ TEST(DictionaryFormats, BadInputIsRefusedWithAMessageAndTheOthersStayLoaded) {
         EXPECT_EQ(failed, 1u) << c.name;
         ASSERT_EQ(context.dictionaries.size(), 1u) << c.name;
         EXPECT_EQ(context.searchText("sems", kAreaHeader), 2) << c.name;
+    }
+}
+
+// Stray control characters do not make a text binary: a few lines of a long text, or a
+// small file whose share of them is high only because it is small.
+TEST(DictionaryFormats, TextWithStrayControlCharactersLoads) {
+    ScratchDir dir;
+    std::string strayInLong;
+    for (int i = 0; i < 40; ++i) strayInLong += i % 13 == 0 ? "sems\x1b - mind\x07 and\x08 heart\n" : "sems can - a being with a mind\n";
+    const std::string small = "sems\x01\x02 - \x03\x04\x05\nka - the first letter\n";
+    for (const std::string &text : {strayInLong, small}) {
+        SearchContext context;
+        const std::string path = dir.write("stray.txt", text);
+        EXPECT_EQ(context.loadDictionary(path.c_str()), nullptr) << text.size();
+        EXPECT_GT(context.searchText("sems", kAreaHeader), 0) << text.size();
     }
 }
 
