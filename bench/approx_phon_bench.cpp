@@ -141,7 +141,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s: %s\n", file, m);
             continue;
         }
-        const LoadedDictionary &dictionary = *context.dictionaries[0];
+        const LoadedDictionary &dictionary = *context.dictionaries()[0];
         const double mb = dictionary.size() / 1048576.0;
         const char *base = std::strrchr(file, '/') ? std::strrchr(file, '/') + 1 : file;
 
@@ -198,7 +198,7 @@ int main(int argc, char **argv) {
                     const Clock::time_point t0 = Clock::now();
                     hits = search(fresh, approx, t.first);
                     times.push_back(msSince(t0));
-                    cacheBytes[slot] = fresh.dictionaries[0]->converted(slot).bytes();
+                    cacheBytes[slot] = fresh.dictionaries()[0]->converted(slot).bytes();
                 }
                 std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, oneThread ? "first1" : "first",
                              t.first, hits, median(times), vsRg(median(times)), "");

@@ -110,7 +110,7 @@ int main(int argc, char **argv) {
             bool candidate = false;
             for (const std::string &lh : lineHeaders)
                 if (lh.find(key) != std::string::npos) ++asWritten;
-            for (const CanonicalHeaderLine &l : context.dictionaries[0]->canonicalHeaders().lines())
+            for (const CanonicalHeaderLine &l : context.dictionaries()[0]->canonicalHeaders().lines())
                 if (lower(l.canonical).find(key) != std::string::npos) candidate = true;
             if (!candidate) continue;
             context.setHitLimit(0);
@@ -119,14 +119,14 @@ int main(int argc, char **argv) {
             if (n < 0 || static_cast<size_t>(n) == asWritten) continue;
             ++keysChanged;
             hitsAdded += static_cast<size_t>(n) - asWritten;
-            for (const CanonicalHeaderLine &l : context.dictionaries[0]->canonicalHeaders().lines())
+            for (const CanonicalHeaderLine &l : context.dictionaries()[0]->canonicalHeaders().lines())
                 if (lower(l.canonical).find(key) != std::string::npos)
                     added.push_back("  key " + h + "  finds  " + l.canonical);
         }
         std::printf("%s: %zu distinct headers; standard spelling differs: %zu by \"+\" only, %zu another reading; "
                     "lines whose header holds a \"+\": %zu\n",
                     file.c_str(), headers.size(), plusOnly, otherReading,
-                    context.dictionaries[0]->canonicalHeaders().lines().size());
+                    context.dictionaries()[0]->canonicalHeaders().lines().size());
         std::printf("  pasted forms: %zu; find their header: %zu (as written only: %zu); typed headers as keys "
                     "whose count changed: %zu, hits added %zu\n",
                     pasted, found, foundAsWritten, keysChanged, hitsAdded);

@@ -101,7 +101,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s: %s\n", argv[i], message);
             return 1;
         }
-        const LoadedDictionary &d = *context.dictionaries[0];
+        const LoadedDictionary &d = *context.dictionaries()[0];
         // The first search decides the encoding where a key needs it; not timed.
         context.searchText("to be", kAreaAnywhere);
         std::vector<double> floors;

@@ -72,10 +72,10 @@ std::string makeText(const SearchContext &context, size_t want) {
     std::string text;
     size_t syllables = 0, made = 0;
     std::vector<const char *> cursor;
-    for (const auto &d : context.dictionaries) cursor.push_back(d->text());
+    for (const auto &d : context.dictionaries()) cursor.push_back(d->text());
     for (size_t round = 0; syllables < want; ++round) {
-        const size_t which = round % context.dictionaries.size();
-        const LoadedDictionary &d = *context.dictionaries[which];
+        const size_t which = round % context.dictionaries().size();
+        const LoadedDictionary &d = *context.dictionaries()[which];
         const char *&p = cursor[which];
         for (int skip = 0; skip < 97 && p < d.end(); ++skip) {
             const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(d.end() - p)));
@@ -117,11 +117,11 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     double bytes = 0;
-    for (const auto &d : context.dictionaries) bytes += d->size();
+    for (const auto &d : context.dictionaries()) bytes += d->size();
 
     const double scan = medianMs(9, [&] {
         size_t lines = 0;
-        for (const auto &d : context.dictionaries) {
+        for (const auto &d : context.dictionaries()) {
             for (const char *p = d->text(); p < d->end(); ++lines) {
                 const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(d->end() - p)));
                 p = nl ? nl + 1 : d->end();
@@ -132,17 +132,17 @@ int main(int argc, char *argv[]) {
     size_t words = 0, nodes = 0;
     const double build = medianMs(9, [&] {
         DictionaryWords fresh;
-        if (fresh.update(context.dictionaries) != nullptr) std::puts("build failed");
+        if (fresh.update(context.dictionaries()) != nullptr) std::puts("build failed");
         words = fresh.trie().wordCount();
         nodes = fresh.trie().nodeCount();
     });
-    std::printf("%d dictionaries, %.1f MB, %zu headers as %zu trie nodes\n", static_cast<int>(context.dictionaries.size()),
+    std::printf("%d dictionaries, %.1f MB, %zu headers as %zu trie nodes\n", static_cast<int>(context.dictionaries().size()),
                 bytes / 1e6, words, nodes);
     std::printf("  scan   %8.2f ms  (memchr over the line ends)\n", scan);
     std::printf("  build  %8.2f ms  (%.1f x the scan)\n", build, build / scan);
 
     DictionaryWords built;
-    built.update(context.dictionaries);
+    built.update(context.dictionaries());
     const std::string wylie = makeText(context, 2000);
     const tibetan::ScriptConversion script = tibetan::wylieToTibetan(wylie);
     if (!script.ok) {
@@ -164,7 +164,7 @@ int main(int argc, char *argv[]) {
             std::vector<WordDefinition> found;
             definitions = 0;
             for (const TextWord &word : w) {
-                built.firstDefinitions(context.dictionaries, word.node, &found);
+                built.firstDefinitions(context.dictionaries(), word.node, &found);
                 definitions += found.size();
             }
         });

@@ -208,15 +208,15 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
 }
 
 void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)> &emit) {
-    const bool plain = context_.keyKind == SearchKind::kPlain;
+    const bool plain = context_.keyKind() == SearchKind::kPlain;
     // The program's display highlights by the same rule.
     const HitHighlighter highlighter =
-        plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
+        plain ? HitHighlighter::forKey(context_.key(), context_.key() ? static_cast<size_t>(context_.keyLength()) : 0)
               : HitHighlighter::forSpans();
     int32_t spanStart = 0, spanLength = 0;
     // As in the program's display and export: with several dictionaries, each one's
     // hits come after its name.
-    const std::vector<std::string> &names = context_.hitSourceNames;
+    const std::vector<std::string> &names = context_.hitSourceNames();
     int64_t shownSource = -1;
     for (const Hit &found : context_.hits()) {
         // The span is worked out (by converting the header again) only where it is used.
@@ -233,17 +233,17 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
 }
 
 void DictionarySearch::emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit) {
-    context_.hitReceiver = [this, emit](const FoundHit &found) {
+    context_.setHitReceiver([this, emit](const FoundHit &found) {
         // The search has set its key before it hands out anything.
-        const bool plain = context_.keyKind == SearchKind::kPlain;
+        const bool plain = context_.keyKind() == SearchKind::kPlain;
         if (!highlighter_) {
             highlighter_.reset(new HitHighlighter(
-                plain ? HitHighlighter::forKey(context_.key, context_.key ? static_cast<size_t>(context_.keyLength) : 0)
+                plain ? HitHighlighter::forKey(context_.key(), context_.key() ? static_cast<size_t>(context_.keyLength()) : 0)
                       : HitHighlighter::forSpans()));
         }
         int32_t spanStart = 0, spanLength = 0;
         if (!plain && marksWanted) context_.headerSpan(found.header, &spanStart, &spanLength);
-        const std::vector<std::string> &names = context_.hitSourceNames;
+        const std::vector<std::string> &names = context_.hitSourceNames();
         PrintableHit &hit = streamed_;
         hit.heading = nullptr;
         if (names.size() > 1 && found.source != streamedSource_) {
@@ -256,7 +256,7 @@ void DictionarySearch::emitWhileSearching(const std::function<bool(const Printab
         hit.definitionLength = found.definitionLength;
         markHit(*highlighter_, found.encoding, spanStart, spanLength, &hit);
         return emit(hit);
-    };
+    });
 }
 
 void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart,

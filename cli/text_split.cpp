@@ -23,14 +23,14 @@ const char *kindName(WordKind kind) {
 bool PrintTextSplit(SearchContext &context, const std::string &text, std::FILE *out, bool *found,
                     std::string *error) {
     DictionaryWords words;
-    if (const char *message = words.update(context.dictionaries)) {
+    if (const char *message = words.update(context.dictionaries())) {
         *error = message;
         return false;
     }
     *found = false;
     std::vector<WordDefinition> definitions;
     for (const TextWord &word : segmentWords(words.trie(), splitTextSyllables(text))) {
-        if (!words.firstDefinitions(context.dictionaries, word.node, &definitions)) {
+        if (!words.firstDefinitions(context.dictionaries(), word.node, &definitions)) {
             *error = "dictionary changed";
             return false;
         }

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     };
     const int32_t count = search();
-    if (context->searchFailure != nullptr) fail("search failure", context->searchFailure);
+    if (context->searchFailure() != nullptr) fail("search failure", context->searchFailure());
     if (kind != 0) {
         // The same search converting every header, then reading the cache just built; a
         // reset empties the filters, so they are given again.
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // reads it (no byte order mark; CR alone as LF); a text read as a tab or pipe file, or
     // rebuilt in memory (Tibetan-script headers, line breaks written \n), is checked by the
     // hand-out agreement below, not against the model.
-    const bool ownFormat = context->dictionaries[0]->separator() == EntrySeparator::kDash &&
-                           !context->dictionaries[0]->isImage();
+    const bool ownFormat = context->dictionaries()[0]->separator() == EntrySeparator::kDash &&
+                           !context->dictionaries()[0]->isImage();
     std::string modelText = bytes.compare(0, 3, "\xef\xbb\xbf") == 0 ? bytes.substr(3) : bytes;
     const std::string head = modelText.substr(0, 64 * 1024);
     if (head.find('\n') == std::string::npos && head.find('\r') != std::string::npos)
@@ -174,13 +174,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         giveFilters();
         std::string handed;
-        context->hitReceiver = [&](const FoundHit &hit) {
+        context->setHitReceiver([&](const FoundHit &hit) {
             handed += "|" + std::to_string(hit.source) + std::string(hit.header, hit.headerLength) + "\t" +
                       std::string(hit.definition, hit.definitionLength);
             return true;
-        };
+        });
         const int32_t again = search();
-        context->hitReceiver = nullptr;
+        context->setHitReceiver(nullptr);
         if (std::to_string(again) + handed != recorded) fail("hits handed out while searching", handed);
     }
     context->loadDictionary(nullptr);

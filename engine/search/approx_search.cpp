@@ -119,13 +119,13 @@ std::vector<std::string> approxReadings(const char *input) {
  * setApproxKey --
  *   Makes the approximate form of the input (read by readApproxInput) the search key
  *   (without its final space) and writes the trace line "approxWylie |key|" to standard
- *   output (unless the tuning's writeTraceLines is off). Notes in context.approxSearched the
- *   input syllables that gave a form, as typed, separated by single spaces.
+ *   output (unless the tuning's writeTraceLines is off). Sets *searched to the input
+ *   syllables that gave a form, as typed, separated by single spaces (empty when none).
  * Results:
  *   0, or -1 when the input is empty or no syllable of it converts (key unchanged).
  */
-int32_t setApproxKey(SearchContext &context, const char *input) {
-    context.approxSearched.clear();
+int32_t setApproxKey(SearchContext &context, const char *input, std::string *searched) {
+    searched->clear();
     if (input[0] == '\0') return -1;
     const std::string text = readApproxInput(input);
     char buffer[kConvertBufferSize];
@@ -138,7 +138,7 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
     const char *textEnd = text.c_str() + text.size();
     const char *form = convertWhole(
         [&](char *out, int32_t capacity, const char **s) {
-            return convertSyllables(*context.approxTable, text.c_str(), textEnd, out, capacity, s, marks.data(),
+            return convertSyllables(*context.approxTable(), text.c_str(), textEnd, out, capacity, s, marks.data(),
                                     static_cast<int32_t>(marks.size()), &markCount);
         },
         textEnd, buffer, kConvertBufferSize, spill, &n, &stop);
@@ -149,15 +149,15 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
         size_t from = static_cast<size_t>(marks[k].textOffset);
         size_t to = static_cast<size_t>(marks[k + 1].textOffset);
         while (to > from && (text[to - 1] == ' ' || text[to - 1] == ',')) --to;
-        if (!context.approxSearched.empty()) context.approxSearched += ' ';
-        context.approxSearched.append(input + from, to - from);
+        if (!searched->empty()) *searched += ' ';
+        searched->append(input + from, to - from);
     }
     if (n == 0) {
-        context.approxSearched.clear();
+        searched->clear();
         return -1;
     }
     context.replaceKey(form, n - 1, SearchKind::kApprox);
-    if (context.tuning().writeTraceLines) std::printf("approxWylie |%s|\n", context.key);
+    if (context.tuning().writeTraceLines) std::printf("approxWylie |%s|\n", context.key());
     return 0;
 }
 
@@ -174,22 +174,23 @@ int32_t setApproxKey(SearchContext &context, const char *input) {
  *   hitLimit new ones.
  */
 int32_t SearchContext::approxSearch(const char *input, int area) {
-    approxSearched.clear();
-    if (approxTable == nullptr) return -999;
+    searchFailure_ = nullptr;
+    approxSearched_.clear();
+    if (approxTable_ == nullptr) return -999;
     // The input as typed, then its readings with run-together words split into syllables:
     // the first that finds something is the search.
     const std::vector<std::string> tries = approxReadings(input);
     int32_t result = -1;
     for (size_t i = 0; i < tries.size(); ++i) {
-        const int32_t status = setApproxKey(*this, tries[i].c_str());
+        const int32_t status = setApproxKey(*this, tries[i].c_str(), &approxSearched_);
         if (status < 0) {
             if (i == 0) result = status;
             continue;
         }
         orderBySpellingOf(tries[i].c_str());
-        result = tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *approxTable, LoadedDictionary::kApproxSlot, area)
-                                             : scanHeaderLines(*this, *approxTable, area);
-        if (result != 0 || searchFailure != nullptr) return result;
+        result = tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *approxTable_, LoadedDictionary::kApproxSlot, area)
+                                             : scanHeaderLines(*this, *approxTable_, area);
+        if (result != 0 || searchFailure_ != nullptr) return result;
     }
     return result;
 }

@@ -184,7 +184,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
     context.clearHits();
     int32_t count = 0;
     const uint64_t generation = context.tableGeneration(slot);
-    const size_t keyLength = static_cast<size_t>(context.keyLength);
+    const size_t keyLength = static_cast<size_t>(context.keyLength());
     // Made when first needed; owned out here, so that nothing is lost to a jump out of a
     // guarded scan.
     std::unique_ptr<ExactNeedle> needle;
@@ -238,7 +238,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             if (needleFor != &d) {
                 // With near matches the needle finds them too; each line it leads to is
                 // then told apart below.
-                needle.reset(new ExactNeedle(context.key, keyLength, cache.byteCounts(), nearToo));
+                needle.reset(new ExactNeedle(context.key(), keyLength, cache.byteCounts(), nearToo));
                 needleFor = &d;
             }
             const size_t first = cache.firstLineFrom(static_cast<uint32_t>(from - text));
@@ -261,13 +261,13 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                 // (A key that holds the separator itself, which no typed input gives,
                 // must not match across two variants.)
                 const bool variantsMatter =
-                    context.keyKind == SearchKind::kPhonetic &&
+                    context.keyKind() == SearchKind::kPhonetic &&
                     (context.hitOrder() == HitOrder::kBest || area == kAreaStart ||
-                     std::memchr(context.key, kVariantSeparator, keyLength) != nullptr);
+                     std::memchr(context.key(), kVariantSeparator, keyLength) != nullptr);
                 if (nearToo ||
                     (variantsMatter && std::memchr(form, kVariantSeparator, static_cast<size_t>(length)) != nullptr))
                     match = matchForm(context, form, length);
-                else if (context.keyKind == SearchKind::kPhonetic && match.offset > 0)
+                else if (context.keyKind() == SearchKind::kPhonetic && match.offset > 0)
                     match.offset = 1;  // inside the line's variants: not at the start
                 offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length);
                 // Only the key's first occurrence in a line counts: on to the next line.
@@ -303,7 +303,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                     [&](char *out, int32_t capacity, const char **s) { return table.convertHeader(p, end, out, capacity, s); },
                     end, space, kConvertBufferSize, spill, &n, &stop);
                 const FormMatch match =
-                    matchForm(form, n, context.key, keyLength, nearToo, context.keyKind == SearchKind::kPhonetic && table.wroteOptionalCodes());
+                    matchForm(form, n, context.key(), keyLength, nearToo, context.keyKind() == SearchKind::kPhonetic && table.wroteOptionalCodes());
                 const char *lineEnd = lineEnds.next(stop);
                 if (building) {
                     const uint32_t from = static_cast<uint32_t>(p - text), to = static_cast<uint32_t>(lineEnd - text);
@@ -330,10 +330,10 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         helperLines.end = end;
         helperLines.from = split;
         helperLines.chunkEnd = chunkEnd;
-        helperLines.key = context.key;
+        helperLines.key = context.key();
         helperLines.keyLength = keyLength;
         helperLines.nearToo = nearToo;
-        helperLines.variants = context.keyKind == SearchKind::kPhonetic;
+        helperLines.variants = context.keyKind() == SearchKind::kPhonetic;
         const char *p = from;
         if (!scanOnTwoThreads(
                 *helper, text, d.size(), [&] { p = convertLines(from, split); }, [&] { helperLines.convert(); }))
@@ -419,20 +419,20 @@ bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int 
         AssocTable *table;
         int slot;
     };
-    const Work approx{context.approxTable, LoadedDictionary::kApproxSlot};
-    const Work phonetic{context.phoneticTable, LoadedDictionary::kPhoneticSlot};
+    const Work approx{context.approxTable(), LoadedDictionary::kApproxSlot};
+    const Work phonetic{context.phoneticTable(), LoadedDictionary::kPhoneticSlot};
     const bool phoneticFirst = firstSlot == LoadedDictionary::kPhoneticSlot;
     const Work works[] = {phoneticFirst ? phonetic : approx, phoneticFirst ? approx : phonetic};
     // A file that changed is mapped again (its caches go), as a search would; one that
     // cannot be is left unmapped.
-    for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) {
+    for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries()) {
         entry->refresh();
         entry->populateSoon();
     }
     for (const Work &work : works) {
         if (work.table == nullptr) continue;
         const uint64_t generation = context.tableGeneration(work.slot);
-        for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries) {
+        for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries()) {
             LoadedDictionary &d = *entry;
             if (d.text() == nullptr) continue;
             ConvertedHeaders &cache = d.converted(work.slot);

@@ -23,7 +23,7 @@ size_t convertedHeadersBudget(const LoadedDictionary &d);
  *   hits in the same order.
  * Results:
  *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap); 0 with
- *   context.searchFailure set when a dictionary changed.
+ *   context.searchFailure() set when a dictionary changed.
  * Side effects:
  *   Empties earlier hits, records new ones; builds the caches of
  *   dictionaries that have none for the table (a cache that would pass its budget is

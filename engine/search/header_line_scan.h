@@ -79,8 +79,8 @@ inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t 
 // matchForm for the context's key, near matches when the search looks for them
 // (SearchContext::searchesNearMatches).
 inline FormMatch matchForm(const SearchContext &context, const char *form, int32_t n) {
-    return matchForm(form, n, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches(),
-                     context.keyKind == SearchKind::kPhonetic);
+    return matchForm(form, n, context.key(), static_cast<size_t>(context.keyLength()), context.searchesNearMatches(),
+                     context.keyKind() == SearchKind::kPhonetic);
 }
 
 /*
@@ -94,7 +94,7 @@ inline FormMatch matchForm(const SearchContext &context, const char *form, int32
  */
 inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match, int32_t n) {
     if (match.length >= 0) n = match.length;  // the variant that holds the key
-    const int32_t whole = context.keyKind == SearchKind::kApprox ? context.keyLength + 1 : context.keyLength;
+    const int32_t whole = context.keyKind() == SearchKind::kApprox ? context.keyLength() + 1 : context.keyLength();
     if (match.near) return match.offset == 0 && n == whole ? kRankNearWhole : kRankNear;
     if (match.offset != 0) return kRankOther;
     return n == whole ? kRankWhole : kRankStart;
@@ -106,15 +106,12 @@ inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match
  *   as `match` says, to offerHit: at the start of the entry (S) the form must begin with
  *   the key (or its near form).
  * Results:
- *   True when the line counts as a hit; a near match is counted in nearMatchCount too.
+ *   True when the line counts as a hit (a near match is counted in nearMatchCount() too).
  */
 inline bool offerConvertedHeader(SearchContext &context, const char *lineStart, const char *lineEnd, int area,
                                  FormMatch match, int32_t n) {
     const bool candidate = match.offset == 0 || (match.offset > 0 && area != kAreaStart);
-    if (!candidate || context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, match, n)) == 0)
-        return false;
-    if (match.near) ++context.nearMatchCount;
-    return true;
+    return candidate && context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, match, n)) != 0;
 }
 
 /*
@@ -138,8 +135,8 @@ inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &
             return table.convertHeader(lineStart, end, out, capacity, s);
         },
         end, buffer, kConvertBufferSize, spill, length, stop);
-    return matchForm(form, *length, context.key, static_cast<size_t>(context.keyLength), context.searchesNearMatches(),
-                     context.keyKind == SearchKind::kPhonetic && table.wroteOptionalCodes());
+    return matchForm(form, *length, context.key(), static_cast<size_t>(context.keyLength()), context.searchesNearMatches(),
+                     context.keyKind() == SearchKind::kPhonetic && table.wroteOptionalCodes());
 }
 
 /*
@@ -156,7 +153,7 @@ inline FormMatch matchConvertedHeader(const SearchContext &context, AssocTable &
  *   again first, and one that cannot be, or shrinks during the scan, ends it.
  * Results:
  *   The number of accepted lines (not bounded by hitLimit; 32-bit wrap), near matches
- *   included (nearMatchCount says how many); 0 with context.searchFailure set when the
+ *   included (nearMatchCount says how many); 0 with context.searchFailure() set when the
  *   dictionary changed.
  * Side effects:
  *   Empties earlier hits, records up to hitLimit new ones.

@@ -116,8 +116,8 @@ int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorte
     if (input[0] == '\0') return -1;
     std::string codes;  // the whole input's codes, however long
     const int32_t n = holdsTibetan(input)
-                          ? convertMixedInput(*context.phoneticTable, input, codes)
-                          : convertTypedPhonetics(*context.phoneticTable, input, codes, shorten, longMatches,
+                          ? convertMixedInput(*context.phoneticTable(), input, codes)
+                          : convertTypedPhonetics(*context.phoneticTable(), input, codes, shorten, longMatches,
                                                   pairMatches);
     if (n < 0) return n;
     // Typed input has no optional sounds; Tibetan read as a header is read without them.
@@ -126,7 +126,7 @@ int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorte
     if (context.tuning().writeTraceLines) {
         // A symbol name has at most 3 characters.
         std::vector<char> names(static_cast<size_t>(n) * 3 + 1);
-        decodeSymbols(context.key, names.data(), static_cast<int32_t>(names.size()));
+        decodeSymbols(context.key(), names.data(), static_cast<int32_t>(names.size()));
         std::printf("-> %s\n", names.data());
     }
     return 0;
@@ -145,14 +145,15 @@ int32_t setPhoneticKey(SearchContext &context, const char *input, int32_t shorte
  *   hitLimit new ones.
  */
 int32_t SearchContext::phoneticSearch(const char *input, int area) {
-    if (phoneticTable == nullptr) return -999;
+    searchFailure_ = nullptr;
+    if (phoneticTable_ == nullptr) return -999;
     int32_t longMatches = 0, pairMatches = 0;
     const int32_t status = setPhoneticKey(*this, input, -1, &longMatches, &pairMatches);
     if (status < 0) return status;
     orderBySpellingOf(input);
     auto search = [&] {
-        return tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *phoneticTable, LoadedDictionary::kPhoneticSlot, area)
-                                           : scanHeaderLines(*this, *phoneticTable, area);
+        return tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *phoneticTable_, LoadedDictionary::kPhoneticSlot, area)
+                                           : scanHeaderLines(*this, *phoneticTable_, area);
     };
     int32_t result = search();
     // Input keys may span syllables: when the greedy reading finds nothing, the readings
@@ -166,7 +167,7 @@ int32_t SearchContext::phoneticSearch(const char *input, int area) {
         readings.push_back(j | kShortenLongest);
     }
     for (int32_t j = 0; j < pairMatches; ++j) readings.push_back(kShortenPairKey + j);
-    for (size_t r = 0; result == 0 && searchFailure == nullptr && r < readings.size() &&
+    for (size_t r = 0; result == 0 && searchFailure_ == nullptr && r < readings.size() &&
                        r < static_cast<size_t>(kMostReadings);
          ++r) {
         if (setPhoneticKey(*this, input, readings[r]) < 0) continue;

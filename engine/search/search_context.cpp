@@ -10,22 +10,20 @@
 #include "engine/text/text_search.h"
 #include "engine/search/two_thread_scan.h"
 
-SearchContext::SearchContext()
-    : searchFailure(nullptr), key(nullptr), keyLength(0), keyKind(SearchKind::kPlain), phoneticTable(nullptr),
-      approxTable(nullptr), hitListVersion(0) {}
+SearchContext::SearchContext() = default;
 
 SearchContext::~SearchContext() {
-    delete[] key;
+    delete[] key_;
     releaseTables();
 }
 
 const char *SearchContext::loadDictionary(const char *path) {
-    dictionaries.clear();
+    dictionaries_.clear();
     if (path == nullptr) return nullptr;
     std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
     d->populateOnMap = tuning_.populateMappings;
     if (const char *message = d->load(path)) return message;
-    dictionaries.push_back(std::move(d));
+    dictionaries_.push_back(std::move(d));
     return nullptr;
 }
 
@@ -38,11 +36,11 @@ const char *SearchContext::loadDictionary(const char *path) {
  */
 const char *SearchContext::loadDictionaries(const std::vector<std::string> &paths, size_t *failed) {
     std::vector<std::unique_ptr<LoadedDictionary>> list(paths.size());
-    std::vector<bool> reused(dictionaries.size(), false);
+    std::vector<bool> reused(dictionaries_.size(), false);
     for (size_t i = 0; i < paths.size(); ++i) {
         size_t k = 0;
-        while (k < dictionaries.size() && (reused[k] || dictionaries[k]->path() != paths[i])) ++k;
-        if (k < dictionaries.size() && dictionaries[k]->refresh() == nullptr && dictionaries[k]->text() != nullptr) {
+        while (k < dictionaries_.size() && (reused[k] || dictionaries_[k]->path() != paths[i])) ++k;
+        if (k < dictionaries_.size() && dictionaries_[k]->refresh() == nullptr && dictionaries_[k]->text() != nullptr) {
             reused[k] = true;
             continue;  // moved over below, once every path is known to load
         }
@@ -55,21 +53,21 @@ const char *SearchContext::loadDictionaries(const std::vector<std::string> &path
     }
     for (size_t i = 0; i < paths.size(); ++i) {
         if (list[i]) continue;
-        for (size_t k = 0; k < dictionaries.size(); ++k) {
-            if (reused[k] && dictionaries[k] && dictionaries[k]->path() == paths[i]) {
-                list[i] = std::move(dictionaries[k]);
+        for (size_t k = 0; k < dictionaries_.size(); ++k) {
+            if (reused[k] && dictionaries_[k] && dictionaries_[k]->path() == paths[i]) {
+                list[i] = std::move(dictionaries_[k]);
                 list[i]->title.clear();
                 break;
             }
         }
     }
-    dictionaries = std::move(list);
+    dictionaries_ = std::move(list);
     return nullptr;
 }
 
 const char *SearchContext::setTitles(const std::vector<std::string> &titles) {
-    if (titles.size() > dictionaries.size()) return "too many titles";
-    for (size_t i = 0; i < dictionaries.size(); ++i) dictionaries[i]->title = i < titles.size() ? titles[i] : "";
+    if (titles.size() > dictionaries_.size()) return "too many titles";
+    for (size_t i = 0; i < dictionaries_.size(); ++i) dictionaries_[i]->title = i < titles.size() ? titles[i] : "";
     return nullptr;
 }
 
@@ -77,7 +75,7 @@ bool SearchContext::reset() {
     clearHits();
     filters_.clear();
     filtersPrepared_ = false;
-    return !dictionaries.empty();
+    return !dictionaries_.empty();
 }
 
 void SearchContext::clearHits() {
@@ -86,18 +84,18 @@ void SearchContext::clearHits() {
     for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
     for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
     hits_.clear();
-    nearMatchCount = 0;
-    ++hitListVersion;
+    nearMatchCount_ = 0;
+    ++hitListVersion_;
 }
 
 void SearchContext::replaceKey(const char *bytes, int32_t length, SearchKind kind) {
     char *copy = new char[static_cast<size_t>(length) + 1];
     if (length > 0) std::memcpy(copy, bytes, static_cast<size_t>(length));
     copy[length] = '\0';
-    delete[] key;
-    key = copy;
-    keyLength = length;
-    keyKind = kind;
+    delete[] key_;
+    key_ = copy;
+    keyLength_ = length;
+    keyKind_ = kind;
     // Only approximate keys have near matches.
     keyHoldsNearLetters_ = kind == SearchKind::kApprox && holdsNearLetters(copy, static_cast<size_t>(length));
     spellingDistance_.reset();
@@ -109,17 +107,17 @@ void SearchContext::orderBySpellingOf(const char *input) {
 
 bool SearchContext::beginScan() {
     current_ = 0;
-    searchFailurePath.clear();
-    hitSourceNames.clear();
+    searchFailurePath_.clear();
+    hitSourceNames_.clear();
     scanBytes_ = 0;
-    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) {
-        searchFailure = d->refresh();
-        if (searchFailure != nullptr) {
-            searchFailurePath = d->path();
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries_) {
+        searchFailure_ = d->refresh();
+        if (searchFailure_ != nullptr) {
+            searchFailurePath_ = d->path();
             return false;
         }
         d->populateSoon();
-        hitSourceNames.push_back(d->name());
+        hitSourceNames_.push_back(d->name());
         scanBytes_ += d->size();
     }
     collector_.begin(hitOrder_, hitLimit_);
@@ -151,7 +149,7 @@ void SearchContext::stopScan() {
     // A cache being built keeps its lines: they are the first examined lines, and the next
     // search builds on.
     clearHits();
-    searchFailure = "search stopped";
+    searchFailure_ = "search stopped";
     current_ = 0;
     searching_ = false;
     stopRequested_ = false;
@@ -163,7 +161,7 @@ uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
 }
 
 bool SearchContext::handOutHitLines() {
-    LoadedDictionary &d = *dictionaries[current_];
+    LoadedDictionary &d = *dictionaries_[current_];
     const bool read = runGuardedScan(d.text(), d.size(), [&] {
         for (int g = 0; g < kRankCount; ++g) {
             std::vector<uint32_t> &starts = hitLineStarts_[g];
@@ -203,9 +201,9 @@ bool SearchContext::handOutHitLines() {
 bool SearchContext::finishScan() {
     // The hits carry the encoding of their dictionary to the display: decided now for the
     // dictionaries that kept some, if nothing needed it before.
-    std::vector<TextEncoding> encodings(dictionaries.size(), TextEncoding::kLatin1);
-    for (current_ = 0; current_ < dictionaries.size(); ++current_) {
-        LoadedDictionary &d = *dictionaries[current_];
+    std::vector<TextEncoding> encodings(dictionaries_.size(), TextEncoding::kLatin1);
+    for (current_ = 0; current_ < dictionaries_.size(); ++current_) {
+        LoadedDictionary &d = *dictionaries_[current_];
         if (!d.encodingDecided() && collector_.holdsSource(static_cast<uint32_t>(current_)) &&
             !d.decideEncoding()) {
             abandonScan();
@@ -221,7 +219,7 @@ bool SearchContext::finishScan() {
 }
 
 bool SearchContext::everyLineIsEntry() const {
-    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries)
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries_)
         if (!d->everyLineIsEntry()) return false;
     return true;
 }
@@ -239,10 +237,10 @@ void SearchContext::abandonScan() {
     }
     clearHits();
     if (LoadedDictionary *d = currentDictionary()) {
-        searchFailurePath = d->path();
+        searchFailurePath_ = d->path();
         d->dropMapping();
     }
-    searchFailure = "dictionary changed";
+    searchFailure_ = "dictionary changed";
     current_ = 0;
     searching_ = false;
 }
@@ -295,6 +293,7 @@ const char *nextAfterLineOf(const char *last, const char *stop, const char *end)
  *	may map a changed dictionary again.
  */
 int32_t SearchContext::searchText(const char *input, int area) {
+    searchFailure_ = nullptr;
     size_t length = std::strlen(input);
     if (length == 0) return -1;
     // The key is a 32-bit length; a longer input could never match a line anyway.
@@ -319,15 +318,15 @@ int32_t SearchContext::searchText(const char *input, int area) {
     std::unique_ptr<TextNeedle> needle;
     // A count splits large chunks with a helper thread.
     std::unique_ptr<HelperThread> helper;
-    const bool keyReadsEncoding = !encodingNeutral(key, length);
+    const bool keyReadsEncoding = !encodingNeutral(key_, length);
     const bool headerArea = area == kAreaStart || area == kAreaHeader;
     // At the start of entries and in headers, a key typed with a "+" that the standard
     // spelling leaves out is scanned for in that spelling, the headers with a "+" also as
     // typed (canonical_header_match.h).
-    const std::string standardKey = headerArea && std::memchr(key, '+', length) != nullptr
-                                        ? standardSpellingOfKey(std::string(key, length))
+    const std::string standardKey = headerArea && std::memchr(key_, '+', length) != nullptr
+                                        ? standardSpellingOfKey(std::string(key_, length))
                                         : std::string();
-    const bool keyRespelt = !standardKey.empty() && standardKey != std::string(key, length);
+    const bool keyRespelt = !standardKey.empty() && standardKey != std::string(key_, length);
     std::unique_ptr<TextNeedle> writtenNeedle;
     const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *end = d.end();
@@ -335,9 +334,9 @@ int32_t SearchContext::searchText(const char *input, int area) {
         if (!needle || needle->encoding() != encoding) {
             if (keyRespelt) {
                 needle.reset(new TextNeedle(standardKey.data(), standardKey.size(), encoding));
-                writtenNeedle.reset(new TextNeedle(key, length, encoding));
+                writtenNeedle.reset(new TextNeedle(key_, length, encoding));
             } else {
-                needle.reset(new TextNeedle(key, length, encoding));
+                needle.reset(new TextNeedle(key_, length, encoding));
             }
         }
         // Occurrences that begin in the chunk; the rest of the text is there to compare.
@@ -504,7 +503,9 @@ char *SearchContext::copyTrimmed(const char *start, size_t length, size_t *outLe
  *	drop a worse hit for it.
  */
 int SearchContext::offerHit(const char *position, const char *lineEnd, int area, HitRank rank) {
-    return offerLine(position, lineEnd, area, rank, nullptr);
+    const int accepted = offerLine(position, lineEnd, area, rank, nullptr);
+    if (accepted != 0 && (rank == kRankNearWhole || rank == kRankNear)) ++nearMatchCount_;
+    return accepted;
 }
 
 int SearchContext::offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey) {
@@ -624,7 +625,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         std::vector<uint32_t> &closenesses = hitClosenesses_[rank];
         std::vector<uint32_t> &ends = hitLineEnds_[rank];
         const bool spelt = spellingDistance_ && hitOrder_ == HitOrder::kBest;
-        const bool converted = keyKind != SearchKind::kPlain;
+        const bool converted = keyKind_ != SearchKind::kPlain;
         if (starts.size() == starts.capacity()) starts.reserve(std::max<size_t>(1024, 2 * starts.capacity()));
         if (spelt && closenesses.size() == closenesses.capacity())
             closenesses.reserve(std::max<size_t>(1024, 2 * closenesses.capacity()));
@@ -675,7 +676,7 @@ void SearchContext::handOut(const char *lineStart, const char *dash, const char 
     ++handedOut_;
     const FoundHit hit{header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_),
                        dictEncoding()};
-    if (!hitReceiver(hit)) receiverRefused_ = true;
+    if (!hitReceiver_(hit)) receiverRefused_ = true;
 }
 
 void SearchContext::addRequire(const char *text, int area) {

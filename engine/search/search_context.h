@@ -3,19 +3,20 @@
 // and the hit list with its limit. `zolfen` creates it on its first call and keeps it for
 // the life of the process; every search view shares it.
 //
-// The settings of the next searches (hit limit, order, vowels, progress), the filters and
-// the recorded hits are reached through calls; the dictionaries, the key and the tables are
-// still public fields shared by the plain search (search_context.cpp), the approximate and
-// phonetic searches (approx_search.cpp, phonetic_search.cpp) and the display
-// (result_display.cpp). Invariants:
-//   - dictionaries is the ordered list of dictionaries (loaded_dictionary.h), each set;
+// Everything is reached through calls: the settings of the next searches (hit limit, order,
+// vowels, progress, the hit receiver, the tuning), the dictionaries and tables (changed only
+// by their load calls), the filters, and what the last search left (its key, its hits, its
+// near-match count, the syllables it searched, why it failed). Invariants:
+//   - dictionaries() is the ordered list of dictionaries (loaded_dictionary.h), each set;
 //     every search first refreshes them all and then scans their mappings in list order,
 //     each under a SIGBUS guard (scan_guard.h), matching each by its own encoding.
-//   - key is null or an owned new[] string of keyLength bytes plus a NUL; change it only
-//     through replaceKey.
+//   - key() is null or an owned string of keyLength() bytes plus a NUL; only replaceKey
+//     changes it.
 //   - hits() holds the recorded hits in display order; a hit's `source` is the position of
-//     its dictionary in the list as it was searched, and hitSourceNames holds those
+//     its dictionary in the list as it was searched, and hitSourceNames() holds those
 //     dictionaries' names. Only a search and clearHits change it.
+//   - nearMatchCount() is the number of hits offered with a near rank (kRankNearWhole,
+//     kRankNear) and accepted since the hits were last cleared.
 #pragma once
 
 #include <chrono>
@@ -39,7 +40,7 @@
 class ApproxTable;
 class PhoneticTable;
 
-// A hit handed out as the scan finds it (SearchContext::hitReceiver): its trimmed header and
+// A hit handed out as the scan finds it (SearchContext::setHitReceiver): its trimmed header and
 // definition (copies, valid during the call only), the position of its dictionary in the
 // list and the rule that dictionary is compared by.
 struct FoundHit {
@@ -92,8 +93,8 @@ public:
     // accepted lines of all of them (not bounded by hitLimit), or -1 for an empty input
     // (nothing changes then). Empties hits left from an earlier search first. When a
     // dictionary changed and cannot be mapped again, or shrank during the scan, returns 0
-    // with no hits and sets searchFailure to "dictionary changed" (and
-    // searchFailurePath). At the start of entries and in headers, Wylie written with a "+"
+    // with no hits and sets searchFailure() to "dictionary changed" (and
+    // searchFailurePath()). At the start of entries and in headers, Wylie written with a "+"
     // that its standard spelling leaves out reads as that spelling too, in the input and in
     // the headers (canonical_header_match.h).
     int32_t searchText(const char *input, int area);
@@ -108,6 +109,8 @@ public:
     // called by the scan functions of scanDictionaries.
     // The rank is given by the caller (approximate and phonetic searches, which know the
     // converted header), or found by matching headerKey against the line's trimmed header.
+    // An accepted line given a near rank (kRankNearWhole, kRankNear) counts in
+    // nearMatchCount() too.
     int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
     int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
 
@@ -173,35 +176,46 @@ public:
     int32_t approxSearch(const char *input, int area);
     int32_t phoneticSearch(const char *input, int area);
 
-    // ---- Fields -----------------------------------------------------------------------
+    // ---- Dictionaries and tables in use --------------------------------------------------
 
-    // The dictionaries, in the order their hits are shown.
-    std::vector<std::unique_ptr<LoadedDictionary>> dictionaries;
-    // Null, or why the last search could not scan ("dictionary changed"); set by every
-    // search that got past its input check. searchFailurePath names the dictionary.
-    const char *searchFailure;
-    std::string searchFailurePath;
-    char *key;                      // key of the last search, or null
-    int32_t keyLength;              // bytes of key
-    SearchKind keyKind;             // plain before the first search
-    PhoneticTable *phoneticTable;   // owned, or null
-    ApproxTable *approxTable;       // owned, or null
+    // The dictionaries, in the order their hits are shown (changed by loadDictionary,
+    // loadDictionaries and setTitles only).
+    const std::vector<std::unique_ptr<LoadedDictionary>> &dictionaries() const { return dictionaries_; }
+    // The tables in use (owned), or null before one was loaded.
+    PhoneticTable *phoneticTable() const { return phoneticTable_; }
+    ApproxTable *approxTable() const { return approxTable_; }
     // The files the tables in use were loaded from (empty for none): export never
     // overwrites them.
-    std::string phoneticTablePath;
-    std::string approxTablePath;
+    const std::string &phoneticTablePath() const { return phoneticTablePath_; }
+    const std::string &approxTablePath() const { return approxTablePath_; }
+
+    // ---- What the last search left ----------------------------------------------------
+
+    // The key of the last search, or null before the first; its length in bytes; how it
+    // was made (plain before the first search).
+    const char *key() const { return key_; }
+    int32_t keyLength() const { return keyLength_; }
+    SearchKind keyKind() const { return keyKind_; }
+    // Null, or why the last search could not scan ("dictionary changed", "search
+    // stopped"); cleared by every search as it starts. searchFailurePath() names the
+    // dictionary that changed (empty for a stop).
+    const char *searchFailure() const { return searchFailure_; }
+    const std::string &searchFailurePath() const { return searchFailurePath_; }
     // The syllables of the input that took part in the last approximate search, as
     // typed and separated by single spaces (a syllable without a rule converts to
     // nothing and is left out); empty before the first one and after one without a key.
-    std::string approxSearched;
+    const std::string &approxSearched() const { return approxSearched_; }
     // The hits of the last search that are near matches (counted in its total too).
-    int32_t nearMatchCount = 0;
+    int32_t nearMatchCount() const { return nearMatchCount_; }
     // Whether the current search looks for near matches: vowelsTogether(), an approximate
     // key, and an o or u in it.
     bool searchesNearMatches() const { return vowelsTogether_ && keyHoldsNearLetters_; }
     // Changes whenever the hit nodes are freed, so that a display whose insertion scripts
     // reset or search again can tell that the hits it holds are gone (32-bit wrap).
-    uint32_t hitListVersion;
+    uint32_t hitListVersion() const { return hitListVersion_; }
+
+    // ---- How the next searches work -----------------------------------------------------
+
     // How the searches go about their work (search_tuning.h): set all at once.
     void setTuning(const SearchTuning &tuning) { tuning_ = tuning; }
     const SearchTuning &tuning() const { return tuning_; }
@@ -213,17 +227,18 @@ public:
         setTuning(tuning);
     }
 
-    // When set, a search in file order records no hit: it hands each one it would record
-    // (up to hitLimit), in file order, to the receiver as soon as it is found, inside the
-    // guarded scan (the receiver must not read the mapping, keep the hit's pointers or
-    // throw). The count is the same. When the receiver returns false, no further hit is
-    // handed out and the search only counts the rest. In best order with no hit limit
-    // (INT32_MAX: every hit is kept) the search notes where each hit's line lies instead of
-    // copying it, and hands the hits out in display order once the scan is over; with a
-    // limit it records the hits as without a receiver (at most the limit's worth).
-    std::function<bool(const FoundHit &)> hitReceiver;
-    bool streaming() const { return hitReceiver && hitOrder_ == HitOrder::kFile; }
-    bool handingOutInOrder() const { return hitReceiver && hitOrder_ == HitOrder::kBest && hitLimit_ == INT32_MAX; }
+    // With a receiver set (not empty), a search in file order records no hit: it hands
+    // each one it would record (up to hitLimit), in file order, to the receiver as soon as
+    // it is found, inside the guarded scan (the receiver must not read the mapping, keep
+    // the hit's pointers or throw). The count is the same. When the receiver returns
+    // false, no further hit is handed out and the search only counts the rest. In best
+    // order with no hit limit (INT32_MAX: every hit is kept) the search notes where each
+    // hit's line lies instead of copying it, and hands the hits out in display order once
+    // the scan is over; with a limit it records the hits as without a receiver (at most
+    // the limit's worth). An empty function (as at start) sets no receiver.
+    void setHitReceiver(std::function<bool(const FoundHit &)> receiver) { hitReceiver_ = std::move(receiver); }
+    bool streaming() const { return hitReceiver_ && hitOrder_ == HitOrder::kFile; }
+    bool handingOutInOrder() const { return hitReceiver_ && hitOrder_ == HitOrder::kBest && hitLimit_ == INT32_MAX; }
 
     // ---- Progress and stop --------------------------------------------------------------
 
@@ -247,12 +262,12 @@ public:
     // The names (title or file name) of the dictionaries the hits came from, by the hits'
     // `source`: the list as it was when the hits were searched (empty before any search).
     // The display heads each dictionary's hits with its name when there is more than one.
-    std::vector<std::string> hitSourceNames;
+    const std::vector<std::string> &hitSourceNames() const { return hitSourceNames_; }
 
     // The dictionary being scanned (outside scans the first one), or null when the list is
     // empty.
     LoadedDictionary *currentDictionary() const {
-        return current_ < dictionaries.size() ? dictionaries[current_].get() : nullptr;
+        return current_ < dictionaries_.size() ? dictionaries_[current_].get() : nullptr;
     }
     // Start and end of the mapped text of the dictionary being scanned, or null when it is
     // not mapped.
@@ -303,8 +318,8 @@ public:
         if (!beginScan()) return false;
         const bool readsEncoding = keyReadsEncoding || filtersReadEncoding();
         uint64_t bytesBefore = 0;  // of the dictionaries scanned before the current one
-        for (current_ = 0; current_ < dictionaries.size(); ++current_) {
-            LoadedDictionary &d = *dictionaries[current_];
+        for (current_ = 0; current_ < dictionaries_.size(); ++current_) {
+            LoadedDictionary &d = *dictionaries_[current_];
             if (d.text() == nullptr) continue;
             if (readsEncoding && !d.decideEncoding()) {
                 abandonScan();
@@ -341,6 +356,21 @@ public:
     }
 
 private:
+    std::vector<std::unique_ptr<LoadedDictionary>> dictionaries_;
+    PhoneticTable *phoneticTable_ = nullptr;
+    ApproxTable *approxTable_ = nullptr;
+    std::string phoneticTablePath_;
+    std::string approxTablePath_;
+    char *key_ = nullptr;  // new[]
+    int32_t keyLength_ = 0;
+    SearchKind keyKind_ = SearchKind::kPlain;
+    const char *searchFailure_ = nullptr;
+    std::string searchFailurePath_;
+    std::string approxSearched_;
+    int32_t nearMatchCount_ = 0;
+    uint32_t hitListVersion_ = 0;
+    std::vector<std::string> hitSourceNames_;
+    std::function<bool(const FoundHit &)> hitReceiver_;
     SearchTuning tuning_;
     HitList hits_;
     int32_t hitLimit_ = 10000000;
@@ -427,7 +457,7 @@ private:
     uint64_t tableGenerations_[2] = {0, 0};
     // After a table of the slot was loaded: a new generation, every cache of the slot gone.
     void tableChanged(int slot);
-    // The position in `dictionaries` of the one being scanned; 0 outside scans.
+    // The position in dictionaries_ of the one being scanned; 0 outside scans.
     size_t current_ = 0;
     // The running search: its start, its last progress report, the bytes of all its
     // dictionaries, whether a stop was asked for.

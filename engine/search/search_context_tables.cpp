@@ -43,18 +43,18 @@ const char *loadTable(Table **held, const char *path) {
 }  // namespace
 
 const char *SearchContext::loadApproxTable(const char *path) {
-    const char *message = loadTable(&approxTable, path);
+    const char *message = loadTable(&approxTable_, path);
     if (message == nullptr) {
-        approxTablePath = path;
+        approxTablePath_ = path;
         tableChanged(LoadedDictionary::kApproxSlot);
     }
     return message;
 }
 
 const char *SearchContext::loadPhoneticTable(const char *path) {
-    const char *message = loadTable(&phoneticTable, path);
+    const char *message = loadTable(&phoneticTable_, path);
     if (message == nullptr) {
-        phoneticTablePath = path;
+        phoneticTablePath_ = path;
         tableChanged(LoadedDictionary::kPhoneticSlot);
     }
     return message;
@@ -62,7 +62,7 @@ const char *SearchContext::loadPhoneticTable(const char *path) {
 
 void SearchContext::tableChanged(int slot) {
     ++tableGenerations_[slot];
-    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries) d->converted(slot).clear();
+    for (const std::unique_ptr<LoadedDictionary> &d : dictionaries_) d->converted(slot).clear();
 }
 
 /*
@@ -80,9 +80,9 @@ void SearchContext::tableChanged(int slot) {
 void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_t *length) const {
     *start = 0;
     *length = 0;
-    AssocTable *table = keyKind == SearchKind::kPhonetic ? static_cast<AssocTable *>(phoneticTable)
-                                       : static_cast<AssocTable *>(approxTable);
-    if (table == nullptr || key == nullptr || keyLength <= 0) return;
+    AssocTable *table = keyKind_ == SearchKind::kPhonetic ? static_cast<AssocTable *>(phoneticTable_)
+                                       : static_cast<AssocTable *>(approxTable_);
+    if (table == nullptr || key_ == nullptr || keyLength_ <= 0) return;
 
     char buffer[kConvertBufferSize];
     SyllableMark ownMarks[kMaxSpanMarks];
@@ -106,29 +106,29 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
         },
         headerEnd, buffer, kConvertBufferSize, spill, &n, &stop);
     int32_t matchStart, matchEnd;
-    const int32_t optional = keyKind == SearchKind::kPhonetic ? countOptionalCodes(form, n) : 0;
+    const int32_t optional = keyKind_ == SearchKind::kPhonetic ? countOptionalCodes(form, n) : 0;
     if (optional == 0) {
-        const char *found = findExact(form, form + n, key, static_cast<size_t>(keyLength));
+        const char *found = findExact(form, form + n, key_, static_cast<size_t>(keyLength_));
         // A near match: the key with o and u taken as one.
         if (found == nullptr && searchesNearMatches())
-            found = findNear(form, form + n, key, static_cast<size_t>(keyLength));
+            found = findNear(form, form + n, key_, static_cast<size_t>(keyLength_));
         if (found == nullptr) return;
         matchStart = static_cast<int32_t>(found - form);
-        matchEnd = matchStart + keyLength;
+        matchEnd = matchStart + keyLength_;
     } else {
         // The variant the search chose (matchForm's order), mapped back onto the codes.
         FormMatch best{-1, false};
         uint32_t bestMask = 0;
         auto score = [&](const FormMatch &m) {
             if (m.offset < 0) return 0;
-            return m.offset != 0 ? 1 : m.length == keyLength ? 3 : 2;
+            return m.offset != 0 ? 1 : m.length == keyLength_ ? 3 : 2;
         };
         for (int pass = 0; pass < (searchesNearMatches() ? 2 : 1) && best.offset < 0; ++pass) {
             for (uint32_t mask : variantMasks(optional)) {
                 const std::string v = variantOf(form, n, mask);
                 const char *vEnd = v.data() + v.size();
-                const char *f = pass == 0 ? findExact(v.data(), vEnd, key, static_cast<size_t>(keyLength))
-                                          : findNear(v.data(), vEnd, key, static_cast<size_t>(keyLength));
+                const char *f = pass == 0 ? findExact(v.data(), vEnd, key_, static_cast<size_t>(keyLength_))
+                                          : findNear(v.data(), vEnd, key_, static_cast<size_t>(keyLength_));
                 const FormMatch m{f != nullptr ? static_cast<int32_t>(f - v.data()) : -1, pass == 1,
                                   static_cast<int32_t>(v.size())};
                 if (score(m) > score(best)) {
@@ -140,7 +140,7 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
         }
         if (best.offset < 0) return;
         matchStart = variantOffsetToMarked(form, n, bestMask, best.offset);
-        matchEnd = variantOffsetToMarked(form, n, bestMask, best.offset + keyLength - 1) + 1;
+        matchEnd = variantOffsetToMarked(form, n, bestMask, best.offset + keyLength_ - 1) + 1;
     }
     int32_t first = 0;
     while (first < markCount && marks[first].outputOffset < matchStart) ++first;
@@ -152,10 +152,10 @@ void SearchContext::computeHeaderSpan(const char *header, int32_t *start, int32_
 }
 
 void SearchContext::releaseTables() {
-    delete phoneticTable;
-    delete approxTable;
-    phoneticTable = nullptr;
-    approxTable = nullptr;
-    phoneticTablePath.clear();
-    approxTablePath.clear();
+    delete phoneticTable_;
+    delete approxTable_;
+    phoneticTable_ = nullptr;
+    approxTable_ = nullptr;
+    phoneticTablePath_.clear();
+    approxTablePath_.clear();
 }

@@ -38,8 +38,6 @@ SearchResult runSearch(SearchContext &context, const SearchRequest &request) {
             context.addExclude(filter.text.c_str(), filter.area);
         }
     }
-    // Each search sets searchFailure anew once it gets to scan.
-    context.searchFailure = nullptr;
     const char *key = request.key.c_str();
     int32_t code;
     switch (request.kind) {
@@ -47,10 +45,10 @@ SearchResult runSearch(SearchContext &context, const SearchRequest &request) {
     case SearchKind::kApprox: code = context.approxSearch(key, request.area); break;
     default: code = context.phoneticSearch(key, request.area); break;
     }
-    if (context.searchFailure != nullptr) {
-        result.error = context.searchFailurePath.empty() ? SearchError::kStopped : SearchError::kDictionaryChanged;
-        result.failurePath = context.searchFailurePath;
-        result.failureMessage = context.searchFailure;
+    if (context.searchFailure() != nullptr) {
+        result.error = context.searchFailurePath().empty() ? SearchError::kStopped : SearchError::kDictionaryChanged;
+        result.failurePath = context.searchFailurePath();
+        result.failureMessage = context.searchFailure();
         return result;
     }
     if (code == -999) {
@@ -62,8 +60,8 @@ SearchResult runSearch(SearchContext &context, const SearchRequest &request) {
         result.inputPosition = static_cast<size_t>(-1 - static_cast<int64_t>(code));
     } else {
         result.count = code;
-        result.nearCount = context.nearMatchCount;
-        if (request.kind == SearchKind::kApprox) result.searched = context.approxSearched;
+        result.nearCount = context.nearMatchCount();
+        if (request.kind == SearchKind::kApprox) result.searched = context.approxSearched();
     }
     return result;
 }

@@ -240,7 +240,7 @@ int dictionariesSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int o
     SearchContext &context = command.engine();
     if (objc < 3) {
         Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) {
             Tcl_ListObjAppendElement(nullptr, list, tclText(d->path()));
         }
         Tcl_SetObjResult(interp, list);
@@ -276,7 +276,7 @@ int titlesSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, A
     SearchContext &context = command.engine();
     if (objc < 3) {
         std::vector<std::string> names;
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) names.push_back(d->name());
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) names.push_back(d->name());
         return setListResult(interp, names);
     }
     std::vector<std::string> titles = wordsFrom(objc, objv, 2);
@@ -359,19 +359,17 @@ int singleSearch(DictionaryCommand &command, Tcl_Interp *interp, int objc, Argum
     SearchContext &context = command.engine();
     const char *input = word(objv[2]);
     const int area = areaFromLetter(word(objv[3]));
-    // Each search sets searchFailure anew once it gets to scan.
-    context.searchFailure = nullptr;
     int32_t count;
     switch (kind) {
     case SearchKind::kPlain: count = context.searchText(input, area); break;
     case SearchKind::kApprox: count = context.approxSearch(input, area); break;
     default: count = context.phoneticSearch(input, area); break;
     }
-    if (context.searchFailure != nullptr) {
+    if (context.searchFailure() != nullptr) {
         SearchResult failed;
-        failed.error = context.searchFailurePath.empty() ? SearchError::kStopped : SearchError::kDictionaryChanged;
-        failed.failurePath = context.searchFailurePath;
-        failed.failureMessage = context.searchFailure;
+        failed.error = context.searchFailurePath().empty() ? SearchError::kStopped : SearchError::kDictionaryChanged;
+        failed.failurePath = context.searchFailurePath();
+        failed.failureMessage = context.searchFailure();
         return searchFailure(interp, failed);
     }
     return setIntResult(interp, count);
@@ -522,7 +520,7 @@ int displaySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, 
     InsertCommands commands(objv[2]);
     tibetan::TibetanHeaderImages tibetanImages(interp, word(objv[2]));
     if (tibetanImages.active()) commands.tibetan = &tibetanImages;
-    if (context.keyKind == SearchKind::kPlain) {
+    if (context.keyKind() == SearchKind::kPlain) {
         displayPlain(interp, context, commands, highlight);
     } else {
         displaySpans(interp, context, commands, highlight);
@@ -538,12 +536,12 @@ int exportSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, A
 
 // zolfen near: how many hits of the last search are near matches (o and u taken as one).
 int nearSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int, Arguments) {
-    return setIntResult(interp, command.engine().nearMatchCount);
+    return setIntResult(interp, command.engine().nearMatchCount());
 }
 
 // zolfen searched: the input syllables the last approximate search used, as typed.
 int searchedSubcommand(DictionaryCommand &command, Tcl_Interp *interp, int, Arguments) {
-    const std::string &searched = command.engine().approxSearched;
+    const std::string &searched = command.engine().approxSearched();
     Tcl_SetObjResult(interp, Tcl_NewStringObj(searched.data(), static_cast<int>(searched.size())));
     return TCL_OK;
 }

@@ -162,10 +162,10 @@ const char kNewline[] = "\n";
 class HitInserter {
 public:
     HitInserter(Tcl_Interp *interp, const SearchContext &context, const InsertCommands &commands)
-        : interp_(interp), context_(context), commands_(commands), version_(context.hitListVersion) {}
+        : interp_(interp), context_(context), commands_(commands), version_(context.hitListVersion()) {}
 
     // True while the hits being shown still exist.
-    bool live() const { return context_.hitListVersion == version_; }
+    bool live() const { return context_.hitListVersion() == version_; }
 
     // Inserts text[0, length) under tag; false when the hits are gone (before or after).
     bool put(InsertTag tag, const char *text, size_t length, PieceBytes bytes = PieceBytes::kDetect) const {
@@ -252,7 +252,7 @@ void insertTibetanAfterHeader(const InsertCommands &s, const Hit &hit) {
  */
 bool insertSourceHeading(const HitInserter &out, const SearchContext &context, const Hit &hit,
                          int64_t *shown) {
-    const std::vector<std::string> &names = context.hitSourceNames;
+    const std::vector<std::string> &names = context.hitSourceNames();
     if (names.size() < 2 || hit.source == *shown) return true;
     *shown = hit.source;
     // A copy: the insertion may run a search that replaces the names.
@@ -267,7 +267,7 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertComman
     // The highlighter keeps a copy of the key: an insertion may search again and
     // free the context's.
     const HitHighlighter highlighter =
-        HitHighlighter::forKey(context.key, context.key ? static_cast<size_t>(context.keyLength) : 0);
+        HitHighlighter::forKey(context.key(), context.key() ? static_cast<size_t>(context.keyLength()) : 0);
     TextHighlights marks;
     const HitInserter out(interp, context, s);
     int64_t shownSource = -1;
@@ -348,11 +348,11 @@ int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
     // rule tables in use are kept the same way.
     std::vector<ProtectedFile> protectedFiles;
     struct stat st;
-    for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+    for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) {
         if (d->text() != nullptr) protectedFiles.push_back({d->identity(), "a dictionary in use"});
         if (stat(d->path().c_str(), &st) == 0) protectedFiles.push_back({FileIdentity::of(st), "a dictionary in use"});
     }
-    for (const std::string *table : {&context.approxTablePath, &context.phoneticTablePath}) {
+    for (const std::string *table : {&context.approxTablePath(), &context.phoneticTablePath()}) {
         if (!table->empty() && stat(table->c_str(), &st) == 0) {
             protectedFiles.push_back({FileIdentity::of(st), "a table in use"});
         }
@@ -361,7 +361,7 @@ int exportHits(Tcl_Interp *interp, SearchContext &context, const char *path) {
     std::string why;
     const bool ok = writeFileReplacing(path, protectedFiles.data(), protectedFiles.size(), [&](std::FILE *out) {
         bool written = true;
-        const std::vector<std::string> &names = context.hitSourceNames;
+        const std::vector<std::string> &names = context.hitSourceNames();
         int64_t shownSource = -1;
         for (const Hit &hit : context.hits()) {
             if (!written) break;

@@ -48,14 +48,14 @@ int TextSplitSubcommand(SearchContext &engine, DictionaryWords &words, Tcl_Inter
     if (context->searching()) return fail(interp, "search in progress");
     int length = 0;
     const char *input = Tcl_GetStringFromObj(objv[2], &length);
-    for (const std::unique_ptr<LoadedDictionary> &d : context->dictionaries) d->refresh();
-    if (words.update(context->dictionaries) != nullptr) return fail(interp, "dictionary changed");
+    for (const std::unique_ptr<LoadedDictionary> &d : context->dictionaries()) d->refresh();
+    if (words.update(context->dictionaries()) != nullptr) return fail(interp, "dictionary changed");
 
     const std::vector<TextSyllable> syllables = splitTextSyllables(std::string(input, static_cast<size_t>(length)));
     Tcl_Obj *result = Tcl_NewListObj(0, nullptr);
     std::vector<WordDefinition> found;
     for (const TextWord &word : segmentWords(words.trie(), syllables)) {
-        if (!words.firstDefinitions(context->dictionaries, word.node, &found)) {
+        if (!words.firstDefinitions(context->dictionaries(), word.node, &found)) {
             Tcl_DecrRefCount(result);
             return fail(interp, "dictionary changed");
         }
@@ -68,7 +68,7 @@ int TextSplitSubcommand(SearchContext &engine, DictionaryWords &words, Tcl_Inter
         }
         Tcl_Obj *definitions = Tcl_NewListObj(0, nullptr);
         for (const WordDefinition &d : found) {
-            Tcl_Obj *pair[2] = {text(context->dictionaries[d.dictionary]->name()), text(d.text)};
+            Tcl_Obj *pair[2] = {text(context->dictionaries()[d.dictionary]->name()), text(d.text)};
             Tcl_ListObjAppendElement(nullptr, definitions, Tcl_NewListObj(2, pair));
         }
         Tcl_Obj *fields[5] = {Tcl_NewStringObj(kindName(word.kind), -1), text(word.wylie), text(script),

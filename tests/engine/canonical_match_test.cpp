@@ -116,7 +116,7 @@ TEST(CanonicalMatch, TheHeaderEndsAtTheDictionarysSeparator) {
     for (const char *separator : {"\t", "|"}) {
         const std::string s(separator);
         LoadedContext loaded("bha" + s + "one\nb+ha ga" + s + "two - b+ha\nx" + s + "b+ha\n");
-        ASSERT_NE(loaded.context.dictionaries[0]->separator(), EntrySeparator::kDash) << separator;
+        ASSERT_NE(loaded.context.dictionaries()[0]->separator(), EntrySeparator::kDash) << separator;
         EXPECT_EQ(loaded.context.searchText("bha g", kAreaHeader), 1) << separator;
         EXPECT_EQ(loaded.hits(), "b+ha ga|two - b+ha\n") << separator;
         EXPECT_EQ(loaded.context.searchText("bha", kAreaStart), 2) << separator;

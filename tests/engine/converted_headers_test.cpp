@@ -32,11 +32,11 @@ AssocTable *loadShippedTable(SearchContext &context, const std::string &name, in
     if (isApprox(name)) {
         EXPECT_EQ(context.loadApproxTable(path.c_str()), nullptr) << path;
         *slot = LoadedDictionary::kApproxSlot;
-        return context.approxTable;
+        return context.approxTable();
     }
     EXPECT_EQ(context.loadPhoneticTable(path.c_str()), nullptr) << path;
     *slot = LoadedDictionary::kPhoneticSlot;
-    return context.phoneticTable;
+    return context.phoneticTable();
 }
 
 // A dictionary of `lines` lines with everything a header conversion can meet: Wylie
@@ -128,8 +128,8 @@ Examined examineAll(AssocTable &table, const LoadedDictionary &d) {
 
 // The count and hits of a search, as "count (near N) | source header TAB definition | ...".
 std::string outcome(SearchContext &context, int32_t count) {
-    std::string all = std::to_string(count) + (context.searchFailure ? context.searchFailure : "") + " (near " +
-                      std::to_string(context.nearMatchCount) + ")";
+    std::string all = std::to_string(count) + (context.searchFailure() ? context.searchFailure() : "") + " (near " +
+                      std::to_string(context.nearMatchCount()) + ")";
     for (const Hit &h : context.hits())
         all += " | " + std::to_string(h.source) + " " + std::string(h.header, h.headerLength) + "\t" +
                std::string(h.definition, h.definitionLength);
@@ -174,7 +174,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
         context.replaceKey("\x01\x02\x03", 3, kind);
         searchConvertedHeaders(context, *table, slot, kAreaAnywhere);
         std::vector<Examined> examined;
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) {
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) {
             examined.push_back(examineAll(*table, *d));
             const ConvertedHeaders &cache = d->converted(slot);
             if (cache.state() == ConvertedHeaders::State::kRefused) continue;
@@ -237,7 +237,7 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
                                 {smallChunk * 4, 1, "building in larger chunks on two threads"}};
         for (const Build &build : builds) {
             table = loadShippedTable(context, tableName, &slot);
-            for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries)
+            for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries())
                 EXPECT_EQ(d->converted(slot).state(), ConvertedHeaders::State::kEmpty);
             const std::string &key = keys[build.split % keys.size()];
             context.replaceKey(key.data(), static_cast<int32_t>(key.size()), kind);
@@ -249,14 +249,14 @@ void checkDictionaries(const std::vector<std::string> &paths, size_t keysPerTabl
             context.reset();
             EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference)
                 << tableName << " while " << build.what;
-            for (size_t i = 0; i < context.dictionaries.size(); ++i) {
+            for (size_t i = 0; i < context.dictionaries().size(); ++i) {
                 // The encoding, decided on the way when the build ran on two threads, is
                 // the one a reading of the whole text finds.
-                const LoadedDictionary &d = *context.dictionaries[i];
+                const LoadedDictionary &d = *context.dictionaries()[i];
                 if (d.encodingDecided()) {
                     EXPECT_EQ(d.encoding(), detectTextEncoding(d.text(), d.size())) << d.path() << " " << build.what;
                 }
-                const ConvertedHeaders &cache = context.dictionaries[i]->converted(slot);
+                const ConvertedHeaders &cache = context.dictionaries()[i]->converted(slot);
                 if (cache.state() == ConvertedHeaders::State::kRefused) continue;
                 ASSERT_EQ(cache.state(), ConvertedHeaders::State::kComplete) << build.what;
                 ASSERT_EQ(cache.lineCount(), examined[i].starts.size()) << tableName << " " << build.what;
@@ -317,7 +317,7 @@ TEST(ConvertedHeaders, ABuildOnTwoThreadsDecidesTheEncoding) {
             context.adjustTuning([&](SearchTuning &t) { t.helperSplitBytes = split; });
             context.replaceKey("\x01", 1, SearchKind::kApprox);
             EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
-            const LoadedDictionary &d = *context.dictionaries[0];
+            const LoadedDictionary &d = *context.dictionaries()[0];
             EXPECT_EQ(d.converted(slot).state(), ConvertedHeaders::State::kComplete) << c.name;
             if (split == 0) {
                 EXPECT_FALSE(d.encodingDecided()) << c.name;
@@ -347,7 +347,7 @@ TEST(ConvertedHeaders, BudgetRefusesOrMakesRoom) {
         AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
         AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
         ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
-        const LoadedDictionary &d = *context.dictionaries[0];
+        const LoadedDictionary &d = *context.dictionaries()[0];
         for (int round = 0; round < 2; ++round) {
             context.replaceKey("grub pa", 7, SearchKind::kApprox);
             context.reset();
@@ -411,10 +411,10 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
             0);
         context.replaceKey("grub", 4, SearchKind::kApprox);
         EXPECT_EQ(searchConvertedHeaders(context, *table, slot, kAreaAnywhere), 0);
-        EXPECT_STREQ(context.searchFailure, "search stopped");
+        EXPECT_STREQ(context.searchFailure(), "search stopped");
         EXPECT_TRUE(context.hits().empty());
         EXPECT_FALSE(context.searching());
-        const ConvertedHeaders &cache = context.dictionaries[0]->converted(slot);
+        const ConvertedHeaders &cache = context.dictionaries()[0]->converted(slot);
         EXPECT_EQ(cache.state(), ConvertedHeaders::State::kBuilding);
         EXPECT_GT(cache.lineCount(), 0u);
         EXPECT_EQ(calls, 3);
@@ -424,7 +424,7 @@ TEST(ConvertedHeaders, AStoppedSearchKeepsItsLinesAndTheNextBuildsOn) {
         const std::string reference = outcome(context, scanHeaderLines(context, *table, kAreaAnywhere));
         context.reset();
         EXPECT_EQ(outcome(context, searchConvertedHeaders(context, *table, slot, kAreaAnywhere)), reference);
-        expectCacheHolds(*context.dictionaries[0], slot, examineAll(*table, *context.dictionaries[0]),
+        expectCacheHolds(*context.dictionaries()[0], slot, examineAll(*table, *context.dictionaries()[0]),
                          "after the stopped build");
     }
 }
@@ -447,17 +447,17 @@ TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
         ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
         const SearchKind kind = isApprox(tableName) ? SearchKind::kApprox : SearchKind::kPhonetic;
         std::vector<Examined> examined;
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) examined.push_back(examineAll(*table, *d));
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) examined.push_back(examineAll(*table, *d));
         auto expectCachesHold = [&](const std::string &what) {
             for (size_t i = 0; i < paths.size(); ++i)
-                expectCacheHolds(*context.dictionaries[i], slot, examined[i], std::string(tableName) + " " + what);
+                expectCacheHolds(*context.dictionaries()[i], slot, examined[i], std::string(tableName) + " " + what);
         };
 
         int slices = 1;
         while (!prepareConvertedHeaders(context, 0)) ASSERT_LT(++slices, 1000) << tableName;
         EXPECT_GT(slices, 20) << tableName;  // it did pause, about every 64 lines
         expectCachesHold("built ahead");
-        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries) EXPECT_TRUE(d->encodingDecided());
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) EXPECT_TRUE(d->encodingDecided());
 
         std::vector<std::string> keys = keysFrom(examined[0], 11, 8);
         const std::vector<std::string> more = keysFrom(examined[1], 12, 8);
@@ -487,11 +487,11 @@ TEST(ConvertedHeaders, BuiltAheadInSlicesWithASearchAtAnyPause) {
         std::vector<std::string> three = paths;
         three.push_back(dir.write("three.txt", awkwardDictionary(6, 300)));
         ASSERT_EQ(context.loadDictionaries(three, &failed), nullptr);
-        EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
-        EXPECT_EQ(context.dictionaries[2]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+        EXPECT_EQ(context.dictionaries()[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+        EXPECT_EQ(context.dictionaries()[2]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
         while (!prepareConvertedHeaders(context, 0)) {
         }
-        expectCacheHolds(*context.dictionaries[2], slot, examineAll(*table, *context.dictionaries[2]),
+        expectCacheHolds(*context.dictionaries()[2], slot, examineAll(*table, *context.dictionaries()[2]),
                          std::string(tableName) + " added dictionary");
     }
 }
@@ -509,7 +509,7 @@ TEST(ConvertedHeaders, BuiltAheadOnlyInTheRoomTheOtherCacheLeaves) {
     AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
     loadShippedTable(context, "peloose.pho", &phoneticSlot);
     ASSERT_EQ(context.loadDictionary(dir.write("d.txt", text).c_str()), nullptr);
-    const LoadedDictionary &d = *context.dictionaries[0];
+    const LoadedDictionary &d = *context.dictionaries()[0];
     auto buildAhead = [&](int first) {
         for (int slices = 0; !prepareConvertedHeaders(context, 0, first); ++slices) ASSERT_LT(slices, 1000);
     };
@@ -547,11 +547,11 @@ TEST(ConvertedHeaders, BuildingAheadStartsAgainWhenTheFileChanged) {
     const std::string path = dir.write("d.txt", awkwardDictionary(7, 2000));
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
     for (int i = 0; i < 5; ++i) ASSERT_FALSE(prepareConvertedHeaders(context, 0));
-    EXPECT_GT(context.dictionaries[0]->converted(slot).lineCount(), 0u);
+    EXPECT_GT(context.dictionaries()[0]->converted(slot).lineCount(), 0u);
 
     dir.write("d.txt", awkwardDictionary(8, 1500));
     for (int slices = 0; !prepareConvertedHeaders(context, 0); ++slices) ASSERT_LT(slices, 1000);
-    const LoadedDictionary &d = *context.dictionaries[0];
+    const LoadedDictionary &d = *context.dictionaries()[0];
     expectCacheHolds(d, slot, examineAll(*table, d), "after the file changed");
     context.replaceKey("grub", 4, SearchKind::kApprox);
     context.reset();
@@ -659,7 +659,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                 std::vector<std::string> found = fileHits;
                 std::sort(found.begin(), found.end());
                 EXPECT_EQ(found, union_) << c.key;
-                EXPECT_EQ(context.nearMatchCount, static_cast<int32_t>(near.size())) << c.key;
+                EXPECT_EQ(context.nearMatchCount(), static_cast<int32_t>(near.size())) << c.key;
 
                 // Best order: the strict hits as a strict search orders them; the near
                 // ones in file order, those whose whole header is the key with o and u as
@@ -737,7 +737,7 @@ TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
     AssocTable *table = loadShippedTable(context, "peloose.pho", &slot);
     context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = false; });
     EXPECT_TRUE(prepareConvertedHeaders(context, 0));
-    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
+    EXPECT_EQ(context.dictionaries()[0]->converted(slot).state(), ConvertedHeaders::State::kEmpty);
     context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
 
     context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = 4096; });
@@ -747,7 +747,7 @@ TEST(ConvertedHeaders, BuildingAheadHasNothingToDo) {
     context.replaceKey(codes, 1, SearchKind::kPhonetic);
     searchConvertedHeaders(context, *table, slot, kAreaAnywhere);
     EXPECT_FALSE(answered);
-    EXPECT_EQ(context.dictionaries[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
+    EXPECT_EQ(context.dictionaries()[0]->converted(slot).state(), ConvertedHeaders::State::kComplete);
 }
 
 }  // namespace
@@ -766,7 +766,7 @@ TEST(ConvertedHeaders, BothKindsStayCachedOnTheRealDictionaries) {
         AssocTable *approx = loadShippedTable(context, "wylieapp.tbl", &approxSlot);
         AssocTable *phonetic = loadShippedTable(context, "peloose.pho", &phoneticSlot);
         ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr) << path;
-        const LoadedDictionary &d = *context.dictionaries[0];
+        const LoadedDictionary &d = *context.dictionaries()[0];
         const char codes[] = {kCodeA, 0};
         for (int round = 0; round < 3; ++round) {
             context.replaceKey("grub pa", 7, SearchKind::kApprox);

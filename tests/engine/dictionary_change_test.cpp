@@ -97,18 +97,18 @@ TEST(DictionaryChange, ASearchAfterAChangeSeesTheNewFileOrReportsIt) {
             c.change(path, dir.path());
             const int32_t hits = context.searchText("tail", kAreaAnywhere);
             const bool failureAsExpected = c.failure == nullptr
-                                               ? context.searchFailure == nullptr
-                                               : context.searchFailure != nullptr &&
-                                                     std::string(context.searchFailure) == c.failure;
+                                               ? context.searchFailure() == nullptr
+                                               : context.searchFailure() != nullptr &&
+                                                     std::string(context.searchFailure()) == c.failure;
             if (hits != c.tailHits || !failureAsExpected) {
                 std::fprintf(stderr, "%s: %d hits, failure %s\n", c.name, hits,
-                             context.searchFailure ? context.searchFailure : "none");
+                             context.searchFailure() ? context.searchFailure() : "none");
                 return false;
             }
             // The dictionary stays set: once the file is back, the next search finds it.
             writeFile(path, "zz - tail\n");
             return context.reset() && context.searchText("tail", kAreaAnywhere) == 1 &&
-                   context.searchFailure == nullptr;
+                   context.searchFailure() == nullptr;
         });
         EXPECT_EQ(outcome, "exit 0") << c.name;
     }
@@ -124,7 +124,7 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
         SearchContext context;
         if (context.loadDictionary(path.c_str()) != nullptr) return false;
         const char *text = context.dictText();
-        const size_t size = context.dictionaries[0]->size();
+        const size_t size = context.dictionaries()[0]->size();
         volatile char sink = 0;
         const bool completed = context.scanDictionaries([&](LoadedDictionary &, const char *, const char *) {
             // Record two hits, as a search would, then lose the file under the mapping.
@@ -136,14 +136,14 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
             for (size_t i = 0; i < size; i += 4096) sink = sink + text[i];  // faults past page 1
             return text + size;
         });
-        if (completed || context.searchFailure == nullptr ||
-            std::string(context.searchFailure) != "dictionary changed")
+        if (completed || context.searchFailure() == nullptr ||
+            std::string(context.searchFailure()) != "dictionary changed")
             return false;
         if (!context.hits().empty()) return false;
         if (context.dictText() != nullptr) return false;  // the stale mapping is gone
         // The search after it maps the shrunk file: "ka ba - en" (10 bytes).
         return context.searchText("ka", kAreaAnywhere) == 1 && hitHeaders(context) == "ka ba," &&
-               context.searchFailure == nullptr;
+               context.searchFailure() == nullptr;
     });
     EXPECT_EQ(outcome, "exit 0");
 }
@@ -164,12 +164,12 @@ TEST(DictionaryChange, AFileShrinkingBeforeItsEncodingIsDecidedEndsTheSearchClea
             if (truncate(path.c_str(), 10) != 0) std::abort();
             return d.end();  // nothing read past the first page here
         });
-        if (completed || context.searchFailure == nullptr ||
-            std::string(context.searchFailure) != "dictionary changed" || context.searchFailurePath != path)
+        if (completed || context.searchFailure() == nullptr ||
+            std::string(context.searchFailure()) != "dictionary changed" || context.searchFailurePath() != path)
             return false;
         if (!context.hits().empty() || context.dictText() != nullptr) return false;
-        return context.searchText("ka", kAreaAnywhere) == 1 && context.searchFailure == nullptr &&
-               context.dictionaries[0]->encodingDecided();
+        return context.searchText("ka", kAreaAnywhere) == 1 && context.searchFailure() == nullptr &&
+               context.dictionaries()[0]->encodingDecided();
     });
     EXPECT_EQ(outcome, "exit 0");
 }
@@ -203,14 +203,14 @@ TEST(DictionaryChange, ACountSplitBetweenThreadsEndsCleanlyWhenTheFileShrinks) {
                         if (truncate(path.c_str(), static_cast<off_t>(cut)) != 0) std::abort();
                     },
                     0);
-                if (context.searchText("ka", kAreaAnywhere) != 0 || context.searchFailure == nullptr ||
-                    std::string(context.searchFailure) != "dictionary changed")
+                if (context.searchText("ka", kAreaAnywhere) != 0 || context.searchFailure() == nullptr ||
+                    std::string(context.searchFailure()) != "dictionary changed")
                     return false;
                 context.setProgress(nullptr, 0);
                 SearchContext fresh;
                 if (fresh.loadDictionary(path.c_str()) != nullptr) return false;
                 return context.searchText("ka", kAreaAnywhere) == fresh.searchText("ka", kAreaAnywhere) &&
-                       context.searchFailure == nullptr;
+                       context.searchFailure() == nullptr;
             });
             EXPECT_EQ(outcome, "exit 0") << "cut at " << cut << ", populate " << populate;
         }
@@ -252,11 +252,11 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
             return false;
         const char codes[] = {2, 29};  // K A
         context.replaceKey(codes, 2, SearchKind::kPhonetic);
-        if (scanHeaderLines(context, table, kAreaAnywhere) != 0 || context.searchFailure == nullptr ||
+        if (scanHeaderLines(context, table, kAreaAnywhere) != 0 || context.searchFailure() == nullptr ||
             !context.hits().empty())
             return false;
         if (context.loadPhoneticTable(rules.c_str()) != nullptr) return false;
-        return context.phoneticSearch("ka", kAreaAnywhere) == shrunkHits && context.searchFailure == nullptr;
+        return context.phoneticSearch("ka", kAreaAnywhere) == shrunkHits && context.searchFailure() == nullptr;
     });
     EXPECT_EQ(outcome, "exit 0");
 
@@ -274,14 +274,14 @@ TEST(DictionaryChange, HeaderScansAreGuardedAndOtherFaultsAreNotSwallowed) {
             const char codes[] = {2, 29};  // K A
             context.replaceKey(codes, 2, SearchKind::kPhonetic);
             if (searchConvertedHeaders(context, table, LoadedDictionary::kPhoneticSlot, kAreaAnywhere) != 0 ||
-                context.searchFailure == nullptr || std::string(context.searchFailure) != "dictionary changed" ||
+                context.searchFailure() == nullptr || std::string(context.searchFailure()) != "dictionary changed" ||
                 !context.hits().empty())
                 return false;
             if (context.loadPhoneticTable(rules.c_str()) != nullptr) return false;
-            if (context.phoneticSearch("ka", kAreaAnywhere) != shrunkHits || context.searchFailure != nullptr)
+            if (context.phoneticSearch("ka", kAreaAnywhere) != shrunkHits || context.searchFailure() != nullptr)
                 return false;
             // The cache built by that search holds the shrunk file's lines.
-            return context.dictionaries[0]->converted(LoadedDictionary::kPhoneticSlot).state() ==
+            return context.dictionaries()[0]->converted(LoadedDictionary::kPhoneticSlot).state() ==
                        ConvertedHeaders::State::kComplete &&
                    context.phoneticSearch("ka", kAreaAnywhere) == shrunkHits;
         });

@@ -97,7 +97,7 @@ TEST(LoadDictionary, AFailedLoadLeavesNoDictionaryNotEvenThePreviousOne) {
         EXPECT_NE(context.loadDictionary(bad.c_str()), nullptr);
         EXPECT_FALSE(context.reset());
         EXPECT_EQ(context.dictText(), nullptr);
-        EXPECT_TRUE(context.dictionaries.empty());
+        EXPECT_TRUE(context.dictionaries().empty());
         EXPECT_EQ(context.searchText("ka", kAreaAnywhere), 0);
     }
 }
@@ -113,8 +113,8 @@ TEST(LoadDictionary, ReloadingAndUnloading) {
 
     // Recorded hits are copies: they outlive the dictionary they came from.
     ASSERT_EQ(context.loadDictionary(second.c_str()), nullptr);
-    ASSERT_EQ(context.dictionaries.size(), 1u);
-    EXPECT_EQ(context.dictionaries[0]->size(), 11u);
+    ASSERT_EQ(context.dictionaries().size(), 1u);
+    EXPECT_EQ(context.dictionaries()[0]->size(), 11u);
     ASSERT_FALSE(context.hits().empty());
     EXPECT_STREQ(context.hits()[0].header, "ka");
     EXPECT_STREQ(context.hits()[0].definition, "one");

@@ -169,10 +169,10 @@ TEST(DictionaryFormats, TitlesComeFromTheFilesUnlessTheUserGaveOne) {
     size_t failed = 0;
     ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr) << paths[failed];
     const char *names[] = {"Rangjung Yeshe", "Jim Valby", "Ives Waldo", "Hopkins", "o.txt"};
-    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(context.dictionaries[i]->name(), names[i]);
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(context.dictionaries()[i]->name(), names[i]);
     ASSERT_EQ(context.setTitles({"Mine"}), nullptr);
-    EXPECT_EQ(context.dictionaries[0]->name(), "Mine");
-    EXPECT_EQ(context.dictionaries[1]->name(), "Jim Valby");
+    EXPECT_EQ(context.dictionaries()[0]->name(), "Mine");
+    EXPECT_EQ(context.dictionaries()[1]->name(), "Jim Valby");
 }
 
 TEST(DictionaryFormats, SynonymsAreFoundAsHeadwordsOfTheirEntry) {
@@ -195,7 +195,7 @@ TEST(DictionaryFormats, AChangedDictionaryIsReadAgain) {
     fewer.push_back({"sems bskyed", "bodhicitta"});
     w::writeStarDict(dir.path() + "/s", "S", fewer, true);
     EXPECT_EQ(context.searchText("sems", kAreaHeader), 3);
-    EXPECT_EQ(context.searchFailure, nullptr);
+    EXPECT_EQ(context.searchFailure(), nullptr);
 }
 
 // Bad input: each case a message naming what is wrong; the dictionary loaded before stays.
@@ -278,7 +278,7 @@ TEST(DictionaryFormats, BadInputIsRefusedWithAMessageAndTheOthersStayLoaded) {
         const char *message = context.loadDictionaries({good, c.path}, &failed);
         EXPECT_STREQ(message, c.message) << c.name;
         EXPECT_EQ(failed, 1u) << c.name;
-        ASSERT_EQ(context.dictionaries.size(), 1u) << c.name;
+        ASSERT_EQ(context.dictionaries().size(), 1u) << c.name;
         EXPECT_EQ(context.searchText("sems", kAreaHeader), 2) << c.name;
     }
 }

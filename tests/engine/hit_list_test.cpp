@@ -90,7 +90,7 @@ TEST(HitList, ASearchRecordsAQuarterMillionHits) {
             break;
         }
     }
-    EXPECT_EQ(hits[0].encoding, d.context.dictionaries[0]->matchingEncoding());
+    EXPECT_EQ(hits[0].encoding, d.context.dictionaries()[0]->matchingEncoding());
     EXPECT_EQ(d.context.searchText("ka 7", kAreaStart), 11111);  // 7, 70-79, 700-799, 7000-7999, 70000-79999
     EXPECT_EQ(d.context.hits().size(), 11111u);
 }

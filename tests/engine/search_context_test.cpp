@@ -160,8 +160,8 @@ TEST(SearchContext, ResetEmptiesHitsAndFiltersAndReportsTheDictionary) {
     EXPECT_FALSE(d.context.reset());
     EXPECT_TRUE(d.context.hits().empty());
     EXPECT_TRUE(d.context.filters().empty());
-    EXPECT_STREQ(d.context.key, "ka");  // key, kind and limit stay
-    EXPECT_EQ(d.context.keyKind, SearchKind::kPlain);
+    EXPECT_STREQ(d.context.key(), "ka");  // key, kind and limit stay
+    EXPECT_EQ(d.context.keyKind(), SearchKind::kPlain);
     EXPECT_EQ(d.context.hitLimit(), 7);
 }
 
@@ -169,7 +169,7 @@ TEST(SearchText, EmptyInputNoDictionaryAndRepeatedSearches) {
     LoadedContext d("ka - x\nkha - y\n");
     ASSERT_EQ(d.context.searchText("kha", kAreaAnywhere), 1);
     EXPECT_EQ(d.context.searchText("", kAreaAnywhere), -1);
-    EXPECT_STREQ(d.context.key, "kha");  // an empty input changes nothing
+    EXPECT_STREQ(d.context.key(), "kha");  // an empty input changes nothing
     EXPECT_EQ(d.hits(), "kha|y\n");
     // A second search without reset replaces the hits instead of appending to them.
     EXPECT_EQ(d.context.searchText("x", kAreaAnywhere), 1);
@@ -177,7 +177,7 @@ TEST(SearchText, EmptyInputNoDictionaryAndRepeatedSearches) {
 
     SearchContext none;
     EXPECT_EQ(none.searchText("ka", kAreaAnywhere), 0);
-    EXPECT_EQ(none.keyKind, SearchKind::kPlain);
+    EXPECT_EQ(none.keyKind(), SearchKind::kPlain);
 }
 
 TEST(SearchText, ALineHoldingANulByteIsKeptWhole) {
@@ -319,8 +319,8 @@ TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResu
             ++refusedRounds;
             continue;
         }
-        ASSERT_FALSE(lazy.dictionaries[0]->encodingDecided());
-        ASSERT_TRUE(eager.dictionaries[0]->decideEncoding());
+        ASSERT_FALSE(lazy.dictionaries()[0]->encodingDecided());
+        ASSERT_TRUE(eager.dictionaries()[0]->decideEncoding());
         bool dependsOnEncoding = !encodingNeutral(key.data(), key.size());
         for (SearchContext *c : {&lazy, &eager}) {
             c->setHitLimit(limit);
@@ -334,7 +334,7 @@ TEST(SearchText, TheEncodingIsDecidedOnlyWhenSomethingDependsOnItWithTheSameResu
         const int32_t count = eager.searchText(key.c_str(), area);
         ASSERT_EQ(lazy.searchText(key.c_str(), area), count) << "round " << round;
         ASSERT_EQ(hitsWithEncodings(lazy), hitsWithEncodings(eager)) << "round " << round;
-        EXPECT_EQ(lazy.dictionaries[0]->encodingDecided(), dependsOnEncoding || (limit > 0 && count > 0))
+        EXPECT_EQ(lazy.dictionaries()[0]->encodingDecided(), dependsOnEncoding || (limit > 0 && count > 0))
             << "round " << round;
     }
     std::printf("%d of 400 rounds refused as no dictionary\n", refusedRounds);
@@ -372,7 +372,7 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
         const std::string path = dir.write("dict.txt", dict);
         // Only a text in Pellix's own format is counted without looking at its lines.
         SearchContext probe;
-        if (probe.loadDictionary(path.c_str()) != nullptr || probe.dictionaries[0]->separator() != EntrySeparator::kDash) {
+        if (probe.loadDictionary(path.c_str()) != nullptr || probe.dictionaries()[0]->separator() != EntrySeparator::kDash) {
             ++otherRounds;
             continue;
         }
@@ -384,13 +384,13 @@ TEST(SearchText, ACountSplitBetweenTwoThreadsCountsWhatOnePassCounts) {
                 SearchContext counting;
                 counting.adjustTuning([&](SearchTuning &t) { t.populateMappings = s.populate; });
                 ASSERT_EQ(counting.loadDictionary(path.c_str()), nullptr);
-                ASSERT_EQ(counting.dictionaries[0]->populated(), s.populate);
+                ASSERT_EQ(counting.dictionaries()[0]->populated(), s.populate);
                 counting.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = s.chunk; });
                 counting.adjustTuning([&](SearchTuning &t) { t.countSplitBytes = s.countSplit; });
                 counting.setHitLimit(0);
                 ASSERT_EQ(counting.searchText(key, kAreaAnywhere), expected)
                     << "round " << round << " key '" << key << "' chunk " << s.chunk << " split " << s.countSplit;
-                EXPECT_EQ(counting.searchFailure, nullptr);
+                EXPECT_EQ(counting.searchFailure(), nullptr);
             }
         }
     }
@@ -445,13 +445,13 @@ TEST(SearchText, HitsHandedOutWhileSearchingAreTheRecordedOnes) {
                         if (filtered) streaming.addExclude("b", kAreaDefinition);
                         std::string handed;
                         int32_t received = 0;
-                        streaming.hitReceiver = [&](const FoundHit &hit) {
+                        streaming.setHitReceiver([&](const FoundHit &hit) {
                             EXPECT_EQ(hit.header[hit.headerLength], '\0');
                             EXPECT_EQ(hit.source, 0u);
                             handed += std::string(hit.header, hit.headerLength) + "|" +
                                       std::string(hit.definition, hit.definitionLength) + "\n";
                             return ++received != refuseAfter;
-                        };
+                        });
                         const std::string where = "round " + std::to_string(round) + " key '" + key + "' area " +
                                                   std::to_string(area) + " limit " + std::to_string(limit) +
                                                   (order == HitOrder::kBest ? " best" : " file");
@@ -505,7 +505,7 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
             // another round's business (dictionary_formats_test.cpp).
             SearchContext probe;
             if (probe.loadDictionary(path.c_str()) != nullptr ||
-                probe.dictionaries[0]->separator() != EntrySeparator::kDash) {
+                probe.dictionaries()[0]->separator() != EntrySeparator::kDash) {
                 ++otherRounds;
                 continue;
             }
@@ -561,7 +561,7 @@ TEST(SearchText, StandardSpellingsAgreeWithTheReferenceModel) {
         // No tab: the text reads as Pellix's own format, which the model reads.
         SearchContext probe;
         ASSERT_EQ(probe.loadDictionary(path.c_str()), nullptr);
-        ASSERT_EQ(probe.dictionaries[0]->separator(), EntrySeparator::kDash) << dict;
+        ASSERT_EQ(probe.dictionaries()[0]->separator(), EntrySeparator::kDash) << dict;
         for (const char *key : keys) {
             for (int area = 0; area < 4; ++area) {
                 const int32_t limit = round % 2 == 0 ? 10000000 : static_cast<int32_t>(random() % 5);

@@ -269,10 +269,10 @@ TEST(DictionaryWords, FirstDefinitionOfEachDictionaryInUTF8) {
     size_t failed = 0;
     ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
     DictionaryWords words;
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "bla ma"), "0:guru;1:teacher - and more;");
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "chos"), "0:dharma;1:caf\xc3\xa9;");
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "bla"), "");
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "bla ma"), "0:guru;1:teacher - and more;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "chos"), "0:dharma;1:caf\xc3\xa9;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "bla"), "");
 }
 
 // Every format's headers are words, each with its definition: pipe and tab files (their
@@ -287,9 +287,9 @@ TEST(DictionaryWords, TheWordsOfEveryFormat) {
     size_t failed = 0;
     ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
     DictionaryWords words;
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "bla ma"), "0:guru - teacher;2:lama\nguru;");
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "chos"), "1:dharma|teaching;");
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "bla ma"), "0:guru - teacher;2:lama\nguru;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "chos"), "1:dharma|teaching;");
 }
 
 TEST(DictionaryWords, TrieFollowsTheDictionariesWhenTheyChange) {
@@ -298,30 +298,30 @@ TEST(DictionaryWords, TrieFollowsTheDictionariesWhenTheyChange) {
     const std::string path = dir.write("dict.txt", "bla ma - guru\n");
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
     DictionaryWords words;
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
     EXPECT_EQ(split(words.trie(), "bla ma rdo rje"), "bla ma/w rdo/u rje/u");
 
     // The file is rewritten with a new header (and so another size): after the refresh
     // the trie has it.
     dir.write("dict.txt", "bla ma - guru\nrdo rje - vajra, a longer file\n");
-    for (auto &d : context.dictionaries) ASSERT_EQ(d->refresh(), nullptr);
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
+    for (auto &d : context.dictionaries()) ASSERT_EQ(d->refresh(), nullptr);
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
     EXPECT_EQ(split(words.trie(), "bla ma rdo rje"), "bla ma/w rdo rje/w");
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "rdo rje"), "0:vajra, a longer file;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "rdo rje"), "0:vajra, a longer file;");
 
     // Another list: a second dictionary in front.
     const std::string other = dir.write("other.txt", "rdo - stone\nrje - lord\nbla ma rdo rje - one word\n");
     size_t failed = 0;
     ASSERT_EQ(context.loadDictionaries({other, path}, &failed), nullptr);
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
     EXPECT_EQ(split(words.trie(), "bla ma rdo rje"), "bla ma rdo rje/w");
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "rdo rje"), "1:vajra, a longer file;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "rdo rje"), "1:vajra, a longer file;");
 
     // Back to the one file: the words of the other are gone.
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
     EXPECT_EQ(split(words.trie(), "bla ma rdo rje"), "bla ma/w rdo rje/w");
-    EXPECT_EQ(definitionsOf(words, context.dictionaries, "rdo rje"), "0:vajra, a longer file;");
+    EXPECT_EQ(definitionsOf(words, context.dictionaries(), "rdo rje"), "0:vajra, a longer file;");
 }
 
 namespace {
@@ -349,7 +349,7 @@ TEST(DictionaryWords, RealDictionariesSplitRealVerses) {
     size_t failed = 0;
     ASSERT_EQ(context.loadDictionaries(paths, &failed), nullptr);
     DictionaryWords words;
-    ASSERT_EQ(words.update(context.dictionaries), nullptr);
+    ASSERT_EQ(words.update(context.dictionaries()), nullptr);
     EXPECT_GT(words.trie().wordCount(), 80000u);
     // The dictionaries have the whole phrases "phyag 'tshal lo" and "sangs rgyas chos" as
     // headers: the longest headers win.
@@ -357,5 +357,5 @@ TEST(DictionaryWords, RealDictionariesSplitRealVerses) {
     EXPECT_EQ(split(words.trie(), "སངས་རྒྱས་ཆོས་དང་ཚོགས་ཀྱི་མཆོག་རྣམས་ལ།"),
               "sangs rgyas chos/w dang/p tshogs/w kyi/p mchog/w rnams/w la/p");
     EXPECT_EQ(split(words.trie(), "byang chub sems dpa' rnams kyis"), "byang chub sems dpa'/w rnams/w kyis/p");
-    EXPECT_NE(definitionsOf(words, context.dictionaries, "bla ma"), "");
+    EXPECT_NE(definitionsOf(words, context.dictionaries(), "bla ma"), "");
 }

@@ -151,7 +151,7 @@ TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.approxSearch("sgrub pa", kAreaAnywhere), 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "approxWylie |grub pa|\n");
-    EXPECT_EQ(context.keyKind, SearchKind::kApprox);
+    EXPECT_EQ(context.keyKind(), SearchKind::kApprox);
     EXPECT_EQ(hitsWithSpans(), "[bsgrub pa] | to accomplish\ndkar po [sgrub pa] | white practice\n");
     // The trace line can be switched off; the search is the same.
     context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = false; });
@@ -159,7 +159,7 @@ TEST_F(SearchFixture, ApproxSearchAreasAndTrace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.approxSearch("sgrub pa", kAreaAnywhere), 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_STREQ(context.key, "grub pa");
+    EXPECT_STREQ(context.key(), "grub pa");
     context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = true; });
 
     // The key is matched anywhere in the form, also inside a syllable; the last line
@@ -182,7 +182,7 @@ TEST_F(SearchFixture, ApproxSearchFailures) {
     EXPECT_EQ(context.approxSearch("ka", kAreaAnywhere), 1);
     for (const char *input : {"", " , ,", "- -", "zla", "'"}) {
         EXPECT_EQ(context.approxSearch(input, kAreaAnywhere), -1) << input;
-        EXPECT_STREQ(context.key, "ka") << input;  // the key stays
+        EXPECT_STREQ(context.key(), "ka") << input;  // the key stays
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "approxWylie |ka|\n");
     // A failed load keeps the table that serves.
@@ -228,12 +228,12 @@ TEST_F(SearchFixture, ApproxInputCapitalsHyphensAndSearchedSyllables) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(context.approxSearch(c.input, kAreaHeader), c.count) << c.input;
         testing::internal::GetCapturedStdout();
-        EXPECT_STREQ(context.key, c.key) << c.input;
-        EXPECT_EQ(context.approxSearched, c.searched) << c.input;
+        EXPECT_STREQ(context.key(), c.key) << c.input;
+        EXPECT_EQ(context.approxSearched(), c.searched) << c.input;
     }
     // Nothing searched: no syllable converts, or no table.
     EXPECT_EQ(context.approxSearch("zla", kAreaHeader), -1);
-    EXPECT_EQ(context.approxSearched, "");
+    EXPECT_EQ(context.approxSearched(), "");
 }
 
 
@@ -258,7 +258,7 @@ TEST_F(SearchFixture, PhoneticSearchAreasSpansAndTrace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.phoneticSearch("tashi", kAreaHeader), 4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-> TASHI\n");
-    EXPECT_EQ(context.keyKind, SearchKind::kPhonetic);
+    EXPECT_EQ(context.keyKind(), SearchKind::kPhonetic);
     EXPECT_EQ(hitsWithSpans(),
               "[bkra shis] | auspicious\n"
               "[bkra shis ]bde legs | greeting\n"  // up to where the next syllable starts
@@ -270,7 +270,7 @@ TEST_F(SearchFixture, PhoneticSearchAreasSpansAndTrace) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(context.phoneticSearch("tashi", kAreaHeader), 4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(context.keyLength, 4);
+    EXPECT_EQ(context.keyLength(), 4);
     context.adjustTuning([&](SearchTuning &t) { t.writeTraceLines = true; });
 }
 
@@ -283,9 +283,9 @@ TEST_F(SearchFixture, PhoneticSearchFailures) {
     EXPECT_EQ(context.phoneticSearch("", kAreaAnywhere), -1);
     EXPECT_EQ(context.phoneticSearch("tax", kAreaAnywhere), -3);
     EXPECT_EQ(context.phoneticSearch("x", kAreaAnywhere), -1);
-    EXPECT_EQ(context.key, nullptr);  // nothing set a key yet
+    EXPECT_EQ(context.key(), nullptr);  // nothing set a key yet
     EXPECT_EQ(context.phoneticSearch("   ", kAreaAnywhere), 0);  // a key of length 0 finds nothing
-    EXPECT_EQ(context.keyLength, 0);
+    EXPECT_EQ(context.keyLength(), 0);
     EXPECT_EQ(context.phoneticSearch("tashi", kAreaAnywhere), 1);  // the first table still serves
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-> \n-> TASHI\n");
 }
@@ -322,12 +322,12 @@ TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
         EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
         // A key of 3000 syllables: whole, so the header of 700 does not hold it.
         EXPECT_EQ(quietApprox(header.c_str(), kAreaAnywhere), 3);
-        EXPECT_EQ(context.keyLength, 3 * 3000 - 1);
+        EXPECT_EQ(context.keyLength(), 3 * 3000 - 1);
         EXPECT_EQ(quietApprox((header + "ka").c_str(), kAreaAnywhere), 0);
         std::string tashis;
         for (int i = 0; i < 1500; ++i) tashis += "tashi ";
         EXPECT_EQ(quietPhonetic(tashis.c_str(), kAreaAnywhere), 0);
-        EXPECT_EQ(context.keyLength, 4 * 1500);
+        EXPECT_EQ(context.keyLength(), 4 * 1500);
         EXPECT_EQ(quietPhonetic("tashi", kAreaStart), 1);
         int32_t start, length;
         ASSERT_FALSE(context.hits().empty());

@@ -42,20 +42,20 @@ TEST(TableLoading, OnlyRegularFilesThatMakeRulesReplaceTheTable) {
         ASSERT_EQ(context.loadDictionary(dictionary.c_str()), nullptr);
         ASSERT_EQ(context.loadApproxTable(approx.c_str()), nullptr);
         ASSERT_EQ(context.loadPhoneticTable(phonetic.c_str()), nullptr);
-        const ApproxTable *heldApprox = context.approxTable;
-        const PhoneticTable *heldPhonetic = context.phoneticTable;
+        const ApproxTable *heldApprox = context.approxTable();
+        const PhoneticTable *heldPhonetic = context.phoneticTable();
 
         const char *message = context.loadApproxTable(c.path.c_str());
         if (c.approxMessage == nullptr) {
             EXPECT_EQ(message, nullptr);
         } else {
             EXPECT_STREQ(message, c.approxMessage);
-            EXPECT_EQ(context.approxTable, heldApprox);
+            EXPECT_EQ(context.approxTable(), heldApprox);
             EXPECT_EQ(context.approxSearch("kang", kAreaAnywhere), 1);  // the held table works
         }
         message = context.loadPhoneticTable(c.path.c_str());
         EXPECT_STREQ(message, c.phoneticMessage);
-        EXPECT_EQ(context.phoneticTable, heldPhonetic);
+        EXPECT_EQ(context.phoneticTable(), heldPhonetic);
         EXPECT_EQ(context.phoneticSearch("ka", kAreaAnywhere), 1);
     }
     unlink(fifo.c_str());

@@ -212,7 +212,7 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
     // A voicing mistake: the entry is found, ranked after the exact hits and counted apart.
     context.reset();
     EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 2);  // gros, and kros with k for g
-    EXPECT_EQ(context.nearMatchCount, 1);
+    EXPECT_EQ(context.nearMatchCount(), 1);
     context.reset();
     context.setVowelsTogether(false);
     EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 1);
