@@ -180,6 +180,32 @@ TEST(SearchText, EmptyInputNoDictionaryAndRepeatedSearches) {
     EXPECT_EQ(none.keyKind(), SearchKind::kPlain);
 }
 
+// searchFailure() is the failure of the last search: every kind of search clears it as it
+// starts, also when it cannot use its input (empty input, no table) and never scans.
+TEST(SearchContext, EachSearchClearsTheFailureOfTheOneBefore) {
+    const struct Case {
+        const char *name;
+        int32_t (SearchContext::*search)(const char *, int);
+        const char *input;
+        int32_t result;
+    } cases[] = {
+        {"plain, empty input", &SearchContext::searchText, "", -1},
+        {"plain", &SearchContext::searchText, "kha", 1},
+        {"approximate, no table", &SearchContext::approxSearch, "ka", -999},
+        {"phonetic, no table", &SearchContext::phoneticSearch, "ka", -999},
+    };
+    for (const Case &c : cases) {
+        LoadedContext d("ka - x\nkha - y\n");
+        d.context.adjustTuning([](SearchTuning &t) { t.scanChunkBytes = 4; });  // a stop between chunks
+        d.context.setProgress([&](double) { d.context.requestStop(); }, 0);
+        ASSERT_EQ(d.context.searchText("ka", kAreaAnywhere), 0) << c.name;
+        ASSERT_STREQ(d.context.searchFailure(), "search stopped") << c.name;
+        d.context.setProgress(nullptr, 0);
+        EXPECT_EQ((d.context.*c.search)(c.input, kAreaAnywhere), c.result) << c.name;
+        EXPECT_EQ(d.context.searchFailure(), nullptr) << c.name;
+    }
+}
+
 TEST(SearchText, ALineHoldingANulByteIsKeptWhole) {
     LoadedContext d(std::string("ka - a\0b\n", 9));
     ASSERT_EQ(d.context.searchText("b", kAreaAnywhere), 1);
