@@ -153,6 +153,14 @@ else
 fi
 
 echo
+echo "== The published-systems query set (THL and KVP spellings, bench/queries.md): the phonetic tables"
+if [ -n "$REAL" ]; then
+  tclsh bench/query_report.tcl "$BUILD/lib/pellix.so" lib bench/phonetic_queries.txt -tables loose,precise $REAL
+else
+  echo "no real dictionaries in $SHARED: skipped"
+fi
+
+echo
 echo "== Dictionary formats: jim-valby as its native file, a pipe file, StarDict and dictd (.dict.dz)"
 if [ -f "$SHARED/jim-valby.txt" ]; then
   # The three other versions are made by the benchmark into the build directory.
