@@ -54,7 +54,9 @@ protected:
         "rgyal ba'i", "'gyur bas", "dus bor", "ba glang", "ngag dbang", "tshe dpag med", "mog mog", "legs",
         "skor ra", "gtum mo", "slob dpon", "rdo rje", "mchod rten", "'phrin las", "zhi gnas", "seng ge",
         "rin po che", "bkra shis bde legs", "sangs rgyas", "dbang phyug", "ja 'od", "ge dun", "rgya tsho",
-        "khyad par gyi 'ching", "dar lcog", "gzings chen", "rang gi", "bla brgyud", "'byung lnga"};
+        "khyad par gyi 'ching", "dar lcog", "gzings chen", "rang gi", "bla brgyud", "'byung lnga",
+        "'jigs par byed", "gser gyi", "o rgyan", "nyi ma phyed yol", "ye shes", "le'u", "dre'u", "chos kyi",
+        "bka' brgyud", "g.yu'i", "dge ba'i bshes gnyen", "chos", "lo", "'jigs pa byed", "bse gyi"};
     SearchContext context;
     std::string path;
 };
@@ -69,10 +71,11 @@ TEST_F(WrittenPhonetics, TheLinkingNasalMayBeWrittenOrNot) {
         {"ge dun", "gendun", false},     // no a-chung: no nasal to leave out or put in
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
-    // The precise table as THL and the Padmakara style write it: u-umlaut kept, no
-    // aspiration told apart.
+    // The precise table as THL and the Padmakara style write it: no aspiration told apart,
+    // the u-umlaut with its dots or without, the voicing kept.
     const Case precise[] = {
-        {"dge 'dun", "gendün", true},   {"dge 'dun", "gedün", true},    {"dge 'dun", "gendun", false},
+        {"dge 'dun", "gendün", true},   {"dge 'dun", "gedün", true},    {"dge 'dun", "gendun", true},
+        {"dge 'dun", "kendün", false},
         {"mkha' 'gro", "khandro", true}, {"mkha' 'gro", "kandro", true}, {"mkha' 'gro", "khadro", true},
         {"rgya mtsho", "gyamtso", true}, {"rgya mtsho", "gyatso", true}, {"rgya mtsho", "gyamtsho", true},
         {"dga' ldan", "ganden", true},   {"kun tu 'gro", "küntu dro", true}, {"ge dun", "gendün", false},
@@ -84,6 +87,9 @@ TEST_F(WrittenPhonetics, TheGenitiveAndFusedVowels) {
     const Case cases[] = {
         {"bla ma'i", "lamé", true},   {"bla ma'i", "lamai", true},   {"bla ma'i", "lama'i", true},
         {"bla ma'i", "lame", true},   {"rgyal ba'i", "gyalwai", true}, {"rgyal ba'i", "gyalwé", true},
+        // ba'i is heard wé after another syllable, also when its b is written
+        {"rgyal ba'i", "gyalbai", true}, {"rgyal ba'i", "gyal ba'i", true},
+        {"dge ba'i bshes gnyen", "ge bai she nyen", true}, {"g.yu'i", "yui", true},
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
 }
@@ -121,6 +127,35 @@ TEST_F(WrittenPhonetics, InputKeysAcrossSyllables) {
         {"seng ge", "senge", true},
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
+}
+
+// A letter typed at the end of a syllable belongs to it: a real final r before j or gy
+// stays an r (the r heard on the syllable before rje, rgyan is the header's optional
+// sound, so dorje needs no rule of its own); an ey before a vowel is e and the y of the
+// next syllable; eu is e and u (le'u).
+TEST_F(WrittenPhonetics, LettersAtSyllableEnds) {
+    const Case cases[] = {
+        {"'jigs par byed", "jikparjé", true}, {"'jigs par byed", "jigparje", true},
+        {"'jigs pa byed", "jikparjé", false},  // the r is not left out
+        {"gser gyi", "sergyi", true},         {"bse gyi", "sergyi", false},
+        {"rdo rje", "dorje", true},           {"o rgyan", "orgyen", true},
+        {"o rgyan", "ogyen", true},           {"nyi ma phyed yol", "nyimacheyöl", true},
+        {"ye shes", "yeshé", true},           {"le'u", "leu", true},         {"dre'u", "dreu", true},
+        {"chos", "cheu", false},              // eu is no o-umlaut
+    };
+    check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
+    check("pelhasa.pho", cases, sizeof cases / sizeof cases[0]);
+}
+
+// The published systems print ö and ü with their dots, web pages and keyboards often
+// without: the precise table reads both; the voicing still decides.
+TEST_F(WrittenPhonetics, UmlautsWithOrWithoutTheirDots) {
+    const Case cases[] = {
+        {"chos kyi", "chökyi", true}, {"chos kyi", "chokyi", true}, {"bka' brgyud", "kagyü", true},
+        {"bka' brgyud", "kagyu", true}, {"bka' brgyud", "gagyu", false}, {"chos kyi", "jokyi", false},
+        {"g.yu'i", "yü", true},        {"g.yu'i", "yui", true},      // the genitive u'i written ui
+    };
+    check("pelhasa.pho", cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(WrittenPhonetics, SpellingsOfEAndZh) {
