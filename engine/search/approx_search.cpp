@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ namespace {
  *   j-th (a word with fewer readings keeps its last).
  */
 std::vector<std::string> approxReadings(const char *input) {
-    constexpr size_t kMostReadings = 6;
+    constexpr size_t kMostReadings = 12;
     std::vector<std::string> tries{input};
     const std::string text = readApproxInput(input);
     struct Word {
@@ -161,6 +162,55 @@ int32_t setApproxKey(SearchContext &context, const char *input, std::string *sea
     return 0;
 }
 
+// The syllables of an approximate input as readApproxInput gives it (words between
+// spaces, commas and tabs).
+size_t syllableCount(const std::string &text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!separatesWords(text[i]) && (i == 0 || separatesWords(text[i - 1]))) ++n;
+    return n;
+}
+
+/*
+ * chooseApproxReading --
+ *   The index of the reading of tries (the input as typed, then its split readings) that
+ *   the approximate search uses: among those that find something, the one whose best hit
+ *   has the best rank, then the smallest spelling distance from tries[0], then the first;
+ *   when none finds anything, the last that gave a key (or 0). A split reading of which a
+ *   syllable converts to nothing is passed over. search(text) runs one search, which the
+ *   caller has set up to keep the best hit only.
+ * Side effects:
+ *   Searches, so the hits and the key are those of the last trial; stops at a trial that
+ *   set the search failure.
+ */
+size_t chooseApproxReading(const SearchContext &context, const std::vector<std::string> &tries,
+                           const std::function<int32_t(const std::string &)> &search) {
+    const SpellingDistance typed(tries[0].c_str(), tries[0].size());
+    size_t chosen = 0, lastWithKey = 0;
+    bool anyFound = false;
+    HitRank bestRank = kRankNear;
+    uint32_t bestDistance = UINT32_MAX;
+    for (size_t i = 0; i < tries.size(); ++i) {
+        const int32_t found = search(tries[i]);
+        if (context.searchFailure() != nullptr) break;
+        if (found < 0) continue;
+        // A split reading counts only when every syllable of it converts: one that drops
+        // some of the letters typed (a syllable without a rule) reads another word.
+        if (i > 0 && syllableCount(context.approxSearched()) != syllableCount(readApproxInput(tries[i].c_str()))) continue;
+        lastWithKey = i;
+        if (found == 0 || context.hits().empty()) continue;
+        const Hit &best = context.hits()[0];
+        const uint32_t distance = typed.to(best.header, best.headerLength);
+        if (!anyFound || best.rank < bestRank || (best.rank == bestRank && distance < bestDistance)) {
+            chosen = i;
+            bestRank = best.rank;
+            bestDistance = distance;
+            anyFound = true;
+        }
+    }
+    return anyFound ? chosen : lastWithKey;
+}
+
 }  // namespace
 
 /*
@@ -177,20 +227,35 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     searchFailure_ = nullptr;
     approxSearched_.clear();
     if (approxTable_ == nullptr) return -999;
-    // The input as typed, then its readings with run-together words split into syllables:
-    // the first that finds something is the search.
+    // The input as typed, then its readings with run-together words split into syllables.
     const std::vector<std::string> tries = approxReadings(input);
-    int32_t result = -1;
-    for (size_t i = 0; i < tries.size(); ++i) {
-        const int32_t status = setApproxKey(*this, tries[i].c_str(), &approxSearched_);
-        if (status < 0) {
-            if (i == 0) result = status;
-            continue;
-        }
-        orderBySpellingOf(tries[i].c_str());
-        result = tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *approxTable_, LoadedDictionary::kApproxSlot, area)
-                                             : scanHeaderLines(*this, *approxTable_, area);
-        if (result != 0 || searchFailure_ != nullptr) return result;
-    }
-    return result;
+    auto search = [&](const std::string &text) {
+        const int32_t status = setApproxKey(*this, text.c_str(), &approxSearched_);
+        if (status < 0) return status;
+        orderBySpellingOf(text.c_str());
+        return tuning_.useConvertedHeaders ? searchConvertedHeaders(*this, *approxTable_, LoadedDictionary::kApproxSlot, area)
+                                           : scanHeaderLines(*this, *approxTable_, area);
+    };
+    if (tries.size() == 1) return search(tries[0]);
+    // Several readings: each is tried for its best hit alone (best order, one hit kept,
+    // nothing handed out, no trace line), and the search is the one whose best hit names
+    // its header best (a whole header before one that begins with the key, and so on, as
+    // the hits are ranked), then is spelt closest to the letters typed (rgyalba: rgyal ba
+    // before rgya lba), then comes first.
+    const int32_t limit = hitLimit_;
+    const HitOrder order = hitOrder_;
+    std::function<bool(const FoundHit &)> receiver;
+    receiver.swap(hitReceiver_);
+    const bool trace = tuning_.writeTraceLines;
+    tuning_.writeTraceLines = false;
+    hitLimit_ = 1;
+    hitOrder_ = HitOrder::kBest;
+    const size_t chosen = chooseApproxReading(*this, tries, search);
+    hitLimit_ = limit;
+    hitOrder_ = order;
+    receiver.swap(hitReceiver_);
+    tuning_.writeTraceLines = trace;
+    if (searchFailure_ != nullptr) return 0;
+    return search(tries[chosen]);
 }
+

@@ -31,7 +31,7 @@ const char *findExact(const char *start, const char *end, const char *needle, si
 }
 
 bool holdsNearLetters(const char *text, size_t length) {
-    for (const char c : {'o', 'u', 'b', 'p', 'd', 't', 'g', 'k'})
+    for (const char c : {'o', 'u', 'b', 'p', 'd', 't', 'g', 'k', 'c', 'j', 'a'})
         if (std::memchr(text, c, length) != nullptr) return true;
     return false;
 }
@@ -39,9 +39,7 @@ bool holdsNearLetters(const char *text, size_t length) {
 const char *findNear(const char *start, const char *end, const char *needle, size_t length) {
     if (length == 0 || start >= end || static_cast<size_t>(end - start) < length) return nullptr;
     for (const char *p = start; p <= end - length; ++p) {
-        size_t i = 0;
-        while (i < length && alikeAsNear(p[i], needle[i])) ++i;
-        if (i == length) return p;
+        if (nearMatchAt(p, end, needle, length)) return p;
     }
     return nullptr;
 }
@@ -107,11 +105,21 @@ ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t count
             choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x1A, 0x7F}, INT32_MAX);
             continue;
         }
-        if (vowelsTogether && std::strchr("bpdtgk", static_cast<char>(b)) != nullptr && b != 0) {
-            // The voiced and plain letters: b p differ in 0x12, d t in 0x10, g k in 0x0C;
-            // each test lets a few other bytes through, so it comes after the others.
-            const uint8_t mask = (b == 'b' || b == 'p') ? 0x12 : (b == 'd' || b == 't') ? 0x10 : 0x0C;
+        if (vowelsTogether && std::strchr("bpdtgkcj", static_cast<char>(b)) != nullptr && b != 0) {
+            // The voiced and plain letters: b p differ in 0x12, d t in 0x10, g k in 0x0C,
+            // c j in 0x09; each test lets a few other bytes through, so it comes after the
+            // others.
+            const uint8_t mask = (b == 'b' || b == 'p')   ? 0x12
+                                 : (b == 'd' || b == 't') ? 0x10
+                                 : (b == 'g' || b == 'k') ? 0x0C
+                                                          : 0x09;
             choice.offer(Anchor{static_cast<ptrdiff_t>(i), mask, static_cast<uint8_t>(b | mask)}, INT32_MAX - 1);
+            continue;
+        }
+        if (vowelsTogether && endingAForE(needle, length, i, ' ')) {
+            // An a that ends a syllable of the key, also matching an e: a (0x61) and e
+            // (0x65) differ in the bit 0x04, which lets no other byte through.
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x04, 0x65}, INT32_MAX - 1);
             continue;
         }
         choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));
@@ -125,9 +133,7 @@ const char *ExactNeedle::find(const char *start, const char *end, const char *li
     const char *startsEnd = earlier(limit - n + 1, end);
     if (vowelsTogether_) {
         return findCandidate(start, startsEnd, limit, anchors_, [&](const char *s) {
-            for (ptrdiff_t i = 0; i < n; ++i)
-                if (!alikeAsNear(s[i], bytes_[static_cast<size_t>(i)])) return false;
-            return true;
+            return nearMatchAt(s, limit, bytes_.data(), static_cast<size_t>(n));
         });
     }
     return findCandidate(start, startsEnd, limit, anchors_,

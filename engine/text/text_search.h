@@ -42,9 +42,9 @@
 const char *findExact(const char *start, const char *end, const char *needle, size_t length);
 
 // The letters a learner of Wylie takes for one another, taken as one: the vowels o and u (a
-// learner who reads dung for dong) and the voiced and plain letters b p, d t, g k (gros
-// written kros): the approximate search's near matches. Two bytes are alike when they
-// are equal or of one of these pairs.
+// learner who reads dung for dong), the voiced and plain letters b p, d t, g k and j c
+// (gros written kros, bya written pya, whose forms are j and c): the approximate search's
+// near matches. Two bytes are alike when they are equal or of one of these pairs.
 inline bool alikeAsNear(char a, char b) {
     if (a == b) return true;
     switch (a) {
@@ -56,12 +56,32 @@ inline bool alikeAsNear(char a, char b) {
     case 't': return b == 'd';
     case 'g': return b == 'k';
     case 'k': return b == 'g';
+    case 'c': return b == 'j';
+    case 'j': return b == 'c';
     default: return false;
     }
 }
-// True when text[0, length) holds a letter of one of those pairs.
+// Whether byte i of needle[0, length), an a that ends a syllable of the key (a space or
+// the key's end follows), may stand for the e that ends a syllable of a form: a final s
+// (or d, or an attached 'i) after a left out, the form of rgyas being gye (rgya for rgyas,
+// gzhung na for gzhung nas). afterE is the form's byte after that e (a space when it
+// ends its syllable), or 0 when the form ends there.
+inline bool endingAForE(const char *needle, size_t length, size_t i, char afterE) {
+    return needle[i] == 'a' && (i + 1 == length || needle[i + 1] == ' ') && afterE == ' ';
+}
+// Whether text s (the form, which ends at end) holds needle[0, length) at its start with
+// the letters above taken as one and an ending a of the key for an ending e of the form.
+inline bool nearMatchAt(const char *s, const char *end, const char *needle, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (alikeAsNear(s[i], needle[i])) continue;
+        if (s[i] == 'e' && endingAForE(needle, length, i, s + i + 1 < end ? s[i + 1] : '\0')) continue;
+        return false;
+    }
+    return true;
+}
+// True when text[0, length) holds a letter of one of those pairs, or an a.
 bool holdsNearLetters(const char *text, size_t length);
-// findExact with the letters of those pairs taken as one.
+// findExact with near matches as nearMatchAt takes them.
 const char *findNear(const char *start, const char *end, const char *needle, size_t length);
 
 // A needle compared byte for byte (no folding), or with o and u taken as one letter

@@ -13,10 +13,13 @@ namespace tibetan {
  *   ones first; none when it is one syllable or cannot be read as several. Every vowel
  *   (a e i o u) belongs to one syllable: the consonants between two vowels are cut into a
  *   final of the syllable before (nothing, one suffix, or a suffix with its second suffix)
- *   and the onset of the next (prefix, superscript, root, subscripts) in every way that
- *   Tibetan spelling allows, the longest onset first (sangsrgyas: sangs rgyas; rdorje:
- *   rdo rje, then rdor je). An a-chung alone between two vowels (pa'i, ba'ang) keeps them
- *   in one syllable. A word with other letters (capitals, digits, +) is not split.
+ *   and the onset of the next (prefix, superscript, root, subscripts, as Tibetan spelling
+ *   stacks them) in every way that spelling allows, also inside what reads as one letter
+ *   elsewhere (chungyi: chun gyi; 'odzer: 'od zer). The reading with the longest onset at
+ *   every boundary comes first (sangsrgyas: sangs rgyas; rdorje: rdo rje, then rdor je),
+ *   then those that take another cut at one boundary, then at two, and so on. An a-chung
+ *   alone between two vowels (pa'i, ba'ang) keeps them in one syllable. A word with other
+ *   letters (capitals, digits, +) is not split.
  */
 std::vector<std::vector<std::string>> splitRunTogether(const std::string &word, size_t most);
 

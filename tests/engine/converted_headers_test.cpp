@@ -572,17 +572,20 @@ std::vector<std::string> hitsOf(const std::string &outcomeText) {
 }
 
 // Near matches against searching every spelling of the key with its o and u, b and p, d and
-// t, g and k swapped: the
+// t, g and k, c and j swapped and an a that ends a syllable written e before a space: the
 // lines found are those of the key and of its other spellings, counted once; in best order
 // those found only by another spelling come after all the others, in file order, and the
-// display highlights the syllables they were found in. A key without o or u, a phonetic
-// key and the setting off find no near match. On every path of the search.
+// display highlights the syllables they were found in. A key without those letters, a
+// phonetic key and the setting off find no near match. On every path of the search.
 TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
     ScratchDir dir;
     const std::string path = dir.write("d.txt", "bod - tibet\nbud - not tibet\nbu - son\nbo - not son\n"
                                                  "dbu ma - middle\nsgrub pa - practice\nsgrob pa - no word\n"
                                                  "bod skad - tibetan language\nrgyal po - king\nrgyal pu - no word\n"
-                                                 "dbu ma - middle way\nbo mo - girl\nma bu - the key inside\n" +
+                                                 "dbu ma - middle way\nbo mo - girl\nma bu - the key inside\n"
+                                                 "ja - tea\nca - no word\nbya - bird\npya - no word\nnas - barley\n"
+                                                 "na - ill\nnad - illness\nnang - inside\nsangs rgyas - buddha\n"
+                                                 "sangs rgya - no word\nshi - death\n" +
                                                  awkwardDictionary(9, 1200));
     SearchContext context;
     int slot = 0;
@@ -600,19 +603,26 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         context.reset();
         return hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
     };
-    // Every spelling of a key with the letters of the near pairs (o u, b p, d t, g k)
-    // written either way.
+    // Every spelling of a key with the letters of the near pairs (o u, b p, d t, g k, c j)
+    // written either way, and an a that ends a syllable written e with the space that ends
+    // the syllable of the form after it (a final s left out: na for nas, form ne).
     auto nearSpellings = [](const std::string &key) {
         std::vector<std::string> all{key};
         for (size_t i = 0; i < key.size(); ++i) {
             const char *pair = nullptr;
-            for (const char *p : {"ou", "bp", "dt", "gk"})
+            for (const char *p : {"ou", "bp", "dt", "gk", "cj"})
                 if (key[i] == p[0] || key[i] == p[1]) pair = p;
-            if (pair == nullptr) continue;
+            const bool endingA = key[i] == 'a' && (i + 1 == key.size() || key[i + 1] == ' ');
+            if (pair == nullptr && !endingA) continue;
             const size_t n = all.size();
             for (size_t k = 0; k < n; ++k) {
                 std::string other = all[k];
-                other[i] = other[i] == pair[0] ? pair[1] : pair[0];
+                if (endingA) {
+                    other[i] = 'e';
+                    if (i + 1 == key.size()) other += ' ';
+                } else {
+                    other[i] = other[i] == pair[0] ? pair[1] : pair[0];
+                }
                 all.push_back(other);
             }
         }
@@ -620,7 +630,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
     };
     const struct {
         std::string key;
-    } cases[] = {{"bu"}, {"drob pa"}, {"gyal pu"}, {"bu ke"}, {"bu mu"}, {"ma"}};
+    } cases[] = {{"bu"}, {"drob pa"}, {"gyal pu"}, {"bu ke"}, {"bu mu"}, {"ma"}, {"ja"}, {"na"}, {"sang gya"}, {"shi"}};
     for (const auto &c0 : cases) {
         const struct {
             std::string key;
@@ -642,8 +652,10 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         std::vector<std::string> union_ = strict;
         union_.insert(union_.end(), near.begin(), near.end());
         std::sort(union_.begin(), union_.end());
-        if (c.key != "ma") {
+        if (c.key != "shi") {
             EXPECT_FALSE(near.empty()) << c.key << ": the case finds no near match";
+        } else {
+            EXPECT_TRUE(near.empty()) << c.key << ": a key without near letters";
         }
 
         context.setVowelsTogether(true);
@@ -701,24 +713,27 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
             }
         }
         // The display's span of a hit, near or not, covers the syllables it was found in
-        // (except where the header's conversion ran on into the next line, bsgr: the match
-        // is not in the header as stored).
+        // (except where the header's conversion ran on into the next line, bsgr, and in a
+        // line without a dash, whose header as stored is empty: the match is not in the
+        // header as stored).
         int32_t start = 0, length = 0;
         for (const Hit &h : context.hits()) {
             context.headerSpan(h.header, &start, &length);
             const std::string header(h.header, h.headerLength);
-            if (header.find("bsgr") == std::string::npos) {
+            if (header.find("bsgr") == std::string::npos && !header.empty()) {
                 EXPECT_GT(length, 0) << c.key << " in " << header;
             }
         }
     }
-    // No near match: the setting off, a key without o or u, a phonetic key.
+    // No near match: the setting off, a key without near letters, a phonetic key.
     context.setVowelsTogether(false);
     context.replaceKey("bu", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
     context.setVowelsTogether(true);
-    context.replaceKey("ma", 2, SearchKind::kApprox);
+    context.replaceKey("shi", 3, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
+    context.replaceKey("ma", 2, SearchKind::kApprox);
+    EXPECT_TRUE(context.searchesNearMatches());
     context.replaceKey("bu", 2, SearchKind::kPhonetic);
     EXPECT_FALSE(context.searchesNearMatches());
     context.replaceKey("bu", 2, SearchKind::kApprox);

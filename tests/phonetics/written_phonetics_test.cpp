@@ -181,7 +181,7 @@ TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
         size_t readings;                 // how many there are (at most 5 asked)
     } cases[] = {
         {"sangsrgyas", {"sangs", "rgyas"}, 1},
-        {"bkrashisbdelegs", {"bkra", "shis", "bde", "legs"}, 1},
+        {"bkrashisbdelegs", {"bkra", "shis", "bde", "legs"}, 2},  // then bkras his bde legs
         {"dgeslong", {"dge", "slong"}, 2},                  // longest onset first; dges long too
         {"rdorje", {"rdo", "rje"}, 2},                      // then rdor je
         {"rgyalba", {"rgya", "lba"}, 2},                    // then rgyal ba
@@ -198,6 +198,18 @@ TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
         {"kai", {}, 0},                                     // two vowels side by side
         {"sangsxyz", {}, 0},                                // no final xyz
         {"stsogs", {}, 0},
+        // A boundary inside what reads as one letter elsewhere: n + g, d + z, n + y.
+        {"chungyi", {"chun", "gyi"}, 2},                    // then chung yi
+        {"'odzer", {"'o", "dzer"}, 2},                      // then 'od zer
+        {"phyinyod", {"phyi", "nyod"}, 2},                  // then phyin yod
+        {"brang.yog", {"bran", "g.yog"}, 1},                // n + g.y, never ng + .y
+        // Sanskrit voiced aspirates as root letters, alone.
+        {"abadhuti", {"a", "ba", "dhu", "ti"}, 2},          // then a bad hu ti
+        {"bhaling", {"bha", "ling"}, 1},
+        // Only the stacks Tibetan spelling has: no l over a root with a subscript y (gsa
+        // lbyed), no prefix b before s over p (rla bspo).
+        {"gsalbyed", {"gsal", "byed"}, 1},
+        {"rlabspoche", {"rlab", "spo", "che"}, 2},          // then rlabs po che
     };
     for (const Case &c : cases) {
         const std::vector<std::vector<std::string>> r = tibetan::splitRunTogether(c.word, 5);
@@ -213,37 +225,80 @@ TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
     const auto rdorje = tibetan::splitRunTogether("rdorje", 5);
     ASSERT_EQ(rdorje.size(), 2u);
     EXPECT_EQ(rdorje[1], (std::vector<std::string>{"rdor", "je"}));
+    // Two ambiguous boundaries: the longest onsets first, then the readings that cut
+    // otherwise at one boundary (the last first), then at both.
+    const auto four = tibetan::splitRunTogether("rgyalbargyur", 5);
+    const std::vector<std::vector<std::string>> wanted = {{"rgya", "lba", "rgyur"},
+                                                          {"rgya", "lbar", "gyur"},
+                                                          {"rgyal", "ba", "rgyur"},
+                                                          {"rgyal", "bar", "gyur"}};
+    EXPECT_EQ(four, wanted);
 }
 
-// The approximate search on a small dictionary with the shipped table: run-together Wylie,
-// a final s left out, voicing mistakes (found as near matches, counted apart).
+// The approximate search on a small dictionary with the shipped table: run-together Wylie
+// (every reading tried: the one whose best hit is a whole header spelt closest to the
+// letters typed), a final s after a left out and voicing mistakes (found as near matches,
+// ranked after the others and counted apart).
 TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
     SearchContext context;
     context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });
     ASSERT_EQ(context.loadApproxTable((std::string(PELLIX_LIB_DIR) + "/wylieapp.tbl").c_str()), nullptr);
     const std::string path = writeTableFile(
         "sangs rgyas - buddha\nrgyal ba - victor\nrdo rje - vajra\ndge slong - monk\nbkra shis bde legs - "
-        "greeting\ngros - advice\nkros - no word\ngzhung nas - from the text\npadma - lotus\n");
+        "greeting\ngros - advice\nkros - no word\ngzhung nas - from the text\npadma - lotus\nrgyu ba - to wander\n"
+        "'gyur ba - to change\nchun gyi - of the ice\nbya bral - free of action\n'od zer - light\n"
+        "gang zag - person\nrgya - vast\nrgya mtsho - ocean\n");
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
     context.setVowelsTogether(true);
+    context.setHitOrder(HitOrder::kBest);
     struct Case {
         const char *typed;
-        const char *header;
-        bool near;  // found only as a near match
+        const char *header;  // empty: nothing found
+        bool near;           // found only as a near match
     } cases[] = {
-        {"sangsrgyas", "sangs rgyas", false}, {"rgyalba", "rgyal ba", false},   {"rdorje", "rdo rje", false},
-        {"dgeslong", "dge slong", false},     {"bkrashisbdelegs", "bkra shis bde legs", false},
-        {"padma", "padma", false},            {"brdorje", "", false},           // no reading finds anything
+        {"sangsrgyas", "sangs rgyas", false},
+        {"rgyalba", "rgyal ba", false},
+        {"rdorje", "rdo rje", false},
+        {"dgeslong", "dge slong", false},
+        {"bkrashisbdelegs", "bkra shis bde legs", false},
+        {"padma", "padma", false},
+        {"'gyurba", "'gyur ba", false},   // not 'gyu rba, which finds rgyu ba
+        {"rgyuba", "rgyu ba", false},
+        {"chungyi", "chun gyi", false},   // n + gy
+        {"'odzer", "'od zer", false},     // d + z
+        {"brdorje", "", false},           // no reading finds anything
         {"krosmo", "", false},
+        {"sangs rgya", "sangs rgyas", true},   // a final s left out after a
+        {"sangsrgya", "sangs rgyas", true},
+        {"gzhung na", "gzhung nas", true},
+        {"rgya", "rgya", false},               // the word typed comes first...
+        {"pya bral", "bya bral", true},        // bya is j, pya c: a voicing pair too
+        {"kros", "kros", false},
+        {"gros", "gros", false},
     };
     for (const Case &c : cases) {
         context.reset();
         const int32_t n = context.approxSearch(c.typed, kAreaHeader);
         std::string found;
+        HitRank rank = kRankOther;
         for (const Hit &h : context.hits())
-            if (std::string(h.header) == c.header) found = h.header;
+            if (std::string(h.header) == c.header) {
+                found = h.header;
+                rank = h.rank;
+            }
         EXPECT_EQ(found, c.header) << c.typed << " (" << n << " hits)";
+        if (found.empty()) continue;
+        EXPECT_EQ(rank == kRankNearWhole || rank == kRankNear, c.near) << c.typed << ": rank " << int(rank);
+        EXPECT_EQ(std::string(context.hits()[0].header), c.near ? context.hits()[0].header : c.header)
+            << c.typed << ": an exact hit comes first";
     }
+    // ...and the header whose final s was left out after it, as a near match.
+    context.reset();
+    EXPECT_EQ(context.approxSearch("rgya", kAreaHeader), 4);  // rgya, rgya mtsho, rgyal ba (gyal); sangs rgyas (gye) near
+    ASSERT_EQ(context.hits().size(), 4u);
+    EXPECT_EQ(std::string(context.hits()[0].header), "rgya");
+    EXPECT_EQ(context.nearMatchCount(), 1);
+    context.setHitOrder(HitOrder::kFile);
     // A voicing mistake: the entry is found, ranked after the exact hits and counted apart.
     context.reset();
     EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 2);  // gros, and kros with k for g
