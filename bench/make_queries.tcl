@@ -808,4 +808,146 @@ foreach h $grown {
         puts $out [list $part $kind $h $text $tags]
     }
 }
+# ---- The third part: Wylie as learners type it (habits) ---------------------------------
+#
+# Headers of one to four syllables drawn anew (a seed of its own, none of the headers of
+# the parts before), a quarter held out, each written as approximate Wylie with one habit
+# of people who type Wylie, tagged with its name and with "habit" (the part as a whole):
+#   wrong-prefix    a prefix written as another prefix letter (bkon for dkon, gnas as dnas):
+#                   the prefixes are silent, and learners mix them up
+#   bare-root       every prefix and superscript of a syllable left out at once (grub for
+#                   bsgrubs' bsgrub)
+#   apostrophe      an a-chung left out or added: a final one (dga for dga', pa' for pa), a
+#                   prefix one ('gro written gro)
+#   quote-mark      the apostrophe typed as a typographic quote or a backtick (phones and word
+#                   processors turn ' into ’)
+#   v-for-w         w written v (zhva for zhwa)
+#   title-case      every syllable capitalised (Sangs Rgyas), or all in capitals
+#   joined-pairs    the space between two syllables of a longer header left out (byangchub
+#                   sems dpa')
+#   dot-separated   the syllables separated by dots, as the tsheg looks (bla.ma)
+#   shad            a shad typed after the word as Wylie texts write it (/ or |)
+# None of it reads the rule tables.
+set HabitSeed 20270301
+set HabitHeaderCount 300
+set Habits {wrong-prefix bare-root apostrophe quote-mark v-for-w title-case joined-pairs dot-separated shad}
+
+# One habit in header, or {} when it does not apply.
+proc writeHabit {header habit} {
+    set syls [split $header " "]
+    set n [llength $syls]
+    switch -- $habit {
+        wrong-prefix {
+            set at {}
+            for {set i 0} {$i < $n} {incr i} {
+                set parts [parseSyllable [lindex $syls $i]]
+                set pre [lindex $parts 0]
+                if {[llength $pre] > 0 && [lindex $pre 0] in {g d b m '}} { lappend at $i }
+            }
+            if {$at eq ""} { return {} }
+            set i [pick $at]
+            set syl [lindex $syls $i]
+            set first [string index $syl 0]
+            # Another prefix letter, not the letter that follows (ddreg is no slip of the ear).
+            set other [pick [lmap p {g d b m '} { if {$p eq $first || $p eq [string index $syl 1]} continue; set p }]]
+            lset syls $i $other[string range $syl 1 end]
+            return [join $syls " "]
+        }
+        bare-root {
+            set at {}
+            for {set i 0} {$i < $n} {incr i} {
+                set parts [parseSyllable [lindex $syls $i]]
+                set pre [lindex $parts 0]
+                # The l of lh is heard; a lone prefix is the silent kind of part one.
+                if {[lindex $parts 1] eq "h"} continue
+                if {[llength $pre] >= 2} { lappend at $i }
+            }
+            if {$at eq ""} { return {} }
+            set i [pick $at]
+            set syl [lindex $syls $i]
+            lassign [parseSyllable $syl] pre root sub vowel final
+            lset syls $i $root$sub$vowel$final
+            return [join $syls " "]
+        }
+        apostrophe {
+            set ways {}
+            for {set i 0} {$i < $n} {incr i} {
+                set syl [lindex $syls $i]
+                if {[regexp {^[^']+'$} $syl]} { lappend ways [list $i [string range $syl 0 end-1]] }
+                if {[regexp {[aeiou]$} $syl]} { lappend ways [list $i $syl'] }
+                if {[regexp {^'[^aeiou']} $syl]} { lappend ways [list $i [string range $syl 1 end]] }
+            }
+            if {$ways eq ""} { return {} }
+            lassign [pick $ways] i text
+            lset syls $i $text
+            return [join $syls " "]
+        }
+        quote-mark {
+            if {![string match *'* $header]} { return {} }
+            return [string map [list ' [pick [list \u2019 \u2019 `]]] $header]
+        }
+        v-for-w {
+            if {![string match *w* $header]} { return {} }
+            return [string map {w v} $header]
+        }
+        title-case {
+            if {[chance 0.3]} { return [string toupper $header] }
+            set out {}
+            foreach syl $syls {
+                set k [expr {[string index $syl 0] eq "'" ? 1 : 0}]
+                lappend out [string range $syl 0 $k-1][string toupper [string index $syl $k]][string range $syl $k+1 end]
+            }
+            set text [join $out " "]
+            if {$text eq $header} { return {} }
+            return $text
+        }
+        joined-pairs {
+            if {$n < 3} { return {} }
+            set i [expr {int(rand() * ($n - 1))}]
+            return [join [lreplace $syls $i $i+1 [lindex $syls $i][lindex $syls $i+1]] " "]
+        }
+        dot-separated {
+            if {$n < 2} { return {} }
+            return [join $syls .]
+        }
+        shad {
+            return $header[pick {/ / | " /"}]
+        }
+    }
+    return {}
+}
+
+puts $out "# Third part (seed $HabitSeed): Wylie as learners type it, one habit a query, tagged by name."
+expr {srand($HabitSeed)}
+set habitHeaders {}
+set tries 0
+while {[llength $habitHeaders] < $HabitHeaderCount && $tries < 100 * $HabitHeaderCount} {
+    incr tries
+    set r [expr {rand() * $total}]
+    set i 0
+    foreach w $weights {
+        set r [expr {$r - $w}]
+        if {$r < 0} break
+        incr i
+    }
+    set h [lindex $candidates $i]
+    if {[dict exists $seen $h]} continue
+    dict set seen $h 1
+    lappend habitHeaders $h
+}
+set k 0
+foreach h $habitHeaders {
+    set part [expr {$k % 4 == 3 ? "held" : "tune"}]
+    incr k
+    # Three habits of those that apply, each once.
+    set made {}
+    foreach habit [lsort -command {apply {{a b} { expr {rand() < 0.5 ? -1 : 1} }}} $Habits] {
+        if {[llength $made] >= 3} break
+        set text [writeHabit $h $habit]
+        if {$text eq "" || $text eq $h || $text in $made} continue
+        lappend made $text
+        puts $out [list $part approx $h $text [list $habit habit]]
+    }
+}
+
 close $out

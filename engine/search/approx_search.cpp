@@ -23,13 +23,26 @@ bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isWylieCapital(char c) { return std::strchr("AIUTDNSMHRL", c) != nullptr; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool separatesWords(char c) { return c == ' ' || c == ',' || c == '-' || c == '\t'; }
+bool isVowelLetter(char c) { return c != '\0' && std::strchr("aeiouAEIOU", c) != nullptr; }
+
+// Whether text[at] follows a vowel of the syllable it ends (a letter after the vowel
+// may come between: bla.ma, sangs.rgyas), that is, not a prefix before its root (g.yu).
+bool afterVowelOfSyllable(const std::string &text, size_t at) {
+    for (size_t i = at; i > 0; --i) {
+        const char c = text[i - 1];
+        if (separatesWords(c) || c == '.') return false;
+        if (isVowelLetter(c)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 /*
  * readApproxInput --
  *   The user's input as the approximate conversion reads it, byte for byte as long as the
- *   input: a '-' separates syllables like a space (rin-po-che), and capitals that only
+ *   input: a '-' separates syllables like a space (rin-po-che), so does a '.' after the
+ *   vowel of a syllable (bla.ma; not the one of g.yu), and capitals that only
  *   mark the start of a word are folded to small letters. In Wylie some capitals are
  *   letters of their own (the long vowels A I U, the retroflex T Th D N Sh, the anusvara
  *   M, the visarga H, the vocalic R and L); these are folded only
@@ -43,6 +56,10 @@ bool separatesWords(char c) { return c == ' ' || c == ',' || c == '-' || c == '\
  */
 std::string readApproxInput(const char *input) {
     std::string text(input);
+    // A dot after a syllable that holds its vowel stands for the tsheg (bla.ma); in Wylie
+    // a dot only ever parts a prefix from its root (g.yu).
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '.' && afterVowelOfSyllable(text, i)) text[i] = ' ';
     bool anyLower = false;
     for (char c : text) anyLower = anyLower || isLower(c);
     const size_t n = text.size();
@@ -70,6 +87,32 @@ std::string readApproxInput(const char *input) {
 }
 
 namespace {
+
+/*
+ * withPlainApostrophes --
+ *   input with the marks people type for the apostrophe of Wylie (the a-chung) written
+ *   as it: the typographic quotes that phones and word processors put in its place (’ ‘),
+ *   the modifier letter apostrophe (ʼ), the acute accent (´) and the backtick.
+ */
+std::string withPlainApostrophes(const char *input) {
+    std::string text;
+    for (const char *p = input; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == 0xE2 && static_cast<unsigned char>(p[1]) == 0x80 &&
+            (static_cast<unsigned char>(p[2]) == 0x98 || static_cast<unsigned char>(p[2]) == 0x99)) {
+            text += '\'';
+            p += 2;
+        } else if ((c == 0xCA && static_cast<unsigned char>(p[1]) == 0xBC) ||
+                   (c == 0xC2 && static_cast<unsigned char>(p[1]) == 0xB4)) {
+            text += '\'';
+            p += 1;
+        } else {
+            text += c == '`' ? '\'' : *p;
+        }
+    }
+    return text;
+}
+
 
 /*
  * approxReadings --
@@ -137,12 +180,15 @@ int32_t setApproxKey(SearchContext &context, const char *input, std::string *sea
     int32_t markCount = 0;
     int32_t n;
     const char *textEnd = text.c_str() + text.size();
+    // The input is read with the table's allowance for typing slips (a prefix mixed up).
+    context.approxTable()->setReadingInput(true);
     const char *form = convertWhole(
         [&](char *out, int32_t capacity, const char **s) {
             return convertSyllables(*context.approxTable(), text.c_str(), textEnd, out, capacity, s, marks.data(),
                                     static_cast<int32_t>(marks.size()), &markCount);
         },
         textEnd, buffer, kConvertBufferSize, spill, &n, &stop);
+    context.approxTable()->setReadingInput(false);
     // A syllable took part when its form is not empty; it is reported as typed, without
     // the spaces, commas and hyphens that follow it.
     for (int32_t k = 0; k + 1 < markCount; ++k) {
@@ -228,7 +274,7 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     approxSearched_.clear();
     if (approxTable_ == nullptr) return -999;
     // The input as typed, then its readings with run-together words split into syllables.
-    const std::vector<std::string> tries = approxReadings(input);
+    const std::vector<std::string> tries = approxReadings(withPlainApostrophes(input).c_str());
     auto search = [&](const std::string &text) {
         const int32_t status = setApproxKey(*this, text.c_str(), &approxSearched_);
         if (status < 0) return status;

@@ -6,7 +6,8 @@
 int32_t ApproxTable::emitSyllable(char *output, int32_t room) { return emitSyllableHere(output, room); }
 
 inline int32_t ApproxTable::emitSyllableHere(char *output, int32_t room) {
-    const RuleCache::Rule leftFound = leftRule();
+    RuleCache::Rule leftFound = leftRule();
+    if (leftFound.value == nullptr && readingInput_) leftFound = ruleWithoutPrefix();
     const char *left = leftFound.value;
     if (left == nullptr) return kNoEntry;
     const size_t leftBytes = static_cast<size_t>(leftFound.length);
@@ -39,6 +40,13 @@ inline int32_t ApproxTable::emitSyllableHere(char *output, int32_t room) {
     return static_cast<int32_t>(o - output);
 }
 
+RuleCache::Rule ApproxTable::ruleWithoutPrefix() const {
+    if (leftLength < 2 || std::strchr("gdbm'", text[0]) == nullptr) return RuleCache::Rule{nullptr, 0, false};
+    const char *value = leftAssoc.lookup(text + 1, leftLength - 1);
+    if (value == nullptr) return RuleCache::Rule{nullptr, 0, false};
+    return RuleCache::Rule{value, static_cast<int32_t>(std::strlen(value)), false};
+}
+
 RuleCache::Rule ApproxTable::vowelFinalRule() const {
     if (!hasVowel()) return RuleCache::Rule{nullptr, 0, false};
     return vowelFinalCache.find(text + leftLength, rightLength + 1, textEnd, [&] {
@@ -54,6 +62,7 @@ int32_t ApproxTable::convertHeader(const char *text, const char *end, char *outp
 std::unique_ptr<AssocTable> ApproxTable::converterCopy() const {
     std::unique_ptr<ApproxTable> copy(new ApproxTable);
     copyRulesTo(*copy);
+    copy->readingInput_ = readingInput_;
     return copy;
 }
 

@@ -11,7 +11,8 @@ class ApproxTable : public AssocTable {
 public:
     /*
      * emitSyllable --
-     *   Writes the left value of the scanned consonant run, then the value of the vowel
+     *   Writes the left value of the scanned consonant run (or, reading the input, of the
+     *   run without a prefix that its root does not take: ruleWithoutPrefix), then the value of the vowel
      *   and final part together when the right rules hold it (a right key that begins
      *   with a vowel letter: as = e), else the vowel as it stands and the right value of
      *   the final part (or the final part itself when it has no rule); then one space.
@@ -36,6 +37,20 @@ public:
      *   also the whole ending of ki. Answered through a cache of its own.
      */
     RuleCache::Rule vowelFinalRule() const;
+
+    /*
+     * ruleWithoutPrefix --
+     *   For a scanned consonant run that has no left rule and begins with a prefix letter
+     *   (g d b m '), the left rule of the run without it: a prefix is silent, and one that
+     *   the root does not take (gkor, 'zung, mrgyad: a prefix mixed up with another) or
+     *   one too many ('bla) reads as the run it stands before. A null value otherwise.
+     */
+    RuleCache::Rule ruleWithoutPrefix() const;
+
+    // While true, the conversions read the user's input: a consonant run without a rule is
+    // read through ruleWithoutPrefix (a typing slip). Dictionary headers are converted
+    // with it false (as at start), so that they read as the table says.
+    void setReadingInput(bool input) { readingInput_ = input; }
 
     // Adds a right rule and forgets what the vowel-and-final cache knew.
     void addRightAssoc(const char *key, char *value) override;
@@ -63,6 +78,7 @@ private:
     // In front of the vowel-and-final lookups (the base's rightCache serves the final
     // part alone).
     mutable RuleCache vowelFinalCache;
+    bool readingInput_ = false;
 };
 
 /*

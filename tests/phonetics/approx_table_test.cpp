@@ -252,6 +252,7 @@ TEST_F(ApproxConversion, FormsOfTheRules) {
         {"ka\r\nkha", "ka "},
         {"-ka", ""},
         {"zla ka", "ka "},        // a run without a rule leaves nothing
+        {"gkang", ""},            // (in a header; the input reads it: InputSlips)
         {"kA", "kA "},            // the vowel keeps its case
         {"bsgr", "gr "},          // a fragment still being typed: its left value
         {"ka bsgr", "ka gr "},
@@ -262,9 +263,34 @@ TEST_F(ApproxConversion, FormsOfTheRules) {
     for (const Case &c : cases) EXPECT_EQ(approxForm(table, c.text), c.form) << c.text;
 }
 
+// Reading the user's input, a run without a rule that begins with a prefix letter is read
+// without it when the rest has a rule (a prefix mixed up with another, or one too many);
+// headers are read as the table says.
+TEST_F(ApproxConversion, InputSlips) {
+    struct Case {
+        std::string text, input, header;
+    } cases[] = {
+        {"gkang", "kang ", ""},
+        {"'kha", "kha ", ""},
+        {"dsgrub", "grub ", ""},
+        {"gpa ka", "pa ka ", "ka "},
+        {"gzla ka", "ka ", "ka "},     // zl has no rule either
+        {"ggka ka", "ka ", "ka "},     // only one letter is left out
+        {"bsgrub", "grub ", "grub "},  // a run with a rule is read by it
+        {"zka ka", "ka ", "ka "},      // z is no prefix
+    };
+    for (const Case &c : cases) {
+        table.setReadingInput(true);
+        EXPECT_EQ(approxForm(table, c.text), c.input) << c.text;
+        table.setReadingInput(false);
+        EXPECT_EQ(approxForm(table, c.text), c.header) << c.text;
+    }
+}
+
 // Only the capitals that start a word (or an input typed in capitals) are folded: a
-// capital inside a word, or alone, is a Wylie letter of its own.
-TEST(ApproxInput, CapitalsAndHyphens) {
+// capital inside a word, or alone, is a Wylie letter of its own. Hyphens, and dots after
+// a vowel, separate syllables.
+TEST(ApproxInput, CapitalsHyphensAndDots) {
     struct Case {
         const char *input, *read;
     } cases[] = {
@@ -277,6 +303,11 @@ TEST(ApproxInput, CapitalsAndHyphens) {
         {"-", " "},                 {"\xc3\x96sel", "\xc3\x96sel"},
         {"E wam", "e wam"},         {"mChod", "mchod"},         {"O rgyan", "o rgyan"},
         {"ka I", "ka I"},           {"rGyal", "rgyal"},
+        // A dot after the vowel of a syllable parts syllables, as the tsheg it stands for;
+        // the dot of g.yu stays.
+        {"bla.ma", "bla ma"},       {"sangs.rgyas", "sangs rgyas"}, {"g.yu", "g.yu"},
+        {"g.yu.drung", "g.yu drung"}, {".ka", ".ka"},           {"ka.", "ka "},
+        {"Bla.Ma", "bla ma"},
     };
     for (const Case &c : cases) EXPECT_EQ(readApproxInput(c.input), c.read) << c.input;
 }

@@ -214,7 +214,9 @@ TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
     for (const Case &c : cases) {
         const std::vector<std::vector<std::string>> r = tibetan::splitRunTogether(c.word, 5);
         EXPECT_EQ(r.size(), c.readings) << c.word;
-        if (!r.empty() && !c.first.empty()) EXPECT_EQ(r[0], c.first) << c.word;
+        if (!r.empty() && !c.first.empty()) {
+            EXPECT_EQ(r[0], c.first) << c.word;
+        }
         for (const std::vector<std::string> &reading : r) {
             std::string joined;
             for (const std::string &s : reading) joined += s;
@@ -247,7 +249,7 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         "sangs rgyas - buddha\nrgyal ba - victor\nrdo rje - vajra\ndge slong - monk\nbkra shis bde legs - "
         "greeting\ngros - advice\nkros - no word\ngzhung nas - from the text\npadma - lotus\nrgyu ba - to wander\n"
         "'gyur ba - to change\nchun gyi - of the ice\nbya bral - free of action\n'od zer - light\n"
-        "gang zag - person\nrgya - vast\nrgya mtsho - ocean\n");
+        "gang zag - person\nrgya - vast\nrgya mtsho - ocean\ndkor - wealth\n");
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
     context.setVowelsTogether(true);
     context.setHitOrder(HitOrder::kBest);
@@ -275,6 +277,16 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         {"pya bral", "bya bral", true},        // bya is j, pya c: a voicing pair too
         {"kros", "kros", false},
         {"gros", "gros", false},
+        // How people type Wylie: the apostrophe as a typographic quote, a modifier letter or
+        // a backtick, dots for the tsheg, a prefix mixed up with another.
+        {"\xe2\x80\x99od zer", "'od zer", false},
+        {"\xe2\x80\x98od zer", "'od zer", false},
+        {"\xca\xbcod zer", "'od zer", false},
+        {"`odzer", "'od zer", false},
+        {"'od.zer", "'od zer", false},
+        {"sangs.rgyas/", "sangs rgyas", false},
+        {"gkor", "dkor", false},
+        {"Bya.Bral", "bya bral", false},
     };
     for (const Case &c : cases) {
         context.reset();
