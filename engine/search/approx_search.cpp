@@ -25,9 +25,11 @@ bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool separatesWords(char c) { return c == ' ' || c == ',' || c == '-' || c == '\t'; }
 bool isVowelLetter(char c) { return c != '\0' && std::strchr("aeiouAEIOU", c) != nullptr; }
 
-// Whether text[at] follows a vowel of the syllable it ends (a letter after the vowel
-// may come between: bla.ma, sangs.rgyas), that is, not a prefix before its root (g.yu).
+// Whether the dot text[at] follows a vowel of the syllable it ends (a letter after the
+// vowel may come between: bla.ma, sangs.rgyas), and is not the dot of g.y, the prefix g
+// before the root y (g.yu, also inside syllables run together: phog.yon).
 bool afterVowelOfSyllable(const std::string &text, size_t at) {
+    if (at > 0 && at + 1 < text.size() && text[at - 1] == 'g' && text[at + 1] == 'y') return false;
     for (size_t i = at; i > 0; --i) {
         const char c = text[i - 1];
         if (separatesWords(c) || c == '.') return false;
@@ -46,7 +48,8 @@ bool afterVowelOfSyllable(const std::string &text, size_t at) {
  *   mark the start of a word are folded to small letters. In Wylie some capitals are
  *   letters of their own (the long vowels A I U, the retroflex T Th D N Sh, the anusvara
  *   M, the visarga H, the vocalic R and L); these are folded only
- *     - when they begin a word and are followed by a small letter (Sa skya, Lha sa, Om);
+ *     - when they begin a word, or follow the a-chung that begins it, and are followed by a
+ *       small letter (Sa skya, Lha sa, Om, 'Dul ba);
  *     - in a word of two or more letters without a small letter (RGYAL po);
  *     - everywhere when the input holds no small letter at all (SA SKYA).
  *   A Wylie capital inside a word (paN Di ta, oM, dA) or alone (A li) stays. Every
@@ -75,7 +78,9 @@ std::string readApproxInput(const char *input) {
         const bool foldWord = !anyLower || (!wordHasLower && end - start >= 2);
         for (size_t i = start; i < end; ++i) {
             if (!isUpper(text[i])) continue;
-            const bool initialCapital = i == start && i + 1 < end && isLower(text[i + 1]);
+            // The first letter of a word, or the one after an a-chung that begins it ('Dul ba).
+            const bool first = i == start || (i == start + 1 && text[start] == '\'');
+            const bool initialCapital = first && i + 1 < end && isLower(text[i + 1]);
             if (foldWord || initialCapital || !isWylieCapital(text[i]))
                 text[i] = static_cast<char>(text[i] - 'A' + 'a');
         }

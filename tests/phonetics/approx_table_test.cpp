@@ -307,7 +307,9 @@ TEST(ApproxInput, CapitalsHyphensAndDots) {
         // the dot of g.yu stays.
         {"bla.ma", "bla ma"},       {"sangs.rgyas", "sangs rgyas"}, {"g.yu", "g.yu"},
         {"g.yu.drung", "g.yu drung"}, {".ka", ".ka"},           {"ka.", "ka "},
-        {"Bla.Ma", "bla ma"},
+        {"Bla.Ma", "bla ma"},       {"phog.yon", "phog.yon"},   {"bsod.nams", "bsod nams"},
+        {"dam.ye", "dam ye"},       {"gsa'.yas", "gsa' yas"},
+        {"'Dul ba", "'dul ba"},     {"'Dzam Gling", "'dzam gling"}, {"'dA", "'dA"},
     };
     for (const Case &c : cases) EXPECT_EQ(readApproxInput(c.input), c.read) << c.input;
 }
