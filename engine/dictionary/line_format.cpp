@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/dictionary/text_byte_survey.h"
+
 namespace {
 
 // The line [start, lineEnd) as it is read: LF found from start, or the end.
@@ -86,15 +88,6 @@ bool isTibetanScript(const char *start, const char *stop) {
         }
     }
     return tibetan;
-}
-
-// Whether [start, stop) holds a character of the Tibetan block anywhere.
-bool holdsTibetanBlock(const char *start, const char *stop) {
-    for (const char *p = findByte(start, stop, '\xE0'); p != nullptr && p + 1 < stop; p = findByte(p + 1, stop, '\xE0')) {
-        const unsigned char next = static_cast<unsigned char>(p[1]);
-        if (next >= 0xBC && next <= 0xBF) return true;
-    }
-    return false;
 }
 
 // The refusal of a text whose sampled lines mostly hold no separator, or null.
@@ -185,9 +178,9 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
     // all: for the control characters only when they make a good part of its bytes (a
     // binary file), for the headers and escapes only when some Tibetan script or a
     // backslash is there.
-    const uint64_t controlBytes = controlCharacters(body, end);
-    const bool mayBeBinary = controlBytes * 20 > size;
-    const bool mayConvert = holdsTibetanBlock(body, end) || findByte(body, end, '\\') != nullptr;
+    const TextByteSurvey survey = surveyTextBytes(body, end);
+    const bool mayBeBinary = survey.controlBytes * 20 > size;
+    const bool mayConvert = survey.tibetanBlock || survey.backslash;
     if (!mayBeBinary && !mayConvert) return separatorRefusal(examined, withoutSeparator);
 
     const char separator = separatorByte(format->separator);
@@ -220,7 +213,7 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
     // above needs; a fifth of its bytes being control characters tells it apart from text.
     // Below 512 bytes a few control characters may well be that share of a text, so small
     // files keep the line rule alone.
-    if (size - format->bodyOffset >= kShortestBinary && controlBytes * 5 > size - format->bodyOffset) {
+    if (size - format->bodyOffset >= kShortestBinary && survey.controlBytes * 5 > size - format->bodyOffset) {
         return "unknown dictionary format: not text (mostly control characters)";
     }
     return separatorRefusal(examined, withoutSeparator);
