@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/text/text_encoding.h"
 #include "engine/tibetan/header_in_tibetan.h"
 
@@ -25,6 +29,28 @@ void writeEscaped(std::FILE *out, uint32_t c) {
 
 bool isEscapedControl(uint32_t c) { return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0); }
 
+// The first position from i on whose byte piece() must look at: a control character but
+// TAB, DEL, and in UTF-8 the lead byte 0xC2 of a C1 control, in Latin-1 any byte from
+// 0x80. Most text has none: sixteen bytes are passed at a time.
+size_t plainRunEnd(const uint8_t *b, size_t i, size_t length, bool latin1) {
+#if defined(__x86_64__)
+    const __m128i space = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), del = _mm_set1_epi8(0x7F);
+    const __m128i lead = _mm_set1_epi8(static_cast<char>(0xC2)), none = _mm_set1_epi8(-1);
+    for (; length - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        // Signed: below 0x20 holds every byte from 0x80 too.
+        __m128i low = _mm_cmplt_epi8(v, space);
+        if (!latin1) low = _mm_and_si128(low, _mm_cmpgt_epi8(v, none));
+        const __m128i special = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), low),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, del), latin1 ? del : _mm_cmpeq_epi8(v, lead)));
+        const int bits = _mm_movemask_epi8(special);
+        if (bits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+    }
+#endif
+    (void)latin1;
+    return i;
+}
+
 }  // namespace
 
 void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
@@ -33,6 +59,8 @@ void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
     const auto *b = reinterpret_cast<const uint8_t *>(bytes);
     size_t run = 0;  // start of the bytes not yet written
     for (size_t i = 0; i < length; i++) {
+        i = plainRunEnd(b, i, length, latin1);
+        if (i >= length) break;
         uint32_t c = b[i];
         size_t width = 1;
         if (!latin1 && c == 0xC2 && i + 1 < length && b[i + 1] >= 0x80 && b[i + 1] < 0xA0) {
@@ -47,6 +75,7 @@ void HitPrinter::piece(const char *bytes, size_t length, bool latin1) {
             i += width - 1;
             run = i + 1;
         } else if (latin1) {
+            fwrite_unlocked(bytes + run, 1, i - run, out_);
             uint8_t utf8[4];
             fwrite_unlocked(utf8, 1, static_cast<size_t>(encodeUtf8(c, utf8)), out_);
             run = i + 1;
