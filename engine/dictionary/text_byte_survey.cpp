@@ -17,8 +17,11 @@ namespace {
 
 // A range needs at least this much per thread before it is split.
 constexpr size_t kLeastPartBytes = size_t(8) << 20;
-// The caller and at most three helpers: memory, not the processors, bounds the pass beyond.
-constexpr unsigned kMostThreads = 4;
+// The caller and at most seven helpers. Most of the pass is the kernel mapping in the
+// pages, which scales with the threads that fault them in: on 1 GB, 4 threads took 45 ms
+// (and the process's exit 40 ms more to unmap them), 8 threads 20-30 ms (and the exit
+// 1-2 ms, for reasons of the kernel's).
+constexpr unsigned kMostThreads = 8;
 
 // The byte-at-a-time survey, for the tails and for processors without AVX2.
 void surveyPlain(const unsigned char *p, const unsigned char *stop, const unsigned char *limit, TextByteSurvey *s) {

@@ -19,7 +19,7 @@ struct TextByteSurvey {
 /*
  * surveyTextBytes --
  *   Surveys [start, stop). A text of many megabytes is split into parts surveyed at once
- *   on up to three helper threads beside the caller (fewer when the machine has fewer
+ *   on up to seven helper threads beside the caller (fewer when the machine has fewer
  *   processors, none when a thread cannot be started).
  * Results:
  *   The survey of the range.
