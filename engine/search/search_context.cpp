@@ -80,9 +80,7 @@ bool SearchContext::reset() {
 
 void SearchContext::clearHits() {
     collector_.clear();
-    for (std::vector<uint32_t> &group : hitLineStarts_) group.clear();
-    for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
-    for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
+    notedHitLines_.clear();
     hits_.clear();
     nearMatchCount_ = 0;
     ++hitListVersion_;
@@ -121,9 +119,7 @@ bool SearchContext::beginScan() {
         scanBytes_ += d->size();
     }
     collector_.begin(hitOrder_, hitLimit_);
-    for (std::vector<uint32_t> &group : hitLineStarts_) group.clear();
-    for (std::vector<uint32_t> &group : hitClosenesses_) group.clear();
-    for (std::vector<uint32_t> &group : hitLineEnds_) group.clear();
+    notedHitLines_.clear();
     handedOut_ = 0;
     receiverRefused_ = false;
     searching_ = true;
@@ -162,39 +158,32 @@ uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
 
 bool SearchContext::handOutHitLines() {
     LoadedDictionary &d = *dictionaries_[current_];
+    // Within a group ordered by spelling the closest first: sorted before the mapping is read.
+    std::vector<uint32_t> sortedStarts[kRankCount], sortedEnds[kRankCount];
+    for (int g = 0; g < kRankCount; ++g)
+        if (notedHitLines_.byCloseness(g)) notedHitLines_.sortedByCloseness(g, &sortedStarts[g], &sortedEnds[g]);
+    auto handOutLine = [&](uint32_t start, uint32_t end) {
+        const char *lineStart = d.text() + start;
+        const char *lineEnd = end != UINT32_MAX ? d.text() + end
+                                                : static_cast<const char *>(std::memchr(
+                                                      lineStart, '\n', static_cast<size_t>(d.end() - lineStart)));
+        if (lineEnd == nullptr) lineEnd = d.end();
+        const char *dash = static_cast<const char *>(
+            std::memchr(lineStart, d.separatorByte(), static_cast<size_t>(lineEnd - lineStart)));
+        handOut(lineStart, dash != nullptr ? dash : lineStart, lineEnd, dash != nullptr, false);
+        return !receiverRefused_;
+    };
     const bool read = runGuardedScan(d.text(), d.size(), [&] {
-        for (int g = 0; g < kRankCount; ++g) {
-            std::vector<uint32_t> &starts = hitLineStarts_[g];
-            std::vector<uint32_t> &closenesses = hitClosenesses_[g];
-            // Within a group the closest first, then in file order (the order noted).
-            std::vector<size_t> order;
-            if (!closenesses.empty()) {
-                order.resize(starts.size());
-                for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-                std::stable_sort(order.begin(), order.end(),
-                                 [&](size_t a, size_t b) { return closenesses[a] < closenesses[b]; });
+        for (int g = 0; g < kRankCount && !receiverRefused_; ++g) {
+            if (!notedHitLines_.byCloseness(g)) {
+                notedHitLines_.visitAsNoted(g, handOutLine);
+                continue;
             }
-            const std::vector<uint32_t> &ends = hitLineEnds_[g];
-            for (size_t k = 0; k < starts.size() && !receiverRefused_; ++k) {
-                const size_t hit = order.empty() ? k : order[k];
-                const char *lineStart = d.text() + starts[hit];
-                const char *lineEnd =
-                    !ends.empty() ? d.text() + ends[hit]
-                                  : static_cast<const char *>(
-                                        std::memchr(lineStart, '\n', static_cast<size_t>(d.end() - lineStart)));
-                if (lineEnd == nullptr) lineEnd = d.end();
-                const char *dash = static_cast<const char *>(
-                    std::memchr(lineStart, d.separatorByte(), static_cast<size_t>(lineEnd - lineStart)));
-                handOut(lineStart, dash != nullptr ? dash : lineStart, lineEnd, dash != nullptr);
-            }
+            for (size_t k = 0; k < sortedStarts[g].size() && !receiverRefused_; ++k)
+                handOutLine(sortedStarts[g][k], sortedEnds[g].empty() ? UINT32_MAX : sortedEnds[g][k]);
         }
     });
-    for (int g = 0; g < kRankCount; ++g) {
-        hitLineStarts_[g].clear();
-        hitLineStarts_[g].shrink_to_fit();
-        hitClosenesses_[g].clear();
-        hitLineEnds_[g].clear();
-    }
+    notedHitLines_.clear();
     return read;
 }
 
@@ -602,10 +591,12 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
         }
     }
     if (streaming()) {
-        if (!hitListFull()) handOut(lineStart, dash, lineEnd, hasDash);
+        if (!hitListFull()) handOut(lineStart, dash, lineEnd, hasDash, true);
         return 1;
     }
     const bool noted = handingOutInOrder();
+    // Once the receiver refused a hit, nothing more is handed out (or noted).
+    if (noted && receiverRefused_) return 1;
     // Within a group, a table search puts the headers spelt closest to the input first; the
     // distance is measured only for a hit that could be kept at all, and only as far as
     // it must stay below to be kept.
@@ -620,19 +611,16 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     }
 
     if (noted) {
-        // Room first: a fault while reading the mapping leaves the two lists alike.
-        std::vector<uint32_t> &starts = hitLineStarts_[rank];
-        std::vector<uint32_t> &closenesses = hitClosenesses_[rank];
-        std::vector<uint32_t> &ends = hitLineEnds_[rank];
-        const bool spelt = spellingDistance_ && hitOrder_ == HitOrder::kBest;
-        const bool converted = keyKind_ != SearchKind::kPlain;
-        if (starts.size() == starts.capacity()) starts.reserve(std::max<size_t>(1024, 2 * starts.capacity()));
-        if (spelt && closenesses.size() == closenesses.capacity())
-            closenesses.reserve(std::max<size_t>(1024, 2 * closenesses.capacity()));
-        if (converted && ends.size() == ends.capacity()) ends.reserve(std::max<size_t>(1024, 2 * ends.capacity()));
-        starts.push_back(static_cast<uint32_t>(lineStart - dictText()));
-        if (spelt) closenesses.push_back(closeness);
-        if (converted) ends.push_back(static_cast<uint32_t>(lineEnd - dictText()));
+        // The dictionary's first hits in display order, whole headers spelt as typed (in
+        // file order among themselves: nothing shown before them can still be found), go
+        // out at once; the others are noted.
+        if (rank == kRankWhole && closeness == 0) {
+            handOut(lineStart, dash, lineEnd, hasDash, true);
+            return 1;
+        }
+        notedHitLines_.note(rank, static_cast<uint32_t>(lineStart - dictText()),
+                            static_cast<uint32_t>(lineEnd - dictText()), keyKind_ != SearchKind::kPlain, closeness,
+                            spellingDistance_ && hitOrder_ == HitOrder::kBest);
         return 1;
     }
     // Both copies are made before either is linked in, so a fault while reading the
@@ -650,7 +638,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
     return 1;
 }
 
-void SearchContext::handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash) {
+void SearchContext::handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash, bool ahead) {
     size_t headerFirst = 0, definitionFirst = 0;
     const size_t headerLength = trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &headerFirst);
     const char *definitionStart = hasDash ? dash + 1 : lineStart;
@@ -675,7 +663,7 @@ void SearchContext::handOut(const char *lineStart, const char *dash, const char 
     if (currentDictionary()->isImage()) std::replace(definition, definition + definitionLength, kDefinitionBreak, '\n');
     ++handedOut_;
     const FoundHit hit{header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_),
-                       dictEncoding()};
+                       dictEncoding(), ahead};
     if (!hitReceiver_(hit)) receiverRefused_ = true;
 }
 

@@ -29,6 +29,7 @@
 
 #include "engine/search/hit_collector.h"
 #include "engine/search/hit_list.h"
+#include "engine/search/noted_hit_lines.h"
 #include "engine/dictionary/loaded_dictionary.h"
 #include "engine/search/search_area.h"
 #include "engine/search/search_request.h"
@@ -41,8 +42,11 @@ class ApproxTable;
 class PhoneticTable;
 
 // A hit handed out as the scan finds it (SearchContext::setHitReceiver): its trimmed header and
-// definition (copies, valid during the call only), the position of its dictionary in the
-// list and the rule that dictionary is compared by.
+// definition (copies in one piece, header, NUL, definition, NUL, valid during the call
+// only), the position of its dictionary in the
+// list and the rule that dictionary is compared by; `ahead` when it is handed out while its
+// dictionary is still being scanned (so that the next hit may come only much later), not
+// among the hits of a dictionary handed out once it is scanned (best order).
 struct FoundHit {
     const char *header;
     size_t headerLength;
@@ -50,6 +54,7 @@ struct FoundHit {
     size_t definitionLength;
     uint32_t source;
     TextEncoding encoding;
+    bool ahead;
 };
 
 class SearchContext {
@@ -146,8 +151,10 @@ public:
     }
 
     // Whether no further hit of the running search can be recorded (or handed out): file
-    // order and the limit reached, or the receiver refused one. The scans then only count.
+    // order and the limit reached, or the receiver refused one (in either order). The
+    // scans then only count.
     bool hitListFull() const {
+        if (handingOutInOrder()) return receiverRefused_;
         return hitOrder_ == HitOrder::kFile && (streaming() ? handedOut_ >= hitLimit_ || receiverRefused_
                                                            : collector_.closenessToBeat(kRankOther) == 0);
     }
@@ -232,10 +239,12 @@ public:
     // it is found, inside the guarded scan (the receiver must not read the mapping, keep
     // the hit's pointers or throw). The count is the same. When the receiver returns
     // false, no further hit is handed out and the search only counts the rest. In best
-    // order with no hit limit (INT32_MAX: every hit is kept) the search notes where each
-    // hit's line lies instead of copying it, and hands the hits out in display order once
-    // the scan is over; with a limit it records the hits as without a receiver (at most
-    // the limit's worth). An empty function (as at start) sets no receiver.
+    // order with no hit limit (INT32_MAX: every hit is kept) the hits are handed out in
+    // display order too: those that come first in their dictionary (whole header, spelt as
+    // typed) as soon as they are found, the others, whose lines are only noted meanwhile,
+    // once their dictionary is scanned. With a limit the search records the hits as
+    // without a receiver (at most the limit's worth). An empty function (as at start) sets
+    // no receiver.
     void setHitReceiver(std::function<bool(const FoundHit &)> receiver) { hitReceiver_ = std::move(receiver); }
     bool streaming() const { return hitReceiver_ && hitOrder_ == HitOrder::kFile; }
     bool handingOutInOrder() const { return hitReceiver_ && hitOrder_ == HitOrder::kBest && hitLimit_ == INT32_MAX; }
@@ -440,17 +449,13 @@ private:
     std::unique_ptr<char[]> handout_;
     size_t handoutRoom_ = 0;
     // Hands the accepted line [lineStart, lineEnd) with the header ending at dash to the
-    // receiver.
-    void handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash);
-    // Best order without a limit (handingOutInOrder): where the line of each hit of the
-    // dictionary being scanned starts, by rank group, with its closeness where the hits
-    // are ordered by spelling (parallel; empty otherwise). Handed out in display order
-    // once the dictionary is scanned: 4 bytes a plain hit are kept meanwhile.
-    std::vector<uint32_t> hitLineStarts_[kRankCount];
-    std::vector<uint32_t> hitClosenesses_[kRankCount];
-    // After a table search, where each line ends (its conversion may have run on past
-    // LFs); a plain search's line ends at the first LF.
-    std::vector<uint32_t> hitLineEnds_[kRankCount];
+    // receiver (ahead: FoundHit::ahead).
+    void handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash, bool ahead);
+    // Best order without a limit (handingOutInOrder): the hits of the dictionary being
+    // scanned that come first in display order (whole header, spelt as typed) are handed
+    // out as they are found; where the lines of the others lie is noted (two bytes a plain
+    // hit), and they are handed out in display order once the dictionary is scanned.
+    NotedHitLines notedHitLines_;
     // Hands out the noted hits of the dictionary being scanned and forgets them; false when
     // its file shrank while they were read.
     bool handOutHitLines();
