@@ -226,7 +226,8 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
             shownSource = found.source;
             heading = found.source < names.size() ? names[found.source].c_str() : "";
         }
-        PrintableHit hit{heading, found.header, found.headerLength, {}, found.definition, found.definitionLength, {}};
+        PrintableHit hit{heading, found.header, found.headerLength, {}, found.definition, found.definitionLength, {},
+                         false};
         markHit(highlighter, found.encoding, spanStart, spanLength, &hit);
         if (!emit(hit)) break;
     }
@@ -254,17 +255,25 @@ void DictionarySearch::emitWhileSearching(const std::function<bool(const Printab
         hit.headerLength = found.headerLength;
         hit.definition = found.definition;
         hit.definitionLength = found.definitionLength;
-        markHit(*highlighter_, found.encoding, spanStart, spanLength, &hit);
+        hit.ahead = found.ahead;
+        markHit(*highlighter_, found.encoding, spanStart, spanLength, &hit, true);
         return emit(hit);
     });
 }
 
 void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart,
-                               int32_t spanLength, PrintableHit *hit) const {
+                               int32_t spanLength, PrintableHit *hit, bool onePiece) const {
     if (!marksWanted) {
         hit->headerMarks.marks.clear();
-        hit->headerMarks.utf8 = isWellFormedUtf8(hit->header, hit->headerLength);
         hit->definitionMarks.marks.clear();
+        // A hit handed out holds its header, a NUL and its definition in one piece: both
+        // read as UTF-8 when the piece does (NUL is no part of any sequence), as most hits
+        // do; the one test is cheaper than two.
+        if (onePiece && isWellFormedUtf8(hit->header, hit->headerLength + 1 + hit->definitionLength)) {
+            hit->headerMarks.utf8 = hit->definitionMarks.utf8 = true;
+            return;
+        }
+        hit->headerMarks.utf8 = isWellFormedUtf8(hit->header, hit->headerLength);
         hit->definitionMarks.utf8 = isWellFormedUtf8(hit->definition, hit->definitionLength);
         return;
     }

@@ -68,6 +68,8 @@ struct PrintableHit {
     const char *definition;
     size_t definitionLength;
     TextHighlights definitionMarks;
+    // Handed out while its dictionary is still being scanned (FoundHit::ahead).
+    bool ahead;
 };
 
 class DictionarySearch {
@@ -105,8 +107,9 @@ public:
 
     // Makes the next run hand its hits to emit without recording them (forEachHit then has
     // nothing): in file order each one as soon as it is found; in best order with no hit
-    // limit, all of them in display order once the scan is over, read again from the
-    // dictionaries (only where each line lies is kept meanwhile). In best order with a limit
+    // limit, in display order too, each dictionary's whole-header hits spelt as typed as
+    // soon as they are found and the others once it is scanned, read again from the
+    // dictionary (only where each line lies is kept meanwhile). In best order with a limit
     // the hits are recorded as before, for forEachHit. After emit returned false no further
     // hit is handed out.
     void emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit);
@@ -118,9 +121,10 @@ public:
 
 private:
     // Sets the highlights of hit (heading, texts and span set) by highlighter, as
-    // marksWanted says.
+    // marksWanted says; onePiece when its header, a NUL and its definition lie in one
+    // piece of memory (a hit handed out: FoundHit).
     void markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart, int32_t spanLength,
-                 PrintableHit *hit) const;
+                 PrintableHit *hit, bool onePiece = false) const;
 
     SearchContext context_;
     // For emitWhileSearching: made from the key at the first hit.

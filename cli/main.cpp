@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "cli/dictionary_search.h"
@@ -45,6 +46,26 @@ void bufferStandardOutput() {
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
+
+// Writes out what is buffered soon after a hit that came while the rest of its dictionary
+// is still being scanned: at once for the first, then at most once a clock tick (a few
+// milliseconds), so that a long run of such hits costs few writes. A reader sees them
+// without waiting for the scan, and a closed pipe ends the search at the next write.
+class PromptWriter {
+public:
+    explicit PromptWriter(std::FILE *out) : out_(out) {}
+    void soon() {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        if (now.tv_sec == last_.tv_sec && now.tv_nsec == last_.tv_nsec) return;
+        last_ = now;
+        std::fflush(out_);
+    }
+
+private:
+    std::FILE *out_;
+    struct timespec last_ = {-1, 0};
+};
 
 int finish(std::FILE *out, int status) {
     if (std::fflush(out) != 0 || std::ferror(out)) return fail("cannot write the output");
@@ -119,16 +140,21 @@ int main(int argc, char *argv[]) {
     const bool colour = wantColour(options.color, fileno(out));
     HitPrinter printer(out, colour, options.tibetan);
     search.marksWanted = colour;  // without colour the printer looks at no highlight
+    PromptWriter prompt(out);
     const auto print = [&](const PrintableHit &hit) {
         if (hit.heading != nullptr) printer.heading(hit.heading);
         printer.print(hit.header, hit.headerLength, hit.headerMarks, hit.definition, hit.definitionLength,
                       hit.definitionMarks);
-        return !std::ferror(out);
+        if (hit.ahead && options.bestOrder) prompt.soon();
+        return !ferror_unlocked(out);
     };
     // In file order each hit is printed as it is found: the first ones appear at once, a
     // closed pipe ends the search (by SIGPIPE, or by the write error when that is ignored),
-    // and no hit is kept in memory; in best order without -n only where each hit lies is
-    // kept. Hits recorded all the same (best order with -n) are printed after the search.
+    // and no hit is kept in memory. In best order without -n so are each dictionary's
+    // whole-header hits spelt as typed, which come first (written out at once, as the rest
+    // of the dictionary may take a while); of the others only where each lies is kept
+    // until the dictionary is scanned. Hits recorded all the same (best order with -n) are
+    // printed after the search.
     if (!options.countOnly) search.emitWhileSearching(print);
     int32_t count = 0;
     if (!search.run(options, &count, &error)) return fail(error);
