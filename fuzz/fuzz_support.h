@@ -65,6 +65,14 @@ inline const char *phoneticRules() {
     return rules.c_str();
 }
 
+// Rules with optional codes in left and right values, a lone "?" and right values of several
+// optional codes, for the carried sounds and the variants of phonetic forms.
+inline const char *optionalSoundRules() {
+    return "%left\n\nk=K\ng=G\nd=D\nb=?\ndb=?\nm=M\nn=N\nng=NG\nr=R\nl=L\n'=\nx=(K) Y\nsk=K (S)\ngy=G Y\nrd=D\n"
+           "%right\na=A\ne=E\ni=I\no=O\nu=U\n?=?\n?g=? (K)\n?gs=? (K) (S)\n?n=? N\n?m=? M\n?r=? R\n?ng=? NG\n"
+           "?'=?\nags=E (K)\n?s=? (S)\n?d=? (D) (D) (D)\n";
+}
+
 template <typename Table>
 Table *makeTable(const char *rules) {
     static ScratchFile file("pellix-rules");
