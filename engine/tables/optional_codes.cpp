@@ -49,7 +49,7 @@ std::string variantOf(const char *marked, int32_t n, uint32_t mask) {
 namespace {
 
 // Writes the variant of marked[0, n) given by mask at out; returns the bytes written.
-int32_t writeVariant(const char *marked, int32_t n, uint32_t mask, char *out) {
+inline int32_t writeVariant(const char *marked, int32_t n, uint32_t mask, char *out) {
     int32_t o = 0;
     int32_t site = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -67,31 +67,36 @@ int32_t writeVariant(const char *marked, int32_t n, uint32_t mask, char *out) {
 
 }  // namespace
 
-int32_t writeVariants(const char *marked, int32_t n, char *output, int32_t capacity) {
-    const int32_t k = countOptionalCodes(marked, n);
+int32_t writeVariants(char *form, int32_t n, int32_t capacity) {
+    const int32_t k = countOptionalCodes(form, n);
     const int32_t room = capacity - 1;
     if (k == 0) {
         if (n > room) return -1;
-        std::memmove(output, marked, static_cast<size_t>(n));
-        output[n] = '\0';
+        form[n] = '\0';
         return n;
     }
+    // The masks of variantMasks, made here without a list: with more than kAllSubsetsUpTo
+    // optional codes, all kept, each of the first 32 left out, none kept (all distinct).
+    const int32_t bits = k < 32 ? k : 32;
+    const uint32_t all = bits == 32 ? ~uint32_t{0} : (uint32_t{1} << bits) - 1;
+    const int64_t variants = k <= kAllSubsetsUpTo ? int64_t{1} << k : bits + 2;
     // Each variant is at most n bytes: check the room once, then write them.
-    int32_t o = 0;
+    if (variants * (n + 1) > room) return -1;
+    // The first variant (all kept) takes the place of the marked form: the others are
+    // written after it from the marks, then its marks are cleared.
+    int32_t o = n;
     auto write = [&](uint32_t mask) {
-        if (o > 0) output[o++] = kVariantSeparator;
-        o += writeVariant(marked, n, mask, output + o);
+        form[o++] = kVariantSeparator;
+        o += writeVariant(form, n, mask, form + o);
     };
     if (k <= kAllSubsetsUpTo) {
-        const int64_t need = (int64_t{1} << k) * (n + 1);
-        if (need > room) return -1;
-        for (uint32_t m = (uint32_t{1} << k); m-- > 0;) write(m);
+        for (uint32_t m = all; m-- > 0;) write(m);
     } else {
-        const std::basic_string<uint32_t> masks = variantMasks(k);
-        if (static_cast<int64_t>(masks.size()) * (n + 1) > room) return -1;
-        for (uint32_t m : masks) write(m);
+        for (int32_t i = 0; i < bits; ++i) write(all & ~(uint32_t{1} << i));
+        write(0);
     }
-    output[o] = '\0';
+    for (int32_t i = 0; i < n; ++i) form[i] = plainCode(form[i]);
+    form[o] = '\0';
     return o;
 }
 

@@ -39,15 +39,15 @@ std::basic_string<uint32_t> variantMasks(int32_t k);
 
 /*
  * writeVariants --
- *   The variants of marked[0, n) (see above) into output (not overlapping marked),
- *   separated by kVariantSeparator, at most capacity - 1 bytes and a NUL. A form
- *   without optional codes is copied as it is. The room is checked before anything is
- *   written, for n + 1 bytes per variant.
+ *   The variants of form[0, n) (see above), written over it, separated by
+ *   kVariantSeparator, at most capacity - 1 bytes and a NUL. A form without optional
+ *   codes stays as it is. The room is checked before anything is written, for n + 1
+ *   bytes per variant.
  * Results:
- *   The length written, or -1 when the variants do not fit (output then holds nothing
+ *   The length written, or -1 when the variants do not fit (form then holds nothing
  *   meaningful).
  */
-int32_t writeVariants(const char *marked, int32_t n, char *output, int32_t capacity);
+int32_t writeVariants(char *form, int32_t n, int32_t capacity);
 
 // The codes of marked[0, n) with every optional code left out (a key holds no optional
 // code: typed input has none, and the codes of Tibetan typed as a header are read as the

@@ -15,16 +15,32 @@ const char *const phoneticSymbols[kPhoneticSymbolCount] = {
     "N", "P",  "PH", "B",  "M", "TS", "TSH", "DZ", "W", "SH", "S",  "Y",  "R",
     "L", "H",  "r",  "A",  "E", "I",  "O",   "U",  "u", "EU", "EY"};
 
-char vowelCode(char c) {
-    switch (c) {
-    case 'a': case 'A': return kCodeA;
-    case 'e': case 'E': return kCodeE;
-    case 'i': case 'I': return kCodeI;
-    case 'o': case 'O': return kCodeO;
-    case 'u': case 'U': return kCodeU;
-    default: return kCodeQuery;
-    }
+namespace {
+
+// The codes of vowelCode by byte: one load per syllable in the conversion loop.
+struct VowelCodes {
+    char of[256];
+};
+constexpr VowelCodes makeVowelCodes() {
+    VowelCodes t{};
+    for (char &code : t.of) code = kCodeQuery;
+    const char letters[] = "aAeEiIoOuU";
+    const char codes[] = {kCodeA, kCodeA, kCodeE, kCodeE, kCodeI, kCodeI, kCodeO, kCodeO, kCodeU, kCodeU};
+    for (int i = 0; i < 10; ++i) t.of[static_cast<unsigned char>(letters[i])] = codes[i];
+    return t;
 }
+constexpr VowelCodes kVowelCodes = makeVowelCodes();
+inline char vowelCodeOf(char c) { return kVowelCodes.of[static_cast<unsigned char>(c)]; }
+
+// Copies the n codes of a rule value (most are one to three): a loop the compiler keeps
+// inline, where memcpy of a size it cannot see would be a call.
+inline void copyCodes(char *to, const char *from, size_t n) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+char vowelCode(char c) { return vowelCodeOf(c); }
 
 namespace {
 
@@ -110,16 +126,8 @@ int32_t PhoneticTable::convertHeader(const char *text, const char *end, char *ou
                                   const char **stop) {
     const int32_t n = convertHeaderAs(*this, text, end, output, capacity, stop);
     if (optionalInText_ == 0) return n;  // nearly every header: one form, as converted
-    // The marked codes, then their variants into output.
-    char own[kConvertBufferSize];
-    std::vector<char> more;
-    char *marked = own;
-    if (n > kConvertBufferSize) {
-        more.resize(static_cast<size_t>(n));
-        marked = more.data();
-    }
-    std::memcpy(marked, output, static_cast<size_t>(n));
-    const int32_t written = writeVariants(marked, n, output, capacity);
+    // The marked codes become their variants where they are.
+    const int32_t written = writeVariants(output, n, capacity);
     if (written >= 0) return written;
     // The variants do not fit: a stop inside the text says so (conversionWasCut), and a
     // caller that wants the whole form asks again with more room.
@@ -148,7 +156,9 @@ std::unique_ptr<AssocTable> PhoneticTable::converterCopy() const {
     return copy;
 }
 
-RuleCache::Rule PhoneticTable::rightRule() const {
+RuleCache::Rule PhoneticTable::rightRule() const { return rightRuleHere(); }
+
+inline RuleCache::Rule PhoneticTable::rightRuleHere() const {
     if (!hasVowel()) return RuleCache::Rule{nullptr, 0, false};
     // The answer depends on the vowel and the final part, which lie side by side.
     return rightCache.find(text + leftLength, rightLength + 1, textEnd, [&] { return lookUpVowelAndFinal(); });
@@ -180,9 +190,32 @@ bool isConsonantCode(char c) { return c > kCodeQuery && c < kCodeA; }
 // boundary are concerned.
 enum class NextWord { kOther, kNasalising, kNasalisingLabial, kLabialPrefix, kSuperscriptR };
 
-NextWord nextWordAt(const char *q, const char *end) {
+// The letters nextWordAt asks about, one table load per letter (it runs after nearly every
+// syllable): bit kAfterM, a letter an m prefix stands before; kUnderR, a letter a
+// superscript r stands over; kBeforeR, a prefix that may stand before a superscript r;
+// kStartsCarried, a first letter that may begin a word which takes a carried sound.
+namespace next_word_letters {
+constexpr uint8_t kAfterM = 1, kUnderR = 2, kBeforeR = 4, kStartsCarried = 8;
+struct Table {
+    uint8_t of[256];
+};
+constexpr Table makeTable() {
+    Table t{};
+    for (const char c : {'k', 'g', 'c', 'j', 'n', 't', 'd'}) t.of[static_cast<unsigned char>(c)] |= kAfterM;
+    for (const char c : {'k', 'g', 'j', 'n', 't', 'd', 'b', 'm'}) t.of[static_cast<unsigned char>(c)] |= kUnderR;
+    for (const char c : {'g', 'd', 'b', 'm', '\''}) t.of[static_cast<unsigned char>(c)] |= kBeforeR | kStartsCarried;
+    for (const char c : {'\'', 'm', 'l', 'r'}) t.of[static_cast<unsigned char>(c)] |= kStartsCarried;
+    return t;
+}
+constexpr Table kLetters = makeTable();
+inline uint8_t classOf(char c) { return kLetters.of[static_cast<unsigned char>(c)]; }
+}  // namespace next_word_letters
+
+__attribute__((always_inline)) inline NextWord nextWordAt(const char *q, const char *end) {
+    using namespace next_word_letters;
+    if (q >= end || (classOf(*q) & kStartsCarried) == 0) return NextWord::kOther;  // most words
     auto at = [&](int i) { return q + i < end ? q[i] : '\0'; };
-    const char c0 = at(0), c1 = at(1);
+    const char c0 = q[0], c1 = at(1);
     // An a-chung, as a prefix ('dun, 'gro) or as the root ('od: ja 'od is janö).
     // Before 'b and 'ph the nasal is m, unless a subscript changes their sound ('bras: dre).
     if (c0 == '\'') {
@@ -190,15 +223,19 @@ NextWord nextWordAt(const char *q, const char *end) {
         return labial ? NextWord::kNasalisingLabial : NextWord::kNasalising;
     }
     // m as a prefix (mkha', mgon, mchod, mtsho, mdo, mnga'...), never before a vowel or y.
-    if (c0 == 'm' && c1 != '\0' && std::strchr("kgcjntd", c1) != nullptr) return NextWord::kLabialPrefix;
+    if (c0 == 'm' && (classOf(c1) & kAfterM) != 0) return NextWord::kLabialPrefix;
     if (c0 == 'l' && (c1 == 'd' || c1 == 'j')) return NextWord::kNasalising;  // ldan, ljongs
     // r over a consonant (rdo, rje, rten, rgyal, rnam, rtsa); r before a vowel is a root.
-    if (c0 == 'r' && c1 != '\0' && std::strchr("kgjntdbm", c1) != nullptr) return NextWord::kSuperscriptR;
+    if (c0 == 'r' && (classOf(c1) & kUnderR) != 0) return NextWord::kSuperscriptR;
     // ... also after a prefix (brgyud, brtan, brjod).
-    if (c0 != '\0' && std::strchr("gdbm'", c0) != nullptr && c1 == 'r' && at(2) != '\0' &&
-        std::strchr("kgjntdbm", at(2)) != nullptr)
-        return NextWord::kSuperscriptR;
+    if ((classOf(c0) & kBeforeR) != 0 && c1 == 'r' && (classOf(at(2)) & kUnderR) != 0) return NextWord::kSuperscriptR;
     return NextWord::kOther;
+}
+
+// Where the word after a syllable's final part (ending at q) begins: past its spaces.
+inline const char *skipSpaces(const char *q, const char *end) {
+    while (q < end && *q == ' ') ++q;
+    return q;
 }
 
 }  // namespace
@@ -212,44 +249,54 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     const bool withVowel = hasVowel();
     RuleCache::Rule right{nullptr, 0, false};
     if (withVowel) {
-        right = PhoneticTable::rightRule();  // no virtual call: the kind is known
+        right = rightRuleHere();  // no virtual call, compiled in: the kind is known
         if (right.value == nullptr) return kNoEntry;
     }
-    const char v = withVowel ? text[leftLength] : '\0';
-    const char *finalPart = text + leftLength + 1;
+    // The scanner's fields as locals: the bytes written below could alias them, and would
+    // make the compiler read them again after every store.
+    const char *const syllable = text;
+    const char *const end = textEnd;
+    const int32_t runLength = leftLength;
+    const int32_t finalLength = rightLength;
+    const char v = withVowel ? syllable[runLength] : '\0';
+    const char *const finalPart = syllable + runLength + 1;
     const bool firstSyllable = writtenInText_ == 0;
+    int32_t optionalCodes = 0;
 
     // The initial: the left value, or for a leading "?" a code decided by the letter.
     char initial = 0;
     const char *leftRest = left;
-    if (left[0] == kCodeQuery) {
+    if (leftRuleFound.first == kCodeQuery) {
         leftRest = left + 1;
-        if (text[0] == 'd') {
+        if (syllable[0] == 'd') {
             if (v == 'a') initial = kCodeW;
-        } else if (text[0] == 'b') {
+        } else if (syllable[0] == 'b') {
             // ba, bo (also bar, bas, bor, bos) after another syllable are wa, wo.
-            const bool open = rightLength == 0 || finalPart[0] == '\'' ||
-                              (rightLength == 1 && (finalPart[0] == 'r' || finalPart[0] == 's'));
+            const bool open = finalLength == 0 || finalPart[0] == '\'' ||
+                              (finalLength == 1 && (finalPart[0] == 'r' || finalPart[0] == 's'));
             initial = (!firstSyllable && (v == 'a' || v == 'o') && open) ? kCodeW : kCodeB;
         }
     }
 
     // Sounds carried to the next word: the linking nasal after an open syllable, a
-    // superscript r heard at the end of a syllable that ends in its vowel.
+    // superscript r heard at the end of a syllable that ends in its vowel. The next word
+    // (past the spaces) is looked for once, and only when something depends on it.
+    const char *nextWord = nullptr;
     char carried = 0;
-    const bool open = rightLength == 0 || (rightLength == 1 && finalPart[0] == '\'');
-    const char lastCode = right.length > 0 ? right.value[right.length - 1] : 0;
-    const bool endsInVowel = right.length > 0 && (isVowelCode(lastCode) || lastCode == kCodeQuery);
+    const bool open = finalLength == 0 || (finalLength == 1 && finalPart[0] == '\'');
+    const char lastCode = right.last;  // 0 without a right value
+    const bool endsInVowel = isVowelCode(lastCode) || lastCode == kCodeQuery;
     if (withVowel && (open || endsInVowel)) {
-        const char *q = finalPart + rightLength;
-        while (q < textEnd && *q == ' ') ++q;
-        const NextWord next = nextWordAt(q, textEnd);
-        if (open && (next == NextWord::kNasalising))
-            carried = dentalNasal_;
-        else if (open && (next == NextWord::kNasalisingLabial || next == NextWord::kLabialPrefix))
-            carried = labialNasal_;
-        else if (endsInVowel && next == NextWord::kSuperscriptR)
-            carried = carriedR_;
+        nextWord = skipSpaces(finalPart + finalLength, end);
+        const NextWord next = nextWordAt(nextWord, end);
+        if (next != NextWord::kOther) {
+            if (open && (next == NextWord::kNasalising))
+                carried = dentalNasal_;
+            else if (open && (next == NextWord::kNasalisingLabial || next == NextWord::kLabialPrefix))
+                carried = labialNasal_;
+            else if (endsInVowel && next == NextWord::kSuperscriptR)
+                carried = carriedR_;
+        }
     }
 
     const size_t leftBytes = static_cast<size_t>(leftRuleFound.length - (leftRest - left));
@@ -259,51 +306,51 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
 
     char *o = output;
     if (initial != 0) *o++ = initial;
-    std::memcpy(o, leftRest, leftBytes);
+    copyCodes(o, leftRest, leftBytes);
     o += leftBytes;
-    if (leftRuleFound.optional) ++optionalInText_;
+    if (leftRuleFound.optional) ++optionalCodes;
     if (rightBytes > 0) {
-        std::memcpy(o, right.value, rightBytes);
-        if (right.value[0] == kCodeQuery) *o = vowelCode(v);
+        copyCodes(o, right.value, rightBytes);
+        if (right.first == kCodeQuery) *o = vowelCodeOf(v);
         if (right.optional) {
             // A value with an optional code, (K). At the end of the header it is kept: a
             // final g there is written (legs: lek), and a form of one variant costs less.
-            const char *q = finalPart + rightLength;
-            while (q < textEnd && *q == ' ') ++q;
-            const bool last = q >= textEnd || *q == '\0' || *q == '-' || *q == '\n' || *q == '\r' || *q == '}';
+            const char *q = nextWord != nullptr ? nextWord : skipSpaces(finalPart + finalLength, end);
+            const bool last = q >= end || *q == '\0' || *q == '-' || *q == '\n' || *q == '\r' || *q == '}';
             if (last) {
                 for (size_t i = 0; i < rightBytes; ++i) o[i] = plainCode(o[i]);
             } else {
-                ++optionalInText_;
+                ++optionalCodes;
             }
         }
         o += rightBytes;
     }
     if (carried != 0) {
         *o++ = static_cast<char>(carried | kOptionalMark);
-        ++optionalInText_;
+        ++optionalCodes;
     }
 
     // A consonant written twice across the boundary (skor ra, slob dpon, gtum mo) is
     // often written once: the first of the two becomes optional.
-    if (o > output && writtenInText_ > 0) {
+    if (o > output && !firstSyllable) {
         const char before = output[-1];
         const char first = output[0];
         const bool sameSound = isConsonantCode(before) && isConsonantCode(first) &&
-                               (before == first || (lastFinal_ == 'm' && text[0] == 'm') ||
-                                (lastFinal_ == 'n' && text[0] == 'n' && leftLength == 1) ||
+                               (before == first || (lastFinal_ == 'm' && syllable[0] == 'm') ||
+                                (lastFinal_ == 'n' && syllable[0] == 'n' && runLength == 1) ||
                                 (lastFinalNg_ && first == kCodeNG));
         if (sameSound) {
             output[-1] = static_cast<char>(before | kOptionalMark);
-            ++optionalInText_;
+            ++optionalCodes;
         }
     }
 
     const int32_t written = static_cast<int32_t>(o - output);
     writtenInText_ += written;
+    optionalInText_ += optionalCodes;
     if (written > 0) {
-        lastFinal_ = rightLength > 0 ? finalPart[rightLength - 1] : '\0';
-        lastFinalNg_ = rightLength >= 2 && finalPart[0] == 'n' && finalPart[1] == 'g';
+        lastFinal_ = finalLength > 0 ? finalPart[finalLength - 1] : '\0';
+        lastFinalNg_ = finalLength >= 2 && finalPart[0] == 'n' && finalPart[1] == 'g';
     }
     return written;
 }

@@ -77,6 +77,8 @@ public:
 
     // The value of vowel + final part, else of "?" + final part, else null.
     RuleCache::Rule rightRule() const override;
+    // rightRule without the virtual call, compiled into emitSyllableHere.
+    __attribute__((always_inline)) RuleCache::Rule rightRuleHere() const;
 
 
     std::unique_ptr<AssocTable> converterCopy() const override;

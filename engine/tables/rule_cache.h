@@ -25,6 +25,8 @@ public:
         const char *value;
         int32_t length;
         bool optional;  // a phonetic value that holds an optional code (optional_codes.h)
+        char first = '\0';  // the value's first and last bytes (NUL for an empty value or none)
+        char last = '\0';
     };
 
     // The slots are allocated by the first find (a table that is loaded and dropped, or
@@ -75,7 +77,7 @@ private:
         const int32_t n = static_cast<int32_t>(std::strlen(value));
         bool optional = false;
         for (int32_t i = 0; i < n; ++i) optional = optional || (value[i] > 0x40 && value[i] < 0x7F);
-        return Rule{value, n, optional};
+        return Rule{value, n, optional, value[0], n > 0 ? value[n - 1] : '\0'};
     }
 
     static uint64_t lowBytes(uint64_t word, int32_t n) {
