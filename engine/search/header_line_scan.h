@@ -49,8 +49,11 @@ inline FormMatch matchPlainForm(const char *form, int32_t n, const char *key, si
 inline FormMatch matchForm(const char *form, int32_t n, const char *key, size_t keyLength, bool nearToo,
                            bool variants) {
     const char *end = form + n;
-    if (!variants || std::memchr(form, kVariantSeparator, static_cast<size_t>(n)) == nullptr)
-        return matchPlainForm(form, n, key, keyLength, nearToo);
+    // A variant holds the key only where the whole form does, and most forms hold it
+    // nowhere: the variants are told apart only for a form that holds it.
+    const FormMatch whole = matchPlainForm(form, n, key, keyLength, nearToo);
+    if (whole.offset < 0 || !variants || std::memchr(form, kVariantSeparator, static_cast<size_t>(n)) == nullptr)
+        return whole;
     auto score = [&](const FormMatch &m) {
         if (m.offset < 0) return 0;
         return m.offset != 0 ? 1 : static_cast<size_t>(m.length) == keyLength ? 3 : 2;

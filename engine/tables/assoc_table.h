@@ -247,12 +247,13 @@ inline uint32_t consonantRunEnds(const char *p) {
 inline uint32_t finalPartEnds(const char *p) {
 #if defined(__x86_64__)
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    // Signed bytes below 0x21: controls, the space and every byte from 0x80 up.
-    __m128i hit = _mm_cmplt_epi8(x, _mm_set1_epi8(0x21));
-#define PELLIX_STOP(c) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)))
-    PELLIX_STOP('-'); PELLIX_STOP('!'); PELLIX_STOP('?'); PELLIX_STOP('|'); PELLIX_STOP('{'); PELLIX_STOP('}');
-    PELLIX_STOP('('); PELLIX_STOP(')'); PELLIX_STOP('['); PELLIX_STOP(']'); PELLIX_STOP('<'); PELLIX_STOP('>');
-    PELLIX_STOP('/'); PELLIX_STOP(';'); PELLIX_STOP(':'); PELLIX_STOP(',');
+    // Signed bytes below 0x22: controls, the space, '!' and every byte from 0x80 up.
+    __m128i hit = _mm_cmplt_epi8(x, _mm_set1_epi8(0x22));
+    // Five pairs that differ in their lowest bit only: ( ) , - : ; > ? | }.
+    const __m128i odd = _mm_or_si128(x, _mm_set1_epi8(1));
+#define PELLIX_STOP(v, c) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)))
+    PELLIX_STOP(odd, ')'); PELLIX_STOP(odd, '-'); PELLIX_STOP(odd, ';'); PELLIX_STOP(odd, '?'); PELLIX_STOP(odd, '}');
+    PELLIX_STOP(x, '/'); PELLIX_STOP(x, '<'); PELLIX_STOP(x, '['); PELLIX_STOP(x, ']'); PELLIX_STOP(x, '{');
 #undef PELLIX_STOP
     return static_cast<uint32_t>(_mm_movemask_epi8(hit));
 #else

@@ -67,8 +67,21 @@ inline int32_t writeVariant(const char *marked, int32_t n, uint32_t mask, char *
 
 }  // namespace
 
-int32_t writeVariants(char *form, int32_t n, int32_t capacity) {
-    const int32_t k = countOptionalCodes(form, n);
+int32_t writeVariants(char *form, int32_t n, int32_t capacity, const int32_t *knownSites, int32_t siteCount) {
+    // Where the optional codes are (the first kSites of them), and how many.
+    constexpr int32_t kSites = 32;
+    int32_t foundSites[kSites];
+    const int32_t *sites = knownSites;
+    int32_t k = siteCount;
+    if (knownSites == nullptr) {
+        sites = foundSites;
+        k = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (!isOptionalCode(form[i])) continue;
+            if (k < kSites) foundSites[k] = i;
+            ++k;
+        }
+    }
     const int32_t room = capacity - 1;
     if (k == 0) {
         if (n > room) return -1;
@@ -87,7 +100,21 @@ int32_t writeVariants(char *form, int32_t n, int32_t capacity) {
     int32_t o = n;
     auto write = [&](uint32_t mask) {
         form[o++] = kVariantSeparator;
-        o += writeVariant(form, n, mask, form + o);
+        if (k > kSites) {  // sites past the 32nd go with the 32nd (writeVariant)
+            o += writeVariant(form, n, mask, form + o);
+            return;
+        }
+        // The stretches between the optional codes, and each code the mask keeps.
+        int32_t from = 0;
+        for (int32_t j = 0; j < k; ++j) {
+            const int32_t at = sites[j];
+            std::memcpy(form + o, form + from, static_cast<size_t>(at - from));
+            o += at - from;
+            if ((mask >> j) & 1u) form[o++] = plainCode(form[at]);
+            from = at + 1;
+        }
+        std::memcpy(form + o, form + from, static_cast<size_t>(n - from));
+        o += n - from;
     };
     if (k <= kAllSubsetsUpTo) {
         for (uint32_t m = all; m-- > 0;) write(m);
@@ -95,7 +122,11 @@ int32_t writeVariants(char *form, int32_t n, int32_t capacity) {
         for (int32_t i = 0; i < bits; ++i) write(all & ~(uint32_t{1} << i));
         write(0);
     }
-    for (int32_t i = 0; i < n; ++i) form[i] = plainCode(form[i]);
+    if (k > kSites) {
+        for (int32_t i = 0; i < n; ++i) form[i] = plainCode(form[i]);
+    } else {
+        for (int32_t j = 0; j < k; ++j) form[sites[j]] = plainCode(form[sites[j]]);
+    }
     form[o] = '\0';
     return o;
 }

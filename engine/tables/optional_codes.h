@@ -42,12 +42,13 @@ std::basic_string<uint32_t> variantMasks(int32_t k);
  *   The variants of form[0, n) (see above), written over it, separated by
  *   kVariantSeparator, at most capacity - 1 bytes and a NUL. A form without optional
  *   codes stays as it is. The room is checked before anything is written, for n + 1
- *   bytes per variant.
+ *   bytes per variant. sites, when given, are the offsets of the form's siteCount optional
+ *   codes (at most 32), in order, as the conversion wrote them; else they are looked for.
  * Results:
  *   The length written, or -1 when the variants do not fit (form then holds nothing
  *   meaningful).
  */
-int32_t writeVariants(char *form, int32_t n, int32_t capacity);
+int32_t writeVariants(char *form, int32_t n, int32_t capacity, const int32_t *sites = nullptr, int32_t siteCount = 0);
 
 // The codes of marked[0, n) with every optional code left out (a key holds no optional
 // code: typed input has none, and the codes of Tibetan typed as a header are read as the

@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 const char *const phoneticSymbols[kPhoneticSymbolCount] = {
@@ -127,7 +128,10 @@ int32_t PhoneticTable::convertHeader(const char *text, const char *end, char *ou
     const int32_t n = convertHeaderAs(*this, text, end, output, capacity, stop);
     if (optionalInText_ == 0) return n;  // nearly every header: one form, as converted
     // The marked codes become their variants where they are.
-    const int32_t written = writeVariants(output, n, capacity);
+    // (A table of a derived kind may emit otherwise: its codes are looked through.)
+    const bool sitesKnown = optionalSiteCount_ <= kOptionalSites && typeid(*this) == typeid(PhoneticTable);
+    const int32_t written = writeVariants(output, n, capacity, sitesKnown ? optionalSites_ : nullptr,
+                                          sitesKnown ? optionalSiteCount_ : 0);
     if (written >= 0) return written;
     // The variants do not fit: a stop inside the text says so (conversionWasCut), and a
     // caller that wants the whole form asks again with more room.
@@ -303,6 +307,7 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     const size_t rightBytes = static_cast<size_t>(right.length);
     const size_t need = (initial != 0 ? 1 : 0) + leftBytes + rightBytes + (carried != 0 ? 1 : 0);
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
+    if (firstSyllable) optionalSiteCount_ = 0;  // the sites of an earlier text go
 
     char *o = output;
     if (initial != 0) *o++ = initial;
@@ -332,13 +337,14 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
 
     // A consonant written twice across the boundary (skor ra, slob dpon, gtum mo) is
     // often written once: the first of the two becomes optional.
+    bool sameSound = false;
     if (o > output && !firstSyllable) {
         const char before = output[-1];
         const char first = output[0];
-        const bool sameSound = isConsonantCode(before) && isConsonantCode(first) &&
-                               (before == first || (lastFinal_ == 'm' && syllable[0] == 'm') ||
-                                (lastFinal_ == 'n' && syllable[0] == 'n' && runLength == 1) ||
-                                (lastFinalNg_ && first == kCodeNG));
+        sameSound = isConsonantCode(before) && isConsonantCode(first) &&
+                    (before == first || (lastFinal_ == 'm' && syllable[0] == 'm') ||
+                     (lastFinal_ == 'n' && syllable[0] == 'n' && runLength == 1) ||
+                     (lastFinalNg_ && first == kCodeNG));
         if (sameSound) {
             output[-1] = static_cast<char>(before | kOptionalMark);
             ++optionalCodes;
@@ -346,6 +352,16 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     }
 
     const int32_t written = static_cast<int32_t>(o - output);
+    if (optionalCodes > 0) {
+        // Where the optional codes lie in the text's codes, in order (writeVariants).
+        auto note = [this](int32_t at) {
+            if (optionalSiteCount_ < kOptionalSites) optionalSites_[optionalSiteCount_] = at;
+            ++optionalSiteCount_;
+        };
+        if (sameSound) note(writtenInText_ - 1);
+        for (int32_t i = 0; i < written; ++i)
+            if (isOptionalCode(output[i])) note(writtenInText_ + i);
+    }
     writtenInText_ += written;
     optionalInText_ += optionalCodes;
     if (written > 0) {

@@ -118,6 +118,11 @@ private:
     // The last final part began with ng (dbang, 'byung): an ng onset after it is the same
     // sound written twice.
     bool lastFinalNg_ = false;
+    // Where the optional codes of the text converted last lie in its codes, in order (the
+    // first kOptionalSites of them; optionalSiteCount_ counts them all).
+    static constexpr int32_t kOptionalSites = 32;
+    int32_t optionalSites_[kOptionalSites];
+    int32_t optionalSiteCount_ = 0;
     char dentalNasal_ = kCodeN;
     char labialNasal_ = kCodeM;
     char carriedR_ = kCodeR;
