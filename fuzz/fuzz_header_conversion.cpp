@@ -75,10 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static PhoneticTable *phonetic = makeTable<PhoneticTable>(phoneticRules());
     using PhoneticPair = Pair<PhoneticTable, reference::PhoneticReference>;
     using ApproxPair = Pair<ApproxTable, reference::ApproxReference>;
-    static std::vector<PhoneticPair> phoneticPairs = {PhoneticPair(libFile("peloose.pho")),
-                                                      PhoneticPair(libFile("pelhasa.pho")),
-                                                      PhoneticPair(phoneticRules()), PhoneticPair(optionalSoundRules())};
-    static std::vector<ApproxPair> approxPairs = {ApproxPair(libFile("wylieapp.tbl")), ApproxPair(approxRules())};
+    // Made once and never destroyed, like the tables above (so that nothing reads as leaked
+    // at the exit).
+    static std::vector<PhoneticPair> &phoneticPairs = *new std::vector<PhoneticPair>{
+        PhoneticPair(libFile("peloose.pho")), PhoneticPair(libFile("pelhasa.pho")), PhoneticPair(phoneticRules()),
+        PhoneticPair(optionalSoundRules())};
+    static std::vector<ApproxPair> &approxPairs =
+        *new std::vector<ApproxPair>{ApproxPair(libFile("wylieapp.tbl")), ApproxPair(approxRules())};
     if (size == 0) return 0;
     // The first byte chooses the output capacity, so small buffers are covered too.
     const int32_t capacity = data[0] % 2 ? kConvertBufferSize : 1 + data[0] % 64;
