@@ -18,6 +18,11 @@ constexpr ClassTable makeClassTable() {
     for (int i = 0; separators[i] != '\0'; ++i) t.of[static_cast<unsigned char>(separators[i])] |= kEndsFinalPart;
     const char vowels[] = "aeiouAEIOU";
     for (int i = 0; vowels[i] != '\0'; ++i) t.of[static_cast<unsigned char>(vowels[i])] |= kVowel;
+    const char headerEnds[] = "-|\t}\r\n";
+    t.of[0] |= kEndsHeader;
+    for (int i = 0; headerEnds[i] != '\0'; ++i) t.of[static_cast<unsigned char>(headerEnds[i])] |= kEndsHeader;
+    t.of[static_cast<unsigned char>(' ')] |= kBetweenSyllables;
+    t.of[static_cast<unsigned char>(',')] |= kBetweenSyllables;
     return t;
 }
 
@@ -40,20 +45,37 @@ AssocTable::~AssocTable() {
 
 int32_t AssocTable::emitSyllable(char *, int32_t) { return kNoEntry; }
 
+namespace {
+
+// A copy of value followed by kValuePadding zero bytes (its NUL among them): the conversion
+// loops copy a short value as one word.
+char *paddedValue(const char *value) {
+    const size_t n = std::strlen(value);
+    char *padded = new char[n + AssocTable::kValuePadding]();
+    std::memcpy(padded, value, n);
+    return padded;
+}
+
+}  // namespace
+
 // A replaced value is released here: the map never owns values, the table does.
 void AssocTable::addLeftAssoc(const char *key, char *value) {
+    char *padded = paddedValue(value);
+    delete[] value;
     const char *old = leftAssoc.lookup(key, -1);
     if (old != nullptr && noteDiagnostic(kDuplicateKey)) std::fprintf(stderr, "Warning: duplicate left-assoc '%s'\n", key);
-    leftAssoc.insert(value, key, -1);
+    leftAssoc.insert(padded, key, -1);
     delete[] old;
     leftCache.clear();
     ++ruleCount_;
 }
 
 void AssocTable::addRightAssoc(const char *key, char *value) {
+    char *padded = paddedValue(value);
+    delete[] value;
     const char *old = rightAssoc.lookup(key, -1);
     if (old != nullptr && noteDiagnostic(kDuplicateKey)) std::fprintf(stderr, "Warning: duplicate right-assoc '%s'\n", key);
-    rightAssoc.insert(value, key, -1);
+    rightAssoc.insert(padded, key, -1);
     delete[] old;
     rightCache.clear();
     ++ruleCount_;
@@ -62,10 +84,7 @@ void AssocTable::addRightAssoc(const char *key, char *value) {
 void AssocTable::copyRulesTo(AssocTable &copy) const {
     auto copyMap = [](const StringHashTable &from, StringHashTable &to) {
         from.forEachEntry([&](const char *key, int32_t keyLength, const char *value) {
-            const size_t n = std::strlen(value) + 1;
-            char *own = new char[n];
-            std::memcpy(own, value, n);
-            to.insert(own, key, keyLength);
+            to.insert(paddedValue(value), key, keyLength);
         });
     };
     copyMap(leftAssoc, copy.leftAssoc);

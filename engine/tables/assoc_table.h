@@ -30,6 +30,10 @@ public:
     // Results of emitSyllable() besides a byte count.
     static constexpr int32_t kNoEntry = -1;  // no rule for the syllable: it leaves nothing
     static constexpr int32_t kNoRoom = -2;   // its form does not fit: nothing was written
+    // Every rule value the maps hold is followed by zero bytes up to kValuePadding past its
+    // last character (its NUL the first of them), so that a value of up to kValuePadding
+    // bytes may be read as one word.
+    static constexpr size_t kValuePadding = 8;
 
     AssocTable();
     // Destroys both maps and releases the value strings the table owns.
@@ -39,7 +43,8 @@ public:
     AssocTable &operator=(const AssocTable &) = delete;
 
     // Writes the form of the syllable scanned last at output, without a NUL, using at
-    // most room bytes. Returns the number of bytes written, kNoEntry or kNoRoom.
+    // most room bytes (the bytes past the form, within room, may be overwritten too).
+    // Returns the number of bytes written, kNoEntry or kNoRoom.
     // The base writes nothing and returns kNoEntry.
     virtual int32_t emitSyllable(char *output, int32_t room);
 
@@ -214,6 +219,10 @@ constexpr uint8_t kVowel = 1;      // a e i o u and their capitals
 // Ends a final part: spaces and controls (0x00-0x20), every byte from 0x80 up (negative
 // as a signed byte) and the separators "-!?|{}()[]<>/;:,".
 constexpr uint8_t kEndsFinalPart = 2;
+// Ends a header's conversion where a syllable would start (endsHeaderConversion).
+constexpr uint8_t kEndsHeader = 4;
+// Skipped between syllables: the space and the comma.
+constexpr uint8_t kBetweenSyllables = 8;
 struct ClassTable {
     uint8_t of[256];  // the classes of each byte value
 };
@@ -332,9 +341,7 @@ int32_t convertSyllables(AssocTable &table, const char *text, const char *end, c
  */
 // The characters that end a header's conversion where a syllable would start: '-' ends
 // the header of Pellix's own format, '|' and TAB those of the pipe and tab formats.
-inline bool endsHeaderConversion(char c) {
-    return c == '\0' || c == '-' || c == '|' || c == '\t' || c == '}' || c == '\r' || c == '\n';
-}
+inline bool endsHeaderConversion(char c) { return (syllable_bytes::classOf(c) & syllable_bytes::kEndsHeader) != 0; }
 
 inline bool conversionWasCut(const char *stop, const char *end) {
     return stop < end && !endsHeaderConversion(*stop);
@@ -382,10 +389,10 @@ __attribute__((always_inline)) inline int32_t syllableLoop(Scan scan, Emit emit,
     // room does not change: a buffer without room skips the loop, which otherwise ends
     // at one of its breaks.
     while (room > 0) {
-        while (i < end && (*i == ' ' || *i == ',')) ++i;
-        if (i >= end) break;
-        const char c = *i;
-        if (endsHeaderConversion(c)) break;
+        // Past the spaces and commas, unless the text or the header ends there.
+        uint8_t classes = 0;
+        while (i < end && ((classes = syllable_bytes::classOf(*i)) & syllable_bytes::kBetweenSyllables) != 0) ++i;
+        if (i >= end || (classes & syllable_bytes::kEndsHeader) != 0) break;
         if (marks != nullptr && pairs >= markCapacity - 1) break;  // keep room for the closing pair
         const int32_t taken = scan(i, end);
         if (taken <= 0) break;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 int32_t countOptionalCodes(const char *codes, int32_t n) {
     int32_t k = 0;
     for (int32_t i = 0; i < n; ++i) k += isOptionalCode(codes[i]) ? 1 : 0;
@@ -97,6 +101,28 @@ int32_t writeVariants(char *form, int32_t n, int32_t capacity, const int32_t *kn
     if (variants * (n + 1) > room) return -1;
     // The first variant (all kept) takes the place of the marked form: the others are
     // written after it from the marks, then its marks are cleared.
+#if defined(__x86_64__)
+    if (k == 1 && n <= 32 && capacity >= 2 * n + 34) {
+        // The commonest form (one optional sound, a short header): the second variant is the
+        // codes before the site and those after it, each moved as 32 bytes (loaded before
+        // they are stored, since the two overlap; the bytes past each piece are written
+        // over or lie past the form, within the buffer).
+        const int32_t site = sites[0];
+        char *second = form + n + 1;
+        const __m128i head0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(form));
+        const __m128i head1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(form + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(second), head0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(second + 16), head1);
+        const __m128i tail0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(form + site + 1));
+        const __m128i tail1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(form + site + 17));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(second + site), tail0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(second + site + 16), tail1);
+        form[n] = kVariantSeparator;
+        form[site] = plainCode(form[site]);
+        form[2 * n] = '\0';
+        return 2 * n;
+    }
+#endif
     int32_t o = n;
     auto write = [&](uint32_t mask) {
         form[o++] = kVariantSeparator;

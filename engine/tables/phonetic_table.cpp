@@ -33,9 +33,16 @@ constexpr VowelCodes makeVowelCodes() {
 constexpr VowelCodes kVowelCodes = makeVowelCodes();
 inline char vowelCodeOf(char c) { return kVowelCodes.of[static_cast<unsigned char>(c)]; }
 
-// Copies the n codes of a rule value (most are one to three): a loop the compiler keeps
-// inline, where memcpy of a size it cannot see would be a call.
-inline void copyCodes(char *to, const char *from, size_t n) {
+// Copies the n codes of a rule value (most are one to three) to `to`, where the output may
+// be written up to toEnd: as one word when it fits (the maps' values are padded to
+// AssocTable::kValuePadding bytes, and the bytes past the codes are written over next or
+// lie past the form), else a byte at a time (memcpy of a size the compiler cannot see
+// would be a call).
+inline void copyCodes(char *to, const char *toEnd, const char *from, size_t n) {
+    if (n <= AssocTable::kValuePadding && toEnd - to >= static_cast<ptrdiff_t>(AssocTable::kValuePadding)) {
+        std::memcpy(to, from, AssocTable::kValuePadding);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
@@ -188,18 +195,12 @@ const char *PhoneticTable::lookUpVowelAndFinal() const {
 namespace {
 
 bool isVowelCode(char c) { return c >= kCodeA && c <= kCodeEY; }
-bool isConsonantCode(char c) { return c > kCodeQuery && c < kCodeA; }
 
-// What the word after a syllable begins with, as far as the sounds carried across the
-// boundary are concerned.
-enum class NextWord { kOther, kNasalising, kNasalisingLabial, kLabialPrefix, kSuperscriptR };
-
-// The letters nextWordAt asks about, one table load per letter (it runs after nearly every
-// syllable): bit kAfterM, a letter an m prefix stands before; kUnderR, a letter a
-// superscript r stands over; kBeforeR, a prefix that may stand before a superscript r;
-// kStartsCarried, a first letter that may begin a word which takes a carried sound.
+// The letters nextWordSounds asks about, one table load per letter: bit kAfterM, a letter
+// an m prefix stands before; kUnderR, a letter a superscript r stands over; kBeforeR, a
+// prefix that may stand before a superscript r.
 namespace next_word_letters {
-constexpr uint8_t kAfterM = 1, kUnderR = 2, kBeforeR = 4, kStartsCarried = 8;
+constexpr uint8_t kAfterM = 1, kUnderR = 2, kBeforeR = 4;
 struct Table {
     uint8_t of[256];
 };
@@ -207,33 +208,47 @@ constexpr Table makeTable() {
     Table t{};
     for (const char c : {'k', 'g', 'c', 'j', 'n', 't', 'd'}) t.of[static_cast<unsigned char>(c)] |= kAfterM;
     for (const char c : {'k', 'g', 'j', 'n', 't', 'd', 'b', 'm'}) t.of[static_cast<unsigned char>(c)] |= kUnderR;
-    for (const char c : {'g', 'd', 'b', 'm', '\''}) t.of[static_cast<unsigned char>(c)] |= kBeforeR | kStartsCarried;
-    for (const char c : {'\'', 'm', 'l', 'r'}) t.of[static_cast<unsigned char>(c)] |= kStartsCarried;
+    for (const char c : {'g', 'd', 'b', 'm', '\''}) t.of[static_cast<unsigned char>(c)] |= kBeforeR;
     return t;
 }
 constexpr Table kLetters = makeTable();
 inline uint8_t classOf(char c) { return kLetters.of[static_cast<unsigned char>(c)]; }
 }  // namespace next_word_letters
 
-__attribute__((always_inline)) inline NextWord nextWordAt(const char *q, const char *end) {
+// Which sound the word at q (the text ends at end) takes from an open syllable or one that
+// ends in its vowel before it: at most one of the three.
+struct NextWordSounds {
+    bool dentalNasal;  // an a-chung ('dun, 'gro, 'od: ja 'od is janö), or ld, lj (ldan, ljongs)
+    bool labialNasal;  // an a-chung before b or ph ('bum; not 'bras: dre), an m prefix (mkha', mgon)
+    bool r;            // a superscript r (rdo, rje, rgyal), also after a prefix (brgyud)
+};
+
+// Worked out with & and | rather than branches: it runs after nearly every syllable, and the
+// words that follow differ from one to the next.
+__attribute__((always_inline)) inline NextWordSounds nextWordSounds(const char *q, const char *end) {
     using namespace next_word_letters;
-    if (q >= end || (classOf(*q) & kStartsCarried) == 0) return NextWord::kOther;  // most words
-    auto at = [&](int i) { return q + i < end ? q[i] : '\0'; };
-    const char c0 = q[0], c1 = at(1);
-    // An a-chung, as a prefix ('dun, 'gro) or as the root ('od: ja 'od is janö).
-    // Before 'b and 'ph the nasal is m, unless a subscript changes their sound ('bras: dre).
-    if (c0 == '\'') {
-        const bool labial = (c1 == 'b' || c1 == 'p') && at(2) != 'r' && at(2) != 'y' && !(c1 == 'p' && at(2) == 'h' && (at(3) == 'r' || at(3) == 'y'));
-        return labial ? NextWord::kNasalisingLabial : NextWord::kNasalising;
+    char c[4];
+    if (end - q >= 4) {
+        std::memcpy(c, q, 4);
+    } else {
+        for (int i = 0; i < 4; ++i) c[i] = q + i < end ? q[i] : '\0';
     }
+    const bool achung = c[0] == '\'';
+    // Before 'b and 'ph the nasal is m, unless a subscript changes their sound ('bras: dre).
+    const bool labialAfterAchung = ((c[1] == 'b') | (c[1] == 'p')) & (c[2] != 'r') & (c[2] != 'y') &
+                                   !((c[1] == 'p') & (c[2] == 'h') & ((c[3] == 'r') | (c[3] == 'y')));
+    const uint8_t letter0 = classOf(c[0]), letter1 = classOf(c[1]), letter2 = classOf(c[2]);
     // m as a prefix (mkha', mgon, mchod, mtsho, mdo, mnga'...), never before a vowel or y.
-    if (c0 == 'm' && (classOf(c1) & kAfterM) != 0) return NextWord::kLabialPrefix;
-    if (c0 == 'l' && (c1 == 'd' || c1 == 'j')) return NextWord::kNasalising;  // ldan, ljongs
-    // r over a consonant (rdo, rje, rten, rgyal, rnam, rtsa); r before a vowel is a root.
-    if (c0 == 'r' && (classOf(c1) & kUnderR) != 0) return NextWord::kSuperscriptR;
-    // ... also after a prefix (brgyud, brtan, brjod).
-    if ((classOf(c0) & kBeforeR) != 0 && c1 == 'r' && (classOf(at(2)) & kUnderR) != 0) return NextWord::kSuperscriptR;
-    return NextWord::kOther;
+    const bool mPrefix = (c[0] == 'm') & ((letter1 & kAfterM) != 0);
+    const bool ldOrLj = (c[0] == 'l') & ((c[1] == 'd') | (c[1] == 'j'));
+    // r over a consonant (r before a vowel is a root), also after a prefix.
+    const bool superscriptR = ((c[0] == 'r') & ((letter1 & kUnderR) != 0)) |
+                              (((letter0 & kBeforeR) != 0) & (c[1] == 'r') & ((letter2 & kUnderR) != 0));
+    NextWordSounds sounds;
+    sounds.dentalNasal = (achung & !labialAfterAchung) | ldOrLj;
+    sounds.labialNasal = (achung & labialAfterAchung) | mPrefix;
+    sounds.r = superscriptR & !achung;
+    return sounds;
 }
 
 // Where the word after a syllable's final part (ending at q) begins: past its spaces.
@@ -283,44 +298,43 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     }
 
     // Sounds carried to the next word: the linking nasal after an open syllable, a
-    // superscript r heard at the end of a syllable that ends in its vowel. The next word
-    // (past the spaces) is looked for once, and only when something depends on it.
-    const char *nextWord = nullptr;
-    char carried = 0;
-    const bool open = finalLength == 0 || (finalLength == 1 && finalPart[0] == '\'');
+    // superscript r heard at the end of a syllable that ends in its vowel. (The tests
+    // below are written with & and |, without branches that the syllables, which differ
+    // from one to the next, would mispredict.)
+    // The vowel or the final part's last letter: the last byte before the next word.
+    const char lastByte = withVowel ? syllable[runLength + finalLength] : '\0';
+    const bool open = (finalLength == 0) | ((finalLength == 1) & (lastByte == '\''));
     const char lastCode = right.last;  // 0 without a right value
-    const bool endsInVowel = isVowelCode(lastCode) || lastCode == kCodeQuery;
-    if (withVowel && (open || endsInVowel)) {
-        nextWord = skipSpaces(finalPart + finalLength, end);
-        const NextWord next = nextWordAt(nextWord, end);
-        if (next != NextWord::kOther) {
-            if (open && (next == NextWord::kNasalising))
-                carried = dentalNasal_;
-            else if (open && (next == NextWord::kNasalisingLabial || next == NextWord::kLabialPrefix))
-                carried = labialNasal_;
-            else if (endsInVowel && next == NextWord::kSuperscriptR)
-                carried = carriedR_;
-        }
-    }
+    const bool endsInVowel = isVowelCode(lastCode) | (lastCode == kCodeQuery);
+    const char *const nextWord = skipSpaces(withVowel ? finalPart + finalLength : syllable + runLength, end);
+    NextWordSounds next{false, false, false};
+    if (withVowel & (open | endsInVowel)) next = nextWordSounds(nextWord, end);
+    const bool dental = open & next.dentalNasal;
+    const bool labial = open & next.labialNasal;
+    const bool r = endsInVowel & next.r;
+    const char carried = static_cast<char>((dentalNasal_ & -static_cast<char>(dental)) | (labialNasal_ & -static_cast<char>(labial)) |
+                                            (carriedR_ & -static_cast<char>(r)));
 
     const size_t leftBytes = static_cast<size_t>(leftRuleFound.length - (leftRest - left));
     const size_t rightBytes = static_cast<size_t>(right.length);
     const size_t need = (initial != 0 ? 1 : 0) + leftBytes + rightBytes + (carried != 0 ? 1 : 0);
     if (room < 0 || need > static_cast<size_t>(room)) return kNoRoom;
-    if (firstSyllable) optionalSiteCount_ = 0;  // the sites of an earlier text go
+    optionalSiteCount_ &= -static_cast<int32_t>(!firstSyllable);  // the sites of an earlier text go
 
     char *o = output;
     if (initial != 0) *o++ = initial;
-    copyCodes(o, leftRest, leftBytes);
+    char *const outputEnd = output + room;
+    copyCodes(o, outputEnd, leftRest, leftBytes);
     o += leftBytes;
     if (leftRuleFound.optional) ++optionalCodes;
     if (rightBytes > 0) {
-        copyCodes(o, right.value, rightBytes);
-        if (right.first == kCodeQuery) *o = vowelCodeOf(v);
+        copyCodes(o, outputEnd, right.value, rightBytes);
+        const char query = -static_cast<char>(right.first == kCodeQuery);  // all ones for "?"
+        o[0] = static_cast<char>((vowelCodeOf(v) & query) | (right.first & ~query));
         if (right.optional) {
             // A value with an optional code, (K). At the end of the header it is kept: a
             // final g there is written (legs: lek), and a form of one variant costs less.
-            const char *q = nextWord != nullptr ? nextWord : skipSpaces(finalPart + finalLength, end);
+            const char *q = nextWord;
             const bool last = q >= end || *q == '\0' || *q == '-' || *q == '\n' || *q == '\r' || *q == '}';
             if (last) {
                 for (size_t i = 0; i < rightBytes; ++i) o[i] = plainCode(o[i]);
@@ -338,13 +352,17 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     // A consonant written twice across the boundary (skor ra, slob dpon, gtum mo) is
     // often written once: the first of the two becomes optional.
     bool sameSound = false;
-    if (o > output && !firstSyllable) {
-        const char before = output[-1];
+    if (o > output) {
+        // The code before this syllable's, or none (0) for the first syllable.
+        const ptrdiff_t back = firstSyllable ? 0 : 1;
+        const char before = static_cast<char>(output[-back] & -static_cast<char>(back));
         const char first = output[0];
-        sameSound = isConsonantCode(before) && isConsonantCode(first) &&
-                    (before == first || (lastFinal_ == 'm' && syllable[0] == 'm') ||
-                     (lastFinal_ == 'n' && syllable[0] == 'n' && runLength == 1) ||
-                     (lastFinalNg_ && first == kCodeNG));
+        // Both consonant codes (1 < code < kCodeA), by compares joined with &.
+        const bool consonants = (before > kCodeQuery) & (before < kCodeA) & (first > kCodeQuery) & (first < kCodeA);
+        sameSound = consonants &
+                    ((before == first) | ((lastFinal_ == 'm') & (syllable[0] == 'm')) |
+                     ((lastFinal_ == 'n') & (syllable[0] == 'n') & (runLength == 1)) |
+                     (first == kCodeNG && !firstSyllable && lastFinalIsNg()));
         if (sameSound) {
             output[-1] = static_cast<char>(before | kOptionalMark);
             ++optionalCodes;
@@ -365,8 +383,9 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     writtenInText_ += written;
     optionalInText_ += optionalCodes;
     if (written > 0) {
-        lastFinal_ = finalLength > 0 ? finalPart[finalLength - 1] : '\0';
-        lastFinalNg_ = finalLength >= 2 && finalPart[0] == 'n' && finalPart[1] == 'g';
+        lastFinal_ = static_cast<char>(lastByte & -static_cast<char>(finalLength > 0));
+        lastFinalPart_ = finalPart;
+        lastFinalLength_ = finalLength;
     }
     return written;
 }

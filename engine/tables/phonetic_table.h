@@ -115,9 +115,13 @@ private:
     // Takes the codes of the carried sounds from the right rules (after a load).
     void noteSoundCodes();
 
-    // The last final part began with ng (dbang, 'byung): an ng onset after it is the same
-    // sound written twice.
-    bool lastFinalNg_ = false;
+    // The last final part (in the text converted; set with lastFinal_): when it begins with
+    // ng (dbang, 'byung), an ng onset after it is the same sound written twice.
+    const char *lastFinalPart_ = nullptr;
+    int32_t lastFinalLength_ = 0;
+    bool lastFinalIsNg() const {
+        return lastFinalLength_ >= 2 && lastFinalPart_[0] == 'n' && lastFinalPart_[1] == 'g';
+    }
     // Where the optional codes of the text converted last lie in its codes, in order (the
     // first kOptionalSites of them; optionalSiteCount_ counts them all).
     static constexpr int32_t kOptionalSites = 32;
