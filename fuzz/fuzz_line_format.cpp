@@ -1,4 +1,5 @@
-// Fuzz target: the line-format decision on any text, the image of a text that needs one,
+// Fuzz target: the line-format decision on any text (whole, and its start and survey in
+// pieces as a large dictionary is examined), the image of a text that needs one,
 // and a plain and an approximate search of it as a dictionary file (its separator, comment
 // lines and lines without a separator in every area).
 #include <cstdlib>
@@ -13,7 +14,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0 || size > 1 << 16) return 0;
     const char *text = reinterpret_cast<const char *>(data);
     LineFormat format;
-    if (examineLineText(text, static_cast<uint32_t>(size), &format) != nullptr) return 0;
+    const char *refusal = examineLineText(text, static_cast<uint32_t>(size), &format);
+    // The start and the survey in two pieces (cut where the first byte says) give what the
+    // whole examination gives: the same separator, comments and title, and a survey that
+    // asks for the line pass whenever the text is refused for its content or converted.
+    LineFormat start;
+    const char *startRefusal = examineLineStart(text, static_cast<uint32_t>(size), &start);
+    if (start.separator != format.separator || start.bodyOffset != format.bodyOffset || start.title != format.title)
+        std::abort();
+    const char *body = text + start.bodyOffset;
+    const char *end = text + size;
+    const size_t cut = data[0] % (static_cast<size_t>(end - body) + 1);
+    LineTextSurvey survey;
+    survey.add(body + cut, end, end);
+    survey.add(body, body + cut, end);
+    if (!survey.needsLinePass(static_cast<uint32_t>(size)) &&
+        (format.needsConversion() || (refusal == nullptr) != (startRefusal == nullptr) ||
+         (refusal != nullptr && std::strcmp(refusal, startRefusal) != 0)))
+        std::abort();
+    if (refusal != nullptr) return 0;
     if (format.bodyOffset > size) std::abort();
     if (format.needsConversion()) {
         const DictionaryImage image = convertLineText(text, static_cast<uint32_t>(size), format);

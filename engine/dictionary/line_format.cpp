@@ -151,12 +151,14 @@ EntrySeparator decideSeparator(const char *text, const char *end, uint32_t sampl
     return EntrySeparator::kDash;
 }
 
-const char *examineLineText(const char *text, uint32_t size, LineFormat *format) {
+namespace {
+
+// examineLineStart with the sample of the separator's decision: how many entry lines were
+// looked at and how many of them hold no separator.
+void examineStart(const char *text, uint32_t size, LineFormat *format, uint32_t *examined, uint32_t *withoutSeparator) {
     *format = LineFormat();
     const char *end = text + size;
-
-    uint32_t examined = 0, withoutSeparator = 0;
-    format->separator = decideSeparator(text, end, 2000, &examined, &withoutSeparator);
+    format->separator = decideSeparator(text, end, 2000, examined, withoutSeparator);
 
     // The comments at the top, in the formats that have them.
     const char *body = text;
@@ -173,6 +175,28 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
         if (format->title.empty()) format->title = firstComment;
     }
     format->bodyOffset = static_cast<uint32_t>(body - text);
+}
+
+}  // namespace
+
+const char *examineLineStart(const char *text, uint32_t size, LineFormat *format) {
+    uint32_t examined = 0, withoutSeparator = 0;
+    examineStart(text, size, format, &examined, &withoutSeparator);
+    return separatorRefusal(examined, withoutSeparator);
+}
+
+void LineTextSurvey::add(const char *start, const char *stop, const char *end) {
+    if (stop <= start) return;
+    const TextByteSurvey piece = surveyTextBytesHere(start, stop, end);
+    controlBytes_ += piece.controlBytes;
+    mayConvert_ = mayConvert_ || piece.tibetanBlock || piece.backslash;
+}
+
+const char *examineLineText(const char *text, uint32_t size, LineFormat *format) {
+    uint32_t examined = 0, withoutSeparator = 0;
+    examineStart(text, size, format, &examined, &withoutSeparator);
+    const char *body = text + format->bodyOffset;
+    const char *end = text + size;
 
     // One fast pass over the whole text tells whether the line by line pass is needed at
     // all: for the control characters only when they make a good part of its bytes (a

@@ -55,6 +55,39 @@ struct LineFormat {
  */
 const char *examineLineText(const char *text, uint32_t size, LineFormat *format);
 
+/*
+ * examineLineStart --
+ *   What the first lines of the text decide, as examineLineText decides it: the separator,
+ *   the comment lines at the top and their title (format->separator, bodyOffset, title).
+ *   The rest of examineLineText's verdict comes from reading the whole body: a survey of
+ *   it (LineTextSurvey) says whether that verdict can differ from this one.
+ * Results:
+ *   Null, or the refusal of a text whose first entry lines mostly hold no separator.
+ */
+const char *examineLineStart(const char *text, uint32_t size, LineFormat *format);
+
+// The fast pass of examineLineText over the body of a text (from its bodyOffset: the
+// byte survey of text_byte_survey.h), made piece by piece in any order and on any thread: whether the body holds a good part of control bytes (a
+// binary file), a character of the Tibetan block or a backslash. When it holds none,
+// examineLineText's verdict is examineLineStart's and nothing needs converting.
+class LineTextSurvey {
+public:
+    // Adds the piece [start, stop) of a body that ends at end (a Tibetan character begun at
+    // stop - 1 is read on into the next piece).
+    void add(const char *start, const char *stop, const char *end);
+    // Whether examineLineText, for a text of size bytes whose whole body was added, reads it
+    // line by line: it may be binary or hold lines to convert.
+    bool needsLinePass(uint32_t size) const { return mayBeBinary(size) || mayConvert_; }
+    bool mayBeBinary(uint32_t size) const { return controlBytes_ * 20 > size; }
+    bool mayConvert() const { return mayConvert_; }
+    // The control bytes added (control characters other than TAB, CR and LF, and DEL).
+    uint64_t controlBytes() const { return controlBytes_; }
+
+private:
+    uint64_t controlBytes_ = 0;
+    bool mayConvert_ = false;
+};
+
 // decideSeparator alone, over at most the first `sampleLines` lines of [text, end) that
 // are neither empty nor comments; *withoutSeparator receives how many of them hold none
 // of the three separators, *examined how many were looked at.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/dictionary/dictd_reader.h"
 #include "engine/dictionary/dictionary_image.h"
@@ -84,6 +85,7 @@ const char *readDictData(const std::string &base, std::string *data, Components 
 
 const char *LoadedDictionary::load(const char *path, MmapFunction mmapFn) {
     unload();
+    refusal_ = nullptr;
     title.clear();
     path_ = path;
     const char *message = mapPath(mmapFn);
@@ -99,6 +101,7 @@ void LoadedDictionary::unload() {
 void LoadedDictionary::dropMapping() {
     populator_.stop();
     populating_ = false;
+    examinationPending_ = false;
     for (ConvertedHeaders &c : converted_) c.clear();
     canonicalHeaders_.clear();
     unmapDictionaryFile(&mapping_);
@@ -148,6 +151,27 @@ const char *LoadedDictionary::mapLineFile(MmapFunction mmapFn) {
     identity_ = identity;
     mapping_.populated = populateOnMap;
     populating_ = false;
+    if (populateOnMap && size_ > kExamineAtOnceBytes) {
+        // Too large to read through before the program shows its window: what the first
+        // lines decide now, the rest on the populating thread (settleExamination). A text
+        // refused by its first lines is examined whole now, for the message.
+        LineFormat format;
+        if (!runGuardedScan(text_, size_, [&] { message = examineLineStart(text_, size_, &format); }))
+            return "dictionary changed";
+        if (message == nullptr) {
+            separator_ = format.separator;
+            bodyOffset_ = format.bodyOffset;
+            ownTitle_ = format.title;
+            survey_ = LineTextSurvey();
+            examinationPending_ = true;
+            return nullptr;
+        }
+    }
+    return examineWholeText();
+}
+
+const char *LoadedDictionary::examineWholeText() {
+    const char *message = nullptr;
     LineFormat format;
     // The file may shrink under the reading, as under a search.
     if (!runGuardedScan(text_, size_, [&] { message = examineLineText(text_, size_, &format); }))
@@ -167,6 +191,44 @@ const char *LoadedDictionary::mapLineFile(MmapFunction mmapFn) {
         takeImage(std::move(image), format.separator);
     }
     return nullptr;
+}
+
+void LoadedDictionary::startPopulating() {
+    populating_ = true;
+    if (!examinationPending_) {
+        populator_.start(text_, size_);
+        return;
+    }
+    // The survey reads each piece of the body once its pages are in, under a guard of the
+    // populating thread's own: the file may shrink under it.
+    const char *body = text_ + bodyOffset_;
+    const char *end = text_ + size_;
+    populator_.start(text_, size_, [this, body, end](const char *start, const char *stop) {
+        return runGuardedScan(text_, size_, [&] { survey_.add(start < body ? body : start, stop, end); });
+    });
+}
+
+bool LoadedDictionary::examinedBy(std::chrono::steady_clock::time_point deadline) {
+    if (!examinationPending_) return true;
+    if (!populating_) startPopulating();
+    return populator_.endedBy(deadline);
+}
+
+const char *LoadedDictionary::settleExamination() {
+    if (!populating_) startPopulating();
+    populator_.wait();
+    examinationPending_ = false;
+    // Surveyed whole and nothing found: the verdict of the first lines stands. Anything
+    // else (a text that may need converting or be no text, a survey cut short by the file
+    // shrinking or by no thread) is examined here as a smaller file is at loading.
+    if (populator_.done() && !survey_.needsLinePass(size_)) return nullptr;
+    const char *message = examineWholeText();
+    if (message != nullptr) {
+        dropMapping();
+        // Refused as it would have been at loading: so it stays until the file changes.
+        if (std::strcmp(message, "dictionary changed") != 0) refusal_ = message;
+    }
+    return message;
 }
 
 const char *LoadedDictionary::readStarDictFiles() {
@@ -239,16 +301,24 @@ bool LoadedDictionary::decideEncoding() {
 const char *LoadedDictionary::refresh() {
     if (!isSet()) return nullptr;
     struct stat st;
+    if (refusal_ != nullptr) {
+        if (stat(path_.c_str(), &st) == 0 && FileIdentity::of(st) == identity_) return refusal_;
+        refusal_ = nullptr;
+    }
+    if (examinationPending_) {
+        if (const char *message = settleExamination()) return message;
+    }
     if (text_ != nullptr && stat(path_.c_str(), &st) == 0 && FileIdentity::of(st) == identity_ && !componentsChanged())
         return nullptr;
-    return mapPath(nullptr) == nullptr ? nullptr : "dictionary changed";
+    if (mapPath(nullptr) != nullptr) return "dictionary changed";
+    // A large file mapped anew is read through now: a search reads it next.
+    return examinationPending_ ? settleExamination() : nullptr;
 }
 
 void LoadedDictionary::populateSoon() {
     // An image is in memory already.
     if (populating_ || text_ == nullptr || !mapping_.populated || isImage()) return;
-    populating_ = true;
-    populator_.start(text_, size_);
+    startPopulating();
 }
 
 std::string LoadedDictionary::name() const {

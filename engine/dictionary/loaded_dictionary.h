@@ -28,6 +28,7 @@
 // the path again).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -60,8 +61,22 @@ public:
     // changed (or when an earlier change left nothing mapped). Returns null when the
     // mapping is current, or "dictionary changed" when the file can no longer be mapped
     // (deleted, emptied, unreadable); nothing is mapped then, the path stays set.
-    // Does nothing (null) when no dictionary is set.
+    // Does nothing (null) when no dictionary is set. First it finishes an examination
+    // left to the populating thread (examinedBy), waiting for it; when that refuses the
+    // text, the refusal is returned and nothing is mapped, and it is returned again until
+    // the file changes.
     const char *refresh();
+
+    // A line file of more than kExamineAtOnceBytes with populateOnMap set is examined in
+    // part at loading (what its first lines decide: the separator, the comments and title,
+    // a refusal for lines without separators) and read through on the populating thread
+    // afterwards: the program shows its window without waiting for a large dictionary.
+    // The next refresh() takes the verdict (converting the text or refusing it as a
+    // smaller file would have been at loading); until then nothing may read text().
+    static constexpr uint32_t kExamineAtOnceBytes = uint32_t{4} << 20;
+    // Whether the text is examined in full; starts reading it through on the populating
+    // thread when that has not begun, and waits until deadline at most.
+    bool examinedBy(std::chrono::steady_clock::time_point deadline);
 
     // Releases the mapping after a scan found the file shrunk under it; the path stays,
     // and the next refresh() maps the file again.
@@ -153,6 +168,15 @@ private:
     const char *readDictdFiles();
     // Makes the image the text.
     void takeImage(std::string image, EntrySeparator separator);
+    // The examination of the whole mapped line text and its conversion when it needs one;
+    // message or null.
+    const char *examineWholeText();
+    // Starts the populating thread for this mapping, with the survey of an examination
+    // left to it.
+    void startPopulating();
+    // Takes the verdict of an examination left to the populating thread (waiting for it);
+    // null, or the message of a text refused (nothing is mapped then).
+    const char *settleExamination();
     // Whether any file read (besides path_) changed since.
     bool componentsChanged() const;
 
@@ -181,4 +205,10 @@ private:
     // Maps in the pages of a populated mapping; stopped before the mapping goes.
     BackgroundPopulator populator_;
     bool populating_ = false;  // populateSoon started it for this mapping
+    // The whole text is still to be examined (its survey made by the populating thread).
+    bool examinationPending_ = false;
+    LineTextSurvey survey_;
+    // The refusal that examination gave after loading; refresh() gives it again until the
+    // file changes.
+    const char *refusal_ = nullptr;
 };

@@ -2,14 +2,19 @@
 #include "engine/dictionary/scan_guard.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 // The innermost guard in force on this thread, or null. SIGBUS is delivered to the thread
-// whose read faulted, so each thread that scans has guards of its own (a helper thread
-// scans only while the interpreter thread's guard is in force, which keeps the handler
-// installed).
+// whose read faulted, so each thread that scans has guards of its own.
 thread_local ScanGuard *gActiveGuard = nullptr;
+
+// The guards in force on all threads, and the handler that was there before the first of
+// them; changed under the mutex.
+std::mutex gInstallMutex;
+int gGuardsInForce = 0;
+struct sigaction gProcessAction;
 
 }  // namespace
 
@@ -32,18 +37,24 @@ void scanGuardHandler(int signal, siginfo_t *info, void *) {
 
 ScanGuard::ScanGuard(const void *base, size_t length)
     : base_(static_cast<const char *>(base)), length_(length), previous_(gActiveGuard) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_sigaction = scanGuardHandler;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, &previousAction_);
+    {
+        std::lock_guard<std::mutex> lock(gInstallMutex);
+        if (gGuardsInForce++ == 0) {
+            struct sigaction action;
+            std::memset(&action, 0, sizeof action);
+            action.sa_sigaction = scanGuardHandler;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGBUS, &action, &gProcessAction);
+        }
+    }
     gActiveGuard = this;
 }
 
 ScanGuard::~ScanGuard() {
     gActiveGuard = previous_;
-    sigaction(SIGBUS, &previousAction_, nullptr);
+    std::lock_guard<std::mutex> lock(gInstallMutex);
+    if (--gGuardsInForce == 0) sigaction(SIGBUS, &gProcessAction, nullptr);
 }
 
 void failGuardedScan() {

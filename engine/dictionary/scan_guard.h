@@ -17,8 +17,10 @@
 #include <cstddef>
 #include <utility>
 
-// Installs the SIGBUS handler for [base, base + length) and restores the previous handler
-// and guard when it goes (guards nest).
+// Guards [base, base + length) on the calling thread and restores the thread's previous
+// guard when it goes (guards nest). The SIGBUS handler is installed while any guard of any
+// thread is in force, and the process's own handler put back when the last one goes, so
+// that threads may scan under guards of their own at the same time.
 class ScanGuard {
 public:
     ScanGuard(const void *base, size_t length);
@@ -34,7 +36,6 @@ private:
     const char *base_;
     size_t length_;
     ScanGuard *previous_;
-    struct sigaction previousAction_;
 };
 
 /*

@@ -423,6 +423,11 @@ bool prepareConvertedHeaders(SearchContext &context, uint32_t milliseconds, int 
     const Work phonetic{context.phoneticTable(), LoadedDictionary::kPhoneticSlot};
     const bool phoneticFirst = firstSlot == LoadedDictionary::kPhoneticSlot;
     const Work works[] = {phoneticFirst ? phonetic : approx, phoneticFirst ? approx : phonetic};
+    // A large dictionary still being read through on its own thread is waited for within
+    // the slice only: the next slice comes back to it.
+    for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries()) {
+        if (!entry->examinedBy(deadline)) return false;
+    }
     // A file that changed is mapped again (its caches go), as a search would; one that
     // cannot be is left unmapped.
     for (const std::unique_ptr<LoadedDictionary> &entry : context.dictionaries()) {

@@ -47,8 +47,9 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
  * Results:
  *   True when nothing is left to build (every cache complete, refused or left to the
  *   searches; no table or dictionary; or the caches switched off:
- *   SearchTuning::useConvertedHeaders); false when time ran out first, or while a search
- *   runs (nothing is done then).
+ *   SearchTuning::useConvertedHeaders); false when time ran out first (also waiting for
+ *   a large dictionary still read through on its own thread: LoadedDictionary::examinedBy),
+ *   or while a search runs (nothing is done then).
  * Side effects:
  *   Builds caches; maps a dictionary whose file changed again (dropping its caches).
  */

@@ -2,6 +2,7 @@
 // replaced by rename, deleted, and shrunk in the middle of a scan. Each case runs in a
 // child process, so that a crash (the SIGBUS of reading a page beyond the end of a
 // shrunk file) fails the case instead of ending the test program.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,32 @@ TEST(DictionaryChange, AFileShrinkingDuringAScanEndsItCleanly) {
                context.searchFailure() == nullptr;
     });
     EXPECT_EQ(outcome, "exit 0");
+}
+
+// A large dictionary is read through on its own thread after loading; a file that shrinks
+// before that thread starts or while it runs ends the next search with "dictionary
+// changed" (no SIGBUS on either thread), and the search after it maps the shrunk file.
+TEST(DictionaryChange, ALargeFileShrinkingBeforeItIsReadThroughEndsTheSearchCleanly) {
+    ScratchDir dir;
+    std::string big;
+    while (big.size() <= LoadedDictionary::kExamineAtOnceBytes) big += bigDictionary();
+    for (bool threadStarted : {false, true}) {
+        const std::string path = dir.write("large.txt", big);
+        std::string outcome = inChild([&] {
+            SearchContext context;
+            if (context.loadDictionary(path.c_str()) != nullptr) return false;
+            // The thread starts (and is not waited for) when asked before any search.
+            if (threadStarted) context.dictionaries()[0]->examinedBy(std::chrono::steady_clock::now());
+            if (truncate(path.c_str(), 10) != 0) return false;
+            const int32_t first = context.searchText("ka", kAreaAnywhere);
+            if (first != 0 || context.searchFailure() == nullptr ||
+                std::string(context.searchFailure()) != "dictionary changed" || !context.hits().empty())
+                return false;
+            return context.searchText("ka", kAreaAnywhere) == 1 && hitHeaders(context) == "ka ba," &&
+                   context.searchFailure() == nullptr;
+        });
+        EXPECT_EQ(outcome, "exit 0") << (threadStarted ? "while the thread runs" : "before it starts");
+    }
 }
 
 // Hits are kept before the dictionary's encoding is decided (the key "ka" compares the same

@@ -298,6 +298,106 @@ TEST(DictionaryFormats, TextWithStrayControlCharactersLoads) {
     }
 }
 
+// What loading path and running queries gives, in one text: the refusal, or each query's
+// count and hits (or the search's failure). With populate set, a line file larger than
+// LoadedDictionary::kExamineAtOnceBytes is read through on its own thread after loading,
+// as in the program; without, at loading, as in pellix-search.
+std::string outcomeOf(const std::string &path, bool populate, const std::vector<Query> &queries) {
+    SearchContext context;
+    context.adjustTuning([populate](SearchTuning &t) {
+        t.writeTraceLines = false;
+        t.populateMappings = populate;
+    });
+    if (const char *message = context.loadDictionary(path.c_str())) return std::string("refused: ") + message;
+    std::string all = "title " + context.dictionaries()[0]->name() + "\n";
+    for (const Query &q : queries) {
+        const int32_t count = context.searchText(q.input, q.area);
+        if (context.searchFailure() != nullptr) {
+            all += std::string("failed: ") + context.searchFailure() + "\n";
+            continue;
+        }
+        all += std::to_string(count) + "\n";
+        for (const Hit &h : context.hits())
+            all += std::string(h.header, h.headerLength) + "|" + std::string(h.definition, h.definitionLength) + "\n";
+    }
+    return all;
+}
+
+// A large dictionary is examined after loading, on its own thread; what it gives is what
+// examining it at loading gives: its title at once, its Tibetan headers and line-break
+// escapes converted, a binary file refused (at the first search instead of at loading).
+TEST(DictionaryFormats, ALargeDictionaryExaminedAfterLoadingGivesWhatExaminingAtOnceGives) {
+    ScratchDir dir;
+    // Dictionary lines past the size examined at once, then the case's own lines.
+    auto fillerWith = [](const char *separator) {
+        std::string lines;
+        for (int i = 0; lines.size() <= LoadedDictionary::kExamineAtOnceBytes; ++i)
+            lines += "rgya mtsho " + std::to_string(i) + separator + "ocean, sea of lines\n";
+        return lines;
+    };
+    const std::string filler = fillerWith(" - ");
+    const std::string tibetanLama = tibetan::wylieToTibetan("bla ma").text;
+    std::string binary;
+    for (int i = 0; binary.size() <= LoadedDictionary::kExamineAtOnceBytes; ++i) binary += "\x01\x02\x03\x04\x05\x06\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        const char *expected;  // what both give, or null for a refusal (below)
+    } cases[] = {
+        {"own format", filler + "bla ma - teacher\n", "title big.txt\n1\nbla ma|teacher\n1\nbla ma|teacher\n"},
+        {"pipe with a title", "# title: Big One\n" + fillerWith("|") + "bla ma|teacher\n",
+         "title Big One\n1\nbla ma|teacher\n1\nbla ma|teacher\n"},
+        {"Tibetan header", filler + tibetanLama + "\xE0\xBC\x8D - teacher\n", "title big.txt\n1\nbla ma|teacher\n1\nbla ma|teacher\n"},
+        {"line-break escape", filler + "bla ma - teacher\\nguru\n", "title big.txt\n1\nbla ma|teacher\nguru\n1\nbla ma|teacher\nguru\n"},
+        {"binary after its first lines", filler.substr(0, 100000) + binary, nullptr},
+    };
+    const std::vector<Query> queries = {{'W', "bla ma", kAreaHeader}, {'W', "teacher", kAreaDefinition}};
+    for (const Case &c : cases) {
+        const std::string path = dir.write("big.txt", c.text);
+        const std::string atOnce = outcomeOf(path, false, queries);
+        const std::string after = outcomeOf(path, true, queries);
+        if (c.expected != nullptr) EXPECT_EQ(atOnce, c.expected) << c.name;
+        if (std::string(c.name) == "binary after its first lines") {
+            // Refused either way, with the same message: at loading, or at the first search.
+            EXPECT_EQ(atOnce, "refused: unknown dictionary format: not text (control characters in many lines)") << c.name;
+            EXPECT_EQ(after, "title big.txt\nfailed: unknown dictionary format: not text (control characters in many lines)\n"
+                             "failed: unknown dictionary format: not text (control characters in many lines)\n")
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(after, atOnce) << c.name;
+    }
+}
+
+// The survey of a body read piece by piece says what reading it whole says, wherever the
+// pieces are cut (a Tibetan character's first byte at a piece's end included).
+TEST(DictionaryFormats, ASurveyInPiecesAgreesWithTheWholeAtEveryCut) {
+    const std::string texts[] = {
+        "ka - a\nkha - b\n",
+        "ka - a\n\xE0\xBD\x80 - b\n",
+        "ka - a\\nb\n",
+        "ka - a\xE0",
+        "ka - \xE0\x41\xBC\n",
+        std::string("\x01\x02\x03\n\x04\x05\x06\n\x07\x08", 10),
+        "ka - \xC3\xA9\xE0\xBC",
+    };
+    for (const std::string &text : texts) {
+        const char *start = text.data();
+        const char *end = start + text.size();
+        LineTextSurvey whole;
+        whole.add(start, end, end);
+        for (size_t cut = 0; cut <= text.size(); ++cut) {
+            LineTextSurvey pieces;
+            pieces.add(start + cut, end, end);
+            pieces.add(start, start + cut, end);
+            const uint32_t size = static_cast<uint32_t>(text.size());
+            EXPECT_EQ(pieces.mayConvert(), whole.mayConvert()) << text << " cut at " << cut;
+            EXPECT_EQ(pieces.mayBeBinary(size), whole.mayBeBinary(size)) << text << " cut at " << cut;
+            EXPECT_EQ(pieces.needsLinePass(size), whole.needsLinePass(size)) << text << " cut at " << cut;
+        }
+    }
+}
+
 TEST(DictionaryFormats, GzipDataIsReadWholeOrRefused) {
     const std::string data = std::string(200000, 'a') + "the end";
     const std::string gz = w::dictzip(data, 4096);
