@@ -25,7 +25,8 @@
 #	Order of the top level: withdraw ".", check Tk, compute the paths,
 #	source the help viewer, set the option catalogue and the descriptor
 #	tables, source the other script files (some set state and bindings of
-#	their own), run appliInit, open the first view, start building ahead.
+#	their own), run appliInit, open the first view, size the ttk widgets
+#	(which only dialogs use), start building ahead.
 
 wm withdraw .
 
@@ -170,6 +171,7 @@ set ViewCount 0
 
 appliInit
 PellixView .view1
+::pellix::scale::styleTtk
 # Building ahead only once the first view is drawn: a slice that came between
 # the window's map and its drawing would keep it blank that long (the first
 # slice of a 1 GB dictionary took 55 ms there).

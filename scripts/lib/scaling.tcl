@@ -107,7 +107,9 @@ proc ::pellix::scale::desktopDpi {} {
 # ::pellix::scale::init --
 #
 #	Finds the screen's and the desktop's resolution once, at start-up,
-#	before any window is built; then applies the interface size.
+#	before any window is built; then applies the interface size, but for
+#	the ttk styles, which only the dialogs use (styleTtk, once the first
+#	view is shown).
 #
 # Side effects:
 #	Sets screenDpi and desktopDpi; see apply.
@@ -118,7 +120,7 @@ proc ::pellix::scale::init {} {
     variable pointsPerInch
     set screenDpi [expr {[tk scaling] * $pointsPerInch}]
     set desktopDpi [desktopDpi]
-    apply
+    apply 0
 }
 
 # ::pellix::scale::scalingFor --
@@ -159,29 +161,45 @@ proc ::pellix::scale::px {n} {
 #	InterfaceSize, and the pixel sizes that do not follow it by
 #	themselves: scroll bar widths and the indicators of check and radio
 #	buttons (through the option database, for the widgets made from now
-#	on; existing ones are set by restyle).
+#	on; existing ones are set by restyle), and the ttk styles (styleTtk)
+#	unless withTtk is 0.
 #
 # Side effects:
 #	Changes tk scaling: fonts given in points change size at once.
 
-proc ::pellix::scale::apply {} {
+proc ::pellix::scale::apply {{withTtk 1}} {
     variable desktopDpi
+    set before [tk scaling]
     tk scaling [scalingFor $desktopDpi [interfaceSize]]
-    refreshFonts
+    # Fonts made at the scaling in force keep their size (at start-up, the
+    # screen's own resolution: nothing to do).
+    if {[tk scaling] != $before} {
+	refreshFonts
+    }
     # Tk's pixel sizes on X11 (scroll bars 11 pixels wide, scales 15),
     # meant for 96 dpi; the indicators are drawn by restyle.
     option add *Scrollbar.width [px 11] interactive
     option add *Scrollbar.borderWidth [px 1] interactive
     option add *Scale.width [px 15] interactive
     option add *Scale.sliderLength [px 30] interactive
-    # ttk: the rows of tables (the Dictionaries dialog) and the arrows of
-    # comboboxes, in pixels too.
-    ttk::style configure Treeview \
-	-rowheight [expr {[font metrics TkDefaultFont -linespace] + [px 4]}]
-    ttk::style configure TCombobox -arrowsize [px 12]
+    if {$withTtk} {
+	styleTtk
+    }
     foreach top [concat . [winfo children .]] {
 	restyle $top
     }
+}
+
+# ::pellix::scale::styleTtk --
+#	The sizes of the ttk widgets in pixels: the rows of tables (the
+#	Dictionaries dialog) and the arrows of comboboxes.  Measuring the
+#	default font makes it, which the first view's window need not wait
+#	for: at start-up it runs once that window is shown.
+
+proc ::pellix::scale::styleTtk {} {
+    ttk::style configure Treeview \
+	-rowheight [expr {[font metrics TkDefaultFont -linespace] + [px 4]}]
+    ttk::style configure TCombobox -arrowsize [px 12]
 }
 
 # ::pellix::scale::restyle --

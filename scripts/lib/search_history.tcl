@@ -8,8 +8,9 @@
 #	Sourced by pellix.tcl after search_as_you_type.tcl; its state is in
 #	::pellix::history.  doSearch (search_flow.tcl) records the queries it
 #	runs with searchRecord (also those that waited for another search),
-#	bindInput binds historyUp and historyDown, createMenuBar
-#	adds the History menu (createHistoryMenu), and saveViewSettings and
+#	bindInput binds historyUp and historyDown, createMenuBar and
+#	createMenus add the History menu (createHistoryButton,
+#	createHistoryMenu), and saveViewSettings and
 #	allDone put the typed query last shown into the history
 #	(historySettle, historySettleAll).
 
@@ -309,16 +310,23 @@ proc historyShow {view query} {
     typedSearchSoon $view
 }
 
-# createHistoryMenu --
-#	The History menu of view's menu bar, beside Options: filled with the
-#	newest queries each time it opens.
+# createHistoryButton --
+#	The History button of view's menu bar, beside Options; its menu is
+#	made by createHistoryMenu.
 
-proc createHistoryMenu {view} {
+proc createHistoryButton {view} {
     set bar $view.mbar
     menubutton $bar.history -text History -menu $bar.history.menu
     pack $bar.history -side left -after $bar.view
+}
+
+# createHistoryMenu --
+#	The menu of the History button: filled with the newest queries each
+#	time it opens.
+
+proc createHistoryMenu {view} {
     # No tear-off: a torn-off copy would not follow the history.
-    menu $bar.history.menu -tearoff 0 \
+    menu $view.mbar.history.menu -tearoff 0 \
 	-postcommand [list historyMenuFill $view]
 }
 

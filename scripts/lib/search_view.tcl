@@ -33,10 +33,12 @@ proc PellixView {view} {
     update idletasks
     wm deiconify $view
     update
-    # Tibetan script is set up once the window is on the screen: measuring
-    # the Tibetan font's letters takes a tenth of start-up, and nothing
-    # shows Tibetan before the first search.
+    # What the window does not show is made once it is on the screen: the
+    # menus (nothing opens them before), and Tibetan script (measuring the
+    # Tibetan font's letters takes a tenth of start-up, and nothing shows
+    # Tibetan before the first search).
     if {$built} {
+	createMenus $view
 	tibetanStyle [resultsForm $view]
     }
     raise $view
@@ -54,7 +56,8 @@ proc PellixView {view} {
 
 # buildView --
 #	Creates the widgets of a search view: menu bar, command row, refine
-#	area and results pane.  The window stays withdrawn.
+#	area and results pane; the menus come later (createMenus).  The window
+#	stays withdrawn.
 
 proc buildView {view} {
     global Appli AreaDescriptor InputDescriptor Refines
@@ -78,9 +81,9 @@ proc buildView {view} {
     pack $c -fill x -padx 6 -pady 6
     button $c.go -text " SEARCH " -command [list cmdSearch $view]
     pack $c.go -side left -padx 10
-    makeOptionMenu $c.mode $AreaDescriptor SearchMode($view) AreaCode
+    optionMenuButton $c.mode $AreaDescriptor SearchMode($view) AreaCode
     pack $c.mode -side left
-    makeOptionMenu $c.inKind $InputDescriptor InputKind($view) InputCode
+    optionMenuButton $c.inKind $InputDescriptor InputKind($view) InputCode
     pack $c.inKind -side left
     entry $c.input -width 15
     pack $c.input -side left -fill both -expand 1
@@ -115,7 +118,6 @@ proc buildView {view} {
     readOnlyResults [resultsForm $view]
     entryActionsBind $view [resultsForm $view]
     bindViewKeys $view
-    typingWatch $view
     wm title $view "$Appli: Tibetan Dictionary Search"
     ::pellix::firstView::show $view
     ::pellix::scale::restyle $view
@@ -388,10 +390,10 @@ proc bindInput {view input} {
 }
 
 # createMenuBar --
-#	Builds the Files, Options and Help menus of a view.
+#	Builds the menu bar of a view: the Files, Options, History and Help
+#	buttons, whose menus createMenus makes.
 
 proc createMenuBar {view} {
-    global Appli
     set bar $view.mbar
     frame $bar -relief groove -borderwidth 1
     pack $bar -side top -fill x
@@ -402,7 +404,17 @@ proc createMenuBar {view} {
     menubutton $bar.help -text Help -menu $bar.help.menu -underline 0
     pack $bar.files $bar.view -side left
     pack $bar.help -side right -ipadx 10
+    createHistoryButton $view
+}
 
+# createMenus --
+#	Makes the menus of a view built by buildView: the Files, Options, Help
+#	and History menus and those of the input kind and area, whose choices
+#	then search as you type (typingWatch).
+
+proc createMenus {view} {
+    global Appli AreaDescriptor InputDescriptor
+    set bar $view.mbar
     set m [menu $bar.files.menu]
     $m add command -label "New View" -accelerator Ctrl-N -command fileCmdAddView
     $m add command -label "Read a Text..." -accelerator Ctrl-R -command [list readerOpen $view]
@@ -430,6 +442,11 @@ proc createMenuBar {view} {
     $m add command -label Manual -accelerator F1 -command [list helpIntro $view]
 
     createHistoryMenu $view
+
+    set c $view.commands
+    optionMenuEntries $c.mode $AreaDescriptor SearchMode($view)
+    optionMenuEntries $c.inKind $InputDescriptor InputKind($view)
+    typingWatch $view
 }
 
 proc resultsForm {view} {
@@ -483,14 +500,17 @@ proc setStyles {text {withTibetan 1}} {
 #	DefHigh, EntryLink, EmptyHint and DictHeading.
 
 proc resultTags {text wylie defin margin high} {
+    # Each font is measured once a tag holds it: a font that nothing holds
+    # is made anew for every use (half a millisecond of start-up each).
+    $text tag configure WylieEntry -font $wylie
     set wylieHang [font measure $wylie 0000]
-    set definHang [expr {$margin + [font measure $defin 0000]}]
-    $text tag configure WylieEntry -font $wylie -lmargin2 $wylieHang
+    $text tag configure WylieEntry -lmargin2 $wylieHang
     set high [::pellix::theme::highlight $high]
     $text tag configure WylieHigh -font $wylie -lmargin2 $wylieHang \
 	-foreground $high
-    $text tag configure Definition -font $defin -lmargin1 $margin \
-	-lmargin2 $definHang
+    $text tag configure Definition -font $defin
+    set definHang [expr {$margin + [font measure $defin 0000]}]
+    $text tag configure Definition -lmargin1 $margin -lmargin2 $definHang
     $text tag configure DefHigh -font $defin -lmargin1 $margin \
 	-lmargin2 $definHang -foreground $high
     # Links in definitions and the lines of an empty result's hints.

@@ -506,7 +506,7 @@ proc optionIsValid {name value} {
 	    return [string is integer -strict $value]
 	}
 	WylieFontStyle - DefinFontStyle {
-	    return [expr {![catch {font actual [list Helvetica 9 $value]}]}]
+	    return [fontStyleIsValid $value]
 	}
 	DefinMargin - HitMax {
 	    return [expr {[string is integer -strict $value] && $value >= 0}]
@@ -559,6 +559,28 @@ proc optionIsValid {name value} {
 	}
     }
     return 1
+}
+
+# fontStyleIsValid --
+#	Whether value is a style Tk takes in a font description ("bold",
+#	"bold italic" ...).  The words Tk knows are checked first, without
+#	making a font (a font made costs start-up half a millisecond); Tk itself
+#	judges anything else.
+
+proc fontStyleIsValid {value} {
+    if {[string is list $value]} {
+	set known 1
+	foreach word $value {
+	    if {$word ni {normal bold roman italic underline overstrike}} {
+		set known 0
+		break
+	    }
+	}
+	if {$known} {
+	    return 1
+	}
+    }
+    return [expr {![catch {font actual [list Helvetica 9 $value]}]}]
 }
 
 # checkOptions --
