@@ -17,15 +17,31 @@ namespace {
 // The families tried, in order, when none is asked for.
 const char *const kPreferredFamilies[] = {"Tibetan Machine Uni", "Noto Serif Tibetan"};
 
-// A font serves when it has the letters, subjoined letters and vowel signs in use.
+// The letters, subjoined letters and vowel signs in use.
+const FcChar32 kNeededCharacters[] = {0x0F40, 0x0F62, 0x0F90, 0x0FB1, 0x0F72, 0x0F74, 0x0F0B};
+
+// A font serves when it has all of kNeededCharacters.
 bool coversTibetan(FcPattern *font) {
     FcCharSet *charset = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
-    const FcChar32 needed[] = {0x0F40, 0x0F62, 0x0F90, 0x0FB1, 0x0F72, 0x0F74, 0x0F0B};
-    for (FcChar32 c : needed) {
+    for (FcChar32 c : kNeededCharacters) {
         if (!FcCharSetHasChar(charset, c)) return false;
     }
     return true;
+}
+
+// The installed fonts that cover kNeededCharacters, with the objects asked for (and their
+// character sets). Fontconfig picks them by their character sets itself: copying those of
+// every installed font out to test them here took most of a millisecond of start-up.
+FcFontSet *listTibetanFonts(FcObjectSet *objects) {
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *needed = FcCharSetCreate();
+    for (FcChar32 c : kNeededCharacters) FcCharSetAddChar(needed, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, needed);
+    FcCharSetDestroy(needed);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    FcPatternDestroy(pattern);
+    return fonts;
 }
 
 // Distance from the regular upright style, to prefer Regular over Bold or Italic.
@@ -56,12 +72,10 @@ bool familyIs(FcPattern *font, const char *family) {
 FontFile findTibetanFont(const std::string &family) {
     FontFile found;
     if (!FcInit()) return found;
-    FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects =
         FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_CHARSET, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    FcFontSet *fonts = listTibetanFonts(objects);
     FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
     if (fonts == nullptr) return found;
 
     std::vector<std::string> wanted;
@@ -94,11 +108,9 @@ FontFile findTibetanFont(const std::string &family) {
 std::vector<std::string> tibetanFamilies() {
     std::vector<std::string> families;
     if (!FcInit()) return families;
-    FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_CHARSET, nullptr);
-    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    FcFontSet *fonts = listTibetanFonts(objects);
     FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
     if (fonts == nullptr) return families;
     const FontFile chosen = findTibetanFont("");
     std::string first;
