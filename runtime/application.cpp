@@ -12,6 +12,7 @@
 #include "engine/tcl/dictionary_command.h"
 #include "runtime/builtin_file_store.h"
 #include "runtime/builtin_hooks.h"
+#include "runtime/deferred_ttk.h"
 #include "runtime/end_signals.h"
 #include "runtime/formatted_eval.h"
 #include "runtime/instance_requests.h"
@@ -144,7 +145,10 @@ int SetUp(Tcl_Interp *interp, const Startup &startup) {
     Tcl_GlobalEval(interp, kConfineLibraryScript);
     DeclareBuiltinModules(interp);
 
-    if (Tk_Init(interp) == TCL_ERROR) return FailurePath(interp, startup);     // 12
+    TtkDeferralBegin(interp);
+    const int tkStatus = Tk_Init(interp);
+    TtkDeferralArm(interp);  // `source` is itself again, also after a failure
+    if (tkStatus == TCL_ERROR) return FailurePath(interp, startup);            // 12
     Tcl_StaticPackage(interp, "Tk", Tk_Init, nullptr);                         // 13
     Et_GlobalEvalFormatted(interp, "set dir $tk_library;source $dir/tclIndex;unset dir");  // 14
 
