@@ -359,9 +359,10 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
         const char first = output[0];
         // Both consonant codes (1 < code < kCodeA), by compares joined with &.
         const bool consonants = (before > kCodeQuery) & (before < kCodeA) & (first > kCodeQuery) & (first < kCodeA);
-        sameSound = consonants &
-                    ((before == first) | ((lastFinal_ == 'm') & (syllable[0] == 'm')) |
-                     ((lastFinal_ == 'n') & (syllable[0] == 'n') & (runLength == 1)) |
+        // (The rest with branches, which measured faster here than & and |.)
+        sameSound = consonants &&
+                    ((before == first) || (lastFinal_ == 'm' && syllable[0] == 'm') ||
+                     (lastFinal_ == 'n' && syllable[0] == 'n' && runLength == 1) ||
                      (first == kCodeNG && !firstSyllable && lastFinalIsNg()));
         if (sameSound) {
             output[-1] = static_cast<char>(before | kOptionalMark);
