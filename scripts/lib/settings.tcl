@@ -632,7 +632,9 @@ proc optionProblems {} {
 	    setOpt $name $kept
 	    continue
 	}
-	if {![optionIsValid $name $value]} {
+	# A value that is the default stands: the default is what would
+	# replace it (and checking a colour asks the X server).
+	if {$value ne $default && ![optionIsValid $name $value]} {
 	    lappend bad "$name \"[optionShown $value]\" (\"$default\" used)"
 	    setOpt $name $default
 	}
