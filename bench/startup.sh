@@ -5,6 +5,12 @@
 # window against pellix with the shipped dictionary and with a generated one of 1 GB (made
 # under /tmp/pellix-bench-data, or $PELLIX_BENCH_DATA, when the disk has room; targets 1.2x
 # and 1.3x the bare wish).
+#
+# The moment measured is the same X event for both: the MapNotify that the X server sends on
+# the root window when Tk maps a program's first top-level window (Tk's window manager code
+# maps it and waits for that event, TkWmMapWindow). The bare wish maps "." with its label;
+# pellix keeps "." withdrawn and maps its first view, built whole before it is mapped. What
+# each draws into its window comes after that event, in both.
 set -e
 cd "$(dirname "$0")/.."
 dir=${PELLIX_BENCH_BUILD:-build-bench}
@@ -30,7 +36,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$bare"' EXIT
 sleep 1
 DISPLAY=$display "$dir/pellix_bench_startup" "$dir/pellix" "${1:-20}"
-echo "paired rounds: a bare wish, pellix, pellix with 1 GB"
+echo "paired rounds: a bare wish, pellix, pellix with 1 GB (process start to the MapNotify of the first top-level window)"
 program="$(cd "$dir" && pwd)/pellix"
 if [ -f "$large" ]; then
   DISPLAY=$display "$dir/pellix_bench_startup" "${1:-20}" -- "$(command -v wish)" "$bare" -- "$program" \
