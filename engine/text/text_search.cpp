@@ -118,8 +118,11 @@ ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t count
         }
         if (vowelsTogether && endingAForE(needle, length, i, ' ')) {
             // An a that ends a syllable of the key, also matching an e: a (0x61) and e
-            // (0x65) differ in the bit 0x04, which lets no other byte through.
-            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x04, 0x65}, INT32_MAX - 1);
+            // (0x65) differ in the bit 0x04, which lets no other byte through, so the test
+            // is as rare as the two letters together.
+            const uint64_t both = static_cast<uint64_t>(counts['a']) + counts['e'];
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x04, 0x65},
+                         static_cast<int>(std::min<uint64_t>(both, 1u << 30)));
             continue;
         }
         choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));
