@@ -827,6 +827,10 @@ foreach h $grown {
 #                   sems dpa')
 #   dot-separated   the syllables separated by dots, as the tsheg looks (bla.ma)
 #   shad            a shad typed after the word as Wylie texts write it (/ or |)
+#   no-inherent-a   the vowel a after a consonant not typed, as those used to a Tibetan
+#                   keyboard (where every letter holds its a) type it: sngs rgys, bl m; a
+#                   fourth query of every other header, after its three (it draws no random
+#                   numbers, so the queries before it stay as they were)
 # None of it reads the rule tables.
 set HabitSeed 20270301
 set HabitHeaderCount 300
@@ -913,6 +917,13 @@ proc writeHabit {header habit} {
         shad {
             return $header[pick {/ / | " /"}]
         }
+        no-inherent-a {
+            # Every a that follows a consonant of the syllable (the letter a itself, a
+            # syllable that begins with its vowel, is a letter of the keyboard and stays).
+            set out [lmap syl $syls { regsub -all {([^aeiou])a} $syl {\1} }]
+            if {"" in $out} { return {} }
+            return [join $out " "]
+        }
     }
     return {}
 }
@@ -947,6 +958,12 @@ foreach h $habitHeaders {
         if {$text eq "" || $text eq $h || $text in $made} continue
         lappend made $text
         puts $out [list $part approx $h $text [list $habit habit]]
+    }
+    if {$k % 4 in {0 2}} {
+        set text [writeHabit $h no-inherent-a]
+        if {$text ne "" && $text ne $h && $text ni $made} {
+            puts $out [list $part approx $h $text [list no-inherent-a habit]]
+        }
     }
 }
 

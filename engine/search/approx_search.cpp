@@ -119,11 +119,21 @@ std::string withPlainApostrophes(const char *input) {
 }
 
 
+// The syllables of an approximate input as readApproxInput gives it (words between
+// spaces, commas and tabs).
+size_t syllableCount(const std::string &text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!separatesWords(text[i]) && (i == 0 || separatesWords(text[i - 1]))) ++n;
+    return n;
+}
+
 /*
  * approxReadings --
  *   What an approximate search tries, in order: the input as typed, then up to
  *   kMostReadings - 1 readings in which every word written run together (sangsrgyas) is
- *   split into syllables (tibetan::splitRunTogether), reading j of each such word in the
+ *   split into syllables (tibetan::splitRunTogether) and every word of consonants only
+ *   gets the a not typed (tibetan::withInherentA), reading j of each such word in the
  *   j-th (a word with fewer readings keeps its last).
  */
 std::vector<std::string> approxReadings(const char *input) {
@@ -135,6 +145,7 @@ std::vector<std::string> approxReadings(const char *input) {
         std::vector<std::vector<std::string>> readings;
     };
     std::vector<Word> words;
+    const size_t wordCount = syllableCount(text);
     for (size_t i = 0; i < text.size();) {
         if (separatesWords(text[i])) {
             ++i;
@@ -143,6 +154,12 @@ std::vector<std::string> approxReadings(const char *input) {
         size_t end = i;
         while (end < text.size() && !separatesWords(text[end])) ++end;
         Word w{i, end - i, tibetan::splitRunTogether(text.substr(i, end - i), kMostReadings - 1)};
+        // A word without a vowel, typed as on a Tibetan keyboard (sngs for sangs): its
+        // readings with the a written; a single letter only beside other words (typed
+        // alone it is the start of a word being typed).
+        if (w.readings.empty() && (end - i > 1 || wordCount > 1))
+            for (const std::string &r : tibetan::withInherentA(text.substr(i, end - i), kMostReadings - 1))
+                w.readings.push_back({r});
         if (!w.readings.empty()) words.push_back(w);
         i = end;
     }
@@ -211,15 +228,6 @@ int32_t setApproxKey(SearchContext &context, const char *input, std::string *sea
     context.replaceKey(form, n - 1, SearchKind::kApprox);
     if (context.tuning().writeTraceLines) std::printf("approxWylie |%s|\n", context.key());
     return 0;
-}
-
-// The syllables of an approximate input as readApproxInput gives it (words between
-// spaces, commas and tabs).
-size_t syllableCount(const std::string &text) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!separatesWords(text[i]) && (i == 0 || separatesWords(text[i - 1]))) ++n;
-    return n;
 }
 
 /*

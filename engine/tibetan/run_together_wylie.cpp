@@ -213,4 +213,19 @@ std::vector<std::vector<std::string>> splitRunTogether(const std::string &word, 
     return readings;
 }
 
+std::vector<std::string> withInherentA(const std::string &word, size_t most) {
+    std::vector<std::string> readings;
+    std::vector<std::string> letters, onset, finalPart;
+    for (const char c : word)
+        if (isVowel(c)) return readings;
+    if (!consonantLetters(word, &letters) || letters.empty()) return readings;
+    // The a goes after each onset, the longest first (an onset takes at least one letter).
+    for (size_t at = word.size(); at > 0 && readings.size() < most; --at) {
+        if (!consonantLetters(word.substr(0, at), &onset) || !validOnset(onset)) continue;
+        if (!consonantLetters(word.substr(at), &finalPart) || !validFinal(finalPart)) continue;
+        readings.push_back(word.substr(0, at) + "a" + word.substr(at));
+    }
+    return readings;
+}
+
 }  // namespace tibetan

@@ -23,4 +23,15 @@ namespace tibetan {
  */
 std::vector<std::vector<std::string>> splitRunTogether(const std::string &word, size_t most);
 
+/*
+ * withInherentA --
+ *   The readings of a Wylie word of consonant letters and no vowel (small letters) as
+ *   one syllable whose vowel a was not typed, as those used to Tibetan keyboards
+ *   type it (the a is in every letter there): the a put after every onset that Tibetan
+ *   spelling allows and before a final it allows, the longest onset first (sngs: sngas,
+ *   snags, sangs; bl: bla, bal; k: ka), at most `most` of them. None for a word with a
+ *   vowel or other characters.
+ */
+std::vector<std::string> withInherentA(const std::string &word, size_t most);
+
 }  // namespace tibetan

@@ -237,6 +237,29 @@ TEST(RunTogetherWylie, SplitsIntoTheSyllablesTibetanSpellingAllows) {
     EXPECT_EQ(four, wanted);
 }
 
+// The readings of a word typed without its vowel a, as on a Tibetan keyboard.
+TEST(RunTogetherWylie, TheInherentAPutBackAfterEveryOnset) {
+    struct Case {
+        const char *word;
+        std::vector<std::string> readings;  // longest onset first; at most 5
+    } cases[] = {
+        {"sngs", {"sngas", "snags", "sangs"}},
+        {"bl", {"bla", "bal"}},
+        {"k", {"ka"}},
+        {"rgys", {"rgyas"}},                 // no final ys or gys
+        {"bsgrb", {"bsgrab"}},               // b s g r before a, b after it
+        {"mtshn", {"mtshan"}},
+        {"'d", {"'da", "'ad"}},
+        {"bla", {}},                         // it has its vowel
+        {"sangsrgyas", {}},
+        {"kSh", {}},                         // not plain Wylie
+        {"xyz", {}},
+        {"", {}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(tibetan::withInherentA(c.word, 5), c.readings) << c.word;
+    EXPECT_EQ(tibetan::withInherentA("sngs", 1), (std::vector<std::string>{"sngas"}));
+}
+
 // The approximate search on a small dictionary with the shipped table: run-together Wylie
 // (every reading tried: the one whose best hit is a whole header spelt closest to the
 // letters typed), a final s after a left out and voicing mistakes (found as near matches,
@@ -287,6 +310,10 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         {"sangs.rgyas/", "sangs rgyas", false},
         {"gkor", "dkor", false},
         {"Bya.Bral", "bya bral", false},
+        // The vowel a not typed, as on a Tibetan keyboard.
+        {"sngs rgys", "sangs rgyas", false},
+        {"rgyl b", "rgyal ba", false},
+        {"gng zg", "gang zag", false},
     };
     for (const Case &c : cases) {
         context.reset();
