@@ -831,8 +831,13 @@ foreach h $grown {
 #                   keyboard (where every letter holds its a) type it: sngs rgys, bl m; a
 #                   fourth query of every other header, after its three (it draws no random
 #                   numbers, so the queries before it stay as they were)
+#   long-vowel      a Sanskrit long vowel A I U written as the short one (shri for shrI, ta
+#                   tha ga ta for ta thA ga ta): 80 headers with a long vowel drawn apart (a
+#                   seed of their own, uniformly: there are few), after the others
 # None of it reads the rule tables.
 set HabitSeed 20270301
+set LongVowelSeed 20270302
+set LongVowelHeaderCount 80
 set HabitHeaderCount 300
 set Habits {wrong-prefix bare-root apostrophe quote-mark v-for-w title-case joined-pairs dot-separated shad}
 
@@ -965,6 +970,23 @@ foreach h $habitHeaders {
             puts $out [list $part approx $h $text [list no-inherent-a habit]]
         }
     }
+}
+# Headers with a long vowel and no other capital, every syllable a Tibetan or Sanskrit one.
+set longVowelHeaders {}
+foreach h [lsort [dict keys $inDicts]] {
+    if {![regexp {^[a-zAIU'.]+( [a-zAIU'.]+){0,5}$} $h] || ![regexp {[AIU]} $h]} continue
+    if {[dict exists $seen $h]} continue
+    lappend longVowelHeaders $h
+}
+expr {srand($LongVowelSeed)}
+set k 0
+while {$k < $LongVowelHeaderCount && [llength $longVowelHeaders] > 0} {
+    set i [expr {int(rand() * [llength $longVowelHeaders])}]
+    set h [lindex $longVowelHeaders $i]
+    set longVowelHeaders [lreplace $longVowelHeaders $i $i]
+    set part [expr {$k % 4 == 3 ? "held" : "tune"}]
+    incr k
+    puts $out [list $part approx $h [string map {A a I i U u} $h] {long-vowel habit}]
 }
 
 close $out

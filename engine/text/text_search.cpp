@@ -31,7 +31,7 @@ const char *findExact(const char *start, const char *end, const char *needle, si
 }
 
 bool holdsNearLetters(const char *text, size_t length) {
-    for (const char c : {'o', 'u', 'b', 'p', 'd', 't', 'g', 'k', 'c', 'j', 'a'})
+    for (const char c : {'o', 'u', 'b', 'p', 'd', 't', 'g', 'k', 'c', 'j', 'a', 'i', 'A', 'I', 'U'})
         if (std::memchr(text, c, length) != nullptr) return true;
     return false;
 }
@@ -99,10 +99,10 @@ ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t count
     for (size_t i = 0; i < length; ++i) {
         const uint8_t b = static_cast<uint8_t>(needle[i]);
         // Scores are compared as ints: counts of a sample never come near INT_MAX.
-        if (vowelsTogether && (b == 'o' || b == 'u')) {
-            // o (0x6F) and u (0x75) differ in the bits 0x1A; the test lets six other
-            // bytes through (e, g and m among them), so it comes after any other byte.
-            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x1A, 0x7F}, INT32_MAX);
+        if (vowelsTogether && (b == 'o' || b == 'u' || b == 'U')) {
+            // o (0x6F), u (0x75) and U (0x55) differ in the bits 0x3A; the test lets
+            // other bytes through (e, g and m among them), so it comes after any other byte.
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x3A, 0x7F}, INT32_MAX);
             continue;
         }
         if (vowelsTogether && std::strchr("bpdtgkcj", static_cast<char>(b)) != nullptr && b != 0) {
@@ -116,13 +116,21 @@ ExactNeedle::ExactNeedle(const char *needle, size_t length, const uint32_t count
             choice.offer(Anchor{static_cast<ptrdiff_t>(i), mask, static_cast<uint8_t>(b | mask)}, INT32_MAX - 1);
             continue;
         }
+        // A long vowel and the short one differ in the bit 0x20 alone (a A, i I); an a that
+        // ends a syllable of the key also matches an e (0x65, the bit 0x04 more). Such a
+        // test is as rare as the letters it lets through together.
+        auto rarity = [&](std::initializer_list<uint8_t> letters) {
+            uint64_t sum = 0;
+            for (uint8_t l : letters) sum += counts[l];
+            return static_cast<int>(std::min<uint64_t>(sum, 1u << 30));
+        };
         if (vowelsTogether && endingAForE(needle, length, i, ' ')) {
-            // An a that ends a syllable of the key, also matching an e: a (0x61) and e
-            // (0x65) differ in the bit 0x04, which lets no other byte through, so the test
-            // is as rare as the two letters together.
-            const uint64_t both = static_cast<uint64_t>(counts['a']) + counts['e'];
-            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x04, 0x65},
-                         static_cast<int>(std::min<uint64_t>(both, 1u << 30)));
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x24, 0x65}, rarity({'a', 'A', 'e', 'E'}));
+            continue;
+        }
+        if (vowelsTogether && (b == 'a' || b == 'A' || b == 'i' || b == 'I')) {
+            const uint8_t small = static_cast<uint8_t>(b | 0x20), capital = static_cast<uint8_t>(b & ~0x20);
+            choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0x20, small}, rarity({small, capital}));
             continue;
         }
         choice.offer(Anchor{static_cast<ptrdiff_t>(i), 0, b}, static_cast<int>(std::min<uint32_t>(counts[b], 1u << 30)));

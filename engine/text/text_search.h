@@ -43,13 +43,20 @@ const char *findExact(const char *start, const char *end, const char *needle, si
 
 // The letters a learner of Wylie takes for one another, taken as one: the vowels o and u (a
 // learner who reads dung for dong), the voiced and plain letters b p, d t, g k and j c
-// (gros written kros, bya written pya, whose forms are j and c): the approximate search's
-// near matches. Two bytes are alike when they are equal or of one of these pairs.
+// (gros written kros, bya written pya, whose forms are j and c), and the long vowels of
+// Sanskrit and the short ones, A a, I i, U u (shri for shrI, dakini for DAkinI): the
+// approximate search's near matches. Two bytes are alike when they are equal or of one of
+// these pairs.
 inline bool alikeAsNear(char a, char b) {
     if (a == b) return true;
     switch (a) {
     case 'o': return b == 'u';
-    case 'u': return b == 'o';
+    case 'u': return b == 'o' || b == 'U';
+    case 'U': return b == 'u';
+    case 'a': return b == 'A';
+    case 'A': return b == 'a';
+    case 'i': return b == 'I';
+    case 'I': return b == 'i';
     case 'b': return b == 'p';
     case 'p': return b == 'b';
     case 'd': return b == 't';
@@ -79,7 +86,7 @@ inline bool nearMatchAt(const char *s, const char *end, const char *needle, size
     }
     return true;
 }
-// True when text[0, length) holds a letter of one of those pairs, or an a.
+// True when text[0, length) holds a letter of one of those pairs.
 bool holdsNearLetters(const char *text, size_t length);
 // findExact with near matches as nearMatchAt takes them.
 const char *findNear(const char *start, const char *end, const char *needle, size_t length);

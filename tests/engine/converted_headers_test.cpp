@@ -4,6 +4,7 @@
 // that read it. On generated text with the awkward cases, and on the real dictionaries
 // when they are there, with the shipped tables.
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -585,7 +586,8 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                                                  "dbu ma - middle way\nbo mo - girl\nma bu - the key inside\n"
                                                  "ja - tea\nca - no word\nbya - bird\npya - no word\nnas - barley\n"
                                                  "na - ill\nnad - illness\nnang - inside\nsangs rgyas - buddha\n"
-                                                 "sangs rgya - no word\nshi - death\n" +
+                                                 "sangs rgya - no word\nshi - death\nshrI - glory\n"
+                                                 "dA ki nI - dakini\nlo rgyus - history\n" +
                                                  awkwardDictionary(9, 1200));
     SearchContext context;
     int slot = 0;
@@ -603,34 +605,38 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         context.reset();
         return hitsOf(outcome(context, scanHeaderLines(context, *table, kAreaHeader)));
     };
-    // Every spelling of a key with the letters of the near pairs (o u, b p, d t, g k, c j)
-    // written either way, and an a that ends a syllable written e with the space that ends
-    // the syllable of the form after it (a final s left out: na for nas, form ne).
+    // Every spelling of a key with the letters of the near pairs (o u, u U, a A, i I, b p,
+    // d t, g k, c j) written either way, and an a that ends a syllable written e with the
+    // space that ends the syllable of the form after it (a final s left out: na for nas,
+    // form ne).
     auto nearSpellings = [](const std::string &key) {
+        const std::map<char, std::string> others = {{'o', "u"}, {'u', "oU"}, {'U', "u"}, {'a', "A"},
+                                                    {'A', "a"}, {'i', "I"},  {'I', "i"}, {'b', "p"},
+                                                    {'p', "b"}, {'d', "t"},  {'t', "d"}, {'g', "k"},
+                                                    {'k', "g"}, {'c', "j"},  {'j', "c"}};
         std::vector<std::string> all{key};
         for (size_t i = 0; i < key.size(); ++i) {
-            const char *pair = nullptr;
-            for (const char *p : {"ou", "bp", "dt", "gk", "cj"})
-                if (key[i] == p[0] || key[i] == p[1]) pair = p;
-            const bool endingA = key[i] == 'a' && (i + 1 == key.size() || key[i + 1] == ' ');
-            if (pair == nullptr && !endingA) continue;
+            std::vector<std::string> written;  // what byte i may be in the form
+            const auto o = others.find(key[i]);
+            if (o != others.end())
+                for (char c : o->second) written.push_back(std::string(1, c));
+            if (key[i] == 'a' && (i + 1 == key.size() || key[i + 1] == ' ')) written.push_back("e");
             const size_t n = all.size();
             for (size_t k = 0; k < n; ++k) {
-                std::string other = all[k];
-                if (endingA) {
-                    other[i] = 'e';
-                    if (i + 1 == key.size()) other += ' ';
-                } else {
-                    other[i] = other[i] == pair[0] ? pair[1] : pair[0];
+                for (const std::string &w : written) {
+                    std::string other = all[k];
+                    other[i] = w[0];
+                    // An ending e must end its syllable: at the key's end, with the space.
+                    if (w == "e" && i + 1 == key.size()) other += ' ';
+                    all.push_back(other);
                 }
-                all.push_back(other);
             }
         }
         return all;
     };
     const struct {
         std::string key;
-    } cases[] = {{"bu"}, {"drob pa"}, {"gyal pu"}, {"bu ke"}, {"bu mu"}, {"ma"}, {"ja"}, {"na"}, {"sang gya"}, {"shi"}};
+    } cases[] = {{"bu"}, {"drob pa"}, {"gyal pu"}, {"bu ke"}, {"bu mu"}, {"ma"}, {"ja"}, {"na"}, {"sang gya"}, {"shi"}, {"shri"}, {"da ki ni"}, {"lo gyU"}};
     for (const auto &c0 : cases) {
         const struct {
             std::string key;
@@ -730,7 +736,7 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
     context.replaceKey("bu", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
     context.setVowelsTogether(true);
-    context.replaceKey("shi", 3, SearchKind::kApprox);
+    context.replaceKey("sh", 2, SearchKind::kApprox);
     EXPECT_FALSE(context.searchesNearMatches());
     context.replaceKey("ma", 2, SearchKind::kApprox);
     EXPECT_TRUE(context.searchesNearMatches());
