@@ -236,8 +236,9 @@ void SearchContext::abandonScan() {
 
 namespace {
 
-// What the plain search does with a line the walk accepted by its area: it only counts it
-// when no filter can reject it and no further hit can be recorded, else it offers it.
+// What the plain search does with a line the walk accepted by its area: it offers it, and
+// once no filter can reject a line and no further hit can be recorded, it has the walk
+// count the lines it accepts from then on.
 struct LineAcceptor {
     SearchContext *context;
     const TextNeedle *needle;
@@ -245,16 +246,16 @@ struct LineAcceptor {
     const char *end;
     bool filtered;
     int32_t *count;
+    LineWalk *walk;
+    // Whether the walk may only count: nothing rejects and nothing more is recorded.
+    bool onlyCounts() const { return !filtered && context->hitListFull(); }
     static void accept(void *self, const char *match) {
         LineAcceptor &a = *static_cast<LineAcceptor *>(self);
-        if (!a.filtered && a.context->hitListFull()) {
-            *a.count = static_cast<int32_t>(static_cast<uint32_t>(*a.count) + 1u);
-            return;
-        }
         const char *lineEnd = static_cast<const char *>(std::memchr(match, '\n', static_cast<size_t>(a.end - match)));
         if (lineEnd == nullptr) lineEnd = a.end;
         if (a.context->offerHit(match, lineEnd, a.area, *a.needle) != 0)
             *a.count = static_cast<int32_t>(static_cast<uint32_t>(*a.count) + 1u);
+        a.walk->countOnly = a.onlyCounts();
     }
 };
 
@@ -361,25 +362,31 @@ int32_t SearchContext::searchText(const char *input, int area) {
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + theirCount);
             return nextAfterLineOf(theirLast, chunkEnd, end);
         }
-        // At the start of entries and in headers, where most occurrences of a common key
-        // (in the definitions) cannot count, a chunk that begins inside a line first
-        // finishes that line (or the one its next occurrence lies in) the old way; from a
-        // line start on, the vector walk decides whole lines by the area as far as it goes;
-        // the few bytes left go the old way too.
+        // From a line start on, the vector walk decides whole lines by the area as far as it
+        // goes, counting them itself once nothing more can be recorded; the few bytes it
+        // leaves at the end go the old way: an occurrence is found, then its line tested. A
+        // part that begins inside a line first finishes that line; for a key the walk must
+        // verify (longer keys, mostly rare), the part goes to its next occurrence first, and
+        // only the start and header areas are walked (elsewhere the finder, which looks at
+        // nothing but candidates, is as fast).
         // The part [position, stop) of the chunk; where the scan goes on after it.
         auto scanPart = [&](const char *position, const char *chunkEnd) -> const char * {
+        const bool exact = needle->anchorsExact();
         // The walk knows Pellix's own format only (the header ends at the first '-').
-        bool walked = !headerArea || !d.linesWithoutSeparatorAreEntries();
+        bool walked = !d.linesWithoutSeparatorAreEntries() || d.bodyOffset() != 0 || (!exact && !headerArea);
         while (position < chunkEnd) {
-            if (!walked && (position == d.text() || position[-1] == '\n')) {
+            const bool atLineStart = position == d.text() || position[-1] == '\n';
+            if (!walked && atLineStart) {
                 walked = true;
                 LineWalk walk;
                 walk.rule = lineRule;
                 walk.lineStart = position;
-                LineAcceptor acceptor{this, needle.get(), area, end, filtered, &count};
+                LineAcceptor acceptor{this, needle.get(), area, end, filtered, &count, &walk};
                 walk.accept = &LineAcceptor::accept;
                 walk.acceptContext = &acceptor;
+                walk.countOnly = acceptor.onlyCounts();
                 const char *stopped = needle->walkLines(position, chunkEnd, end, &walk);
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) + walk.counted);
                 if (stopped > position) {
                     if (walk.decided) {
                         const char *lf = static_cast<const char *>(
@@ -392,14 +399,24 @@ int32_t SearchContext::searchText(const char *input, int area) {
                 }
             }
             // Once no further hit can be recorded, the rest of the chunk is only counted.
-            if (nothingRejects && hitListFull()) {
+            if (walked && nothingRejects && hitListFull()) {
                 const char *last;
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) +
                                              needle->countLines(position, chunkEnd, end, &last));
                 return nextAfterLineOf(last, chunkEnd, end);
             }
-            const char *occurrence = needle->find(position, chunkEnd, end);
-            if (occurrence == nullptr) return chunkEnd;
+            // Before a walk, only the line the part begins in.
+            const char *stop = chunkEnd;
+            if (!walked && exact) {
+                const char *lf = static_cast<const char *>(
+                    std::memchr(position, '\n', static_cast<size_t>(chunkEnd - position)));
+                if (lf != nullptr) stop = lf + 1;
+            }
+            const char *occurrence = needle->find(position, stop, end);
+            if (occurrence == nullptr) {
+                position = stop;
+                continue;
+            }
             const char *lineEnd = static_cast<const char *>(
                 std::memchr(occurrence, '\n', static_cast<size_t>(end - occurrence)));
             if (lineEnd == nullptr) lineEnd = end;

@@ -237,40 +237,133 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
 
 // The line walkers (line_walk.h): the state of the walk lives in registers, and only a block
 // with a candidate that can decide a line leaves the loop. A block in a decided line matters
-// only for its LFs.
-#define PELLIX_WALK_LOOP(WIDTH, LOAD, FEEDS, DASHES, CANDIDATES)                                      \
-    const bool wantDashes = walk->rule != LineRule::kAnywhere;                                         \
-    const LineRule rule = walk->rule;                                                                  \
-    bool decided = walk->decided, lineStartNext = walk->lineStartNext, inHeader = walk->inHeader;      \
-    const char *lineStart = walk->lineStart;                                                           \
-    for (; s < sEnd; s += WIDTH) {                                                                     \
-        LOAD;                                                                                          \
-        uint64_t feeds = within(FEEDS, s, sEnd, WIDTH);                                                \
-        uint64_t cands;                                                                                \
-        if (decided) {                                                                                 \
-            if (feeds == 0) continue;                                                                  \
-            cands = within(CANDIDATES, s, sEnd, WIDTH) & ~throughFirst(feeds);                         \
-            decided = false;                                                                           \
-        } else {                                                                                       \
-            cands = within(CANDIDATES, s, sEnd, WIDTH);                                                \
-        }                                                                                              \
-        const uint64_t dashes = wantDashes ? within(DASHES, s, sEnd, WIDTH) : 0;                       \
-        const BlockLines b = blockLines(feeds, dashes, lineStartNext, inHeader);                       \
-        const uint64_t relevant = candidatesThatDecide(rule, cands, b);                                \
+// only for its LFs. The header of the line carried in from the block before is the part of
+// the block before its first dash, so that the chain from block to block is short; each
+// rule has a loop of its own, which leaves out what the rule does not need. A block whose
+// lines the masks can count (exact anchors, counting: countDecidedByMasks) is not looked at
+// candidate by candidate.
+//
+// PELLIX_WALK_BLOCK(WIDTH, FEEDS, DASHES, CANDIDATES) is one block at s (bits past the walked
+// range clear), PELLIX_WALK_LOOP(WIDTH, ...) all of [s, sEnd): the full blocks without
+// masking, then the last one.
+#define PELLIX_WALK_BLOCK(WIDTH, FEEDS, DASHES, CANDIDATES)                                           \
+    do {                                                                                               \
+        const uint64_t feeds = FEEDS;                                                                  \
+        /* The part of the block that belongs to a line decided before: through its LF. */             \
+        const uint64_t decidedPart = (feeds ^ (feeds - 1)) & (0 - static_cast<uint64_t>(decided));     \
+        const bool stillDecided = decided && feeds == 0;                                               \
+        const uint64_t cands = CANDIDATES;                                                             \
+        const uint64_t dashes = rule == LineRule::kAnywhere ? 0 : (DASHES);                            \
+        BlockLines b;                                                                                  \
+        b.starts = (feeds << 1) | static_cast<uint64_t>(lineStartNext);                                \
+        const uint64_t open = ~dashes;                                                                 \
+        const uint64_t seeds = b.starts & open;                                                        \
+        const uint64_t carried = ((dashes & (0 - dashes)) - 1) & (0 - static_cast<uint64_t>(inHeader)); \
+        b.header = ((((seeds + open) ^ open) | seeds) & open) | carried;                               \
+        b.firstDashes = dashes & (b.starts | (b.header << 1) | static_cast<uint64_t>(inHeader));       \
+        const uint64_t relevantAll = candidatesThatDecide(rule, cands, b);                             \
+        const uint64_t relevant = relevantAll & ~decidedPart;                                          \
         const uint64_t dashless = dashlessLineEnds(rule, feeds, b);                                    \
-        if ((relevant | dashless) != 0)                                                                \
-            decided = decideLines(s, relevant, dashless, lineStart, feeds, b, *walk);                  \
-        if (feeds != 0) lineStart = s + (63 - __builtin_clzll(feeds)) + 1;                             \
+        uint32_t accepted;                                                                             \
+        bool runsOn;                                                                                   \
+        if (exact && countOnly &&                                                                      \
+            countDecidedByMasks(rule, relevantAll, decidedPart, dashless, feeds, b, WIDTH, &accepted,  \
+                                &runsOn)) {                                                            \
+            counted += accepted;                                                                       \
+            decided = stillDecided || runsOn;                                                          \
+        } else if ((relevant | dashless) != 0) {                                                       \
+            walk->counted = counted;                                                                   \
+            decided = decideLines(s, relevant, dashless, PELLIX_LINE_START(), feeds, b, *walk);        \
+            countOnly = walk->countOnly;                                                               \
+            counted = walk->counted;                                                                   \
+        } else {                                                                                       \
+            decided = stillDecided;                                                                    \
+        }                                                                                              \
+        lastFeedBlock = feeds != 0 ? s : lastFeedBlock;                                                \
+        lastFeeds = feeds != 0 ? feeds : lastFeeds;                                                    \
         lineStartNext = ((feeds >> (WIDTH - 1)) & 1) != 0;                                             \
         inHeader = ((b.header >> (WIDTH - 1)) & 1) != 0;                                               \
+    } while (0)
+
+#define PELLIX_WALK_RULE(WIDTH, RULE, LOAD, FEEDS, DASHES, CANDIDATES)                                \
+    {                                                                                                  \
+        constexpr LineRule rule = RULE;                                                                \
+        for (; sEnd - s >= WIDTH; s += WIDTH) {                                                        \
+            LOAD;                                                                                      \
+            PELLIX_WALK_BLOCK(WIDTH, FEEDS, DASHES, CANDIDATES);                                       \
+        }                                                                                              \
+        if (s < sEnd) {                                                                                \
+            LOAD;                                                                                      \
+            PELLIX_WALK_BLOCK(WIDTH, within(FEEDS, s, sEnd, WIDTH), within(DASHES, s, sEnd, WIDTH),    \
+                              within(CANDIDATES, s, sEnd, WIDTH));                                     \
+        }                                                                                              \
+        break;                                                                                         \
+    }
+
+// The start of the line that runs into the block: after the last LF of the walk's blocks so
+// far, else where the walk began.
+#define PELLIX_LINE_START() \
+    (lastFeedBlock != nullptr ? lastFeedBlock + (63 - __builtin_clzll(lastFeeds)) + 1 : firstLineStart)
+
+#define PELLIX_WALK_LOOP(WIDTH, LOAD, FEEDS, DASHES, CANDIDATES)                                      \
+    const bool exact = walk->anchorsExact;                                                             \
+    bool countOnly = walk->countOnly;                                                                  \
+    uint32_t counted = walk->counted;                                                                  \
+    bool decided = walk->decided, lineStartNext = walk->lineStartNext, inHeader = walk->inHeader;      \
+    const char *const firstLineStart = walk->lineStart;                                                \
+    const char *lastFeedBlock = nullptr;                                                               \
+    uint64_t lastFeeds = 0;                                                                            \
+    switch (walk->rule) {                                                                              \
+    case LineRule::kAnywhere: PELLIX_WALK_RULE(WIDTH, LineRule::kAnywhere, LOAD, FEEDS, DASHES, CANDIDATES) \
+    case LineRule::kStart: PELLIX_WALK_RULE(WIDTH, LineRule::kStart, LOAD, FEEDS, DASHES, CANDIDATES)  \
+    case LineRule::kHeader: PELLIX_WALK_RULE(WIDTH, LineRule::kHeader, LOAD, FEEDS, DASHES, CANDIDATES) \
+    case LineRule::kDefinition:                                                                        \
+        PELLIX_WALK_RULE(WIDTH, LineRule::kDefinition, LOAD, FEEDS, DASHES, CANDIDATES)                \
     }                                                                                                  \
+    walk->counted = counted;                                                                           \
     walk->decided = decided;                                                                           \
     walk->lineStartNext = lineStartNext;                                                               \
     walk->inHeader = inHeader;                                                                         \
-    walk->lineStart = lineStart;
+    walk->lineStart = PELLIX_LINE_START();
+
+// The anchors' tests of a block from its bytes and those of the next block, each anchor's
+// bytes put in place by a permutation (AVX-512 VBMI): one load a block.
+struct Avx512ShiftedAnchors {
+    __m512i mask[kAnchorCount], value[kAnchorCount], index[kAnchorCount];
+    __attribute__((target("avx512bw,avx512vbmi"))) explicit Avx512ShiftedAnchors(const AnchorSet &anchors) {
+        for (int k = 0; k < kAnchorCount; ++k) {
+            mask[k] = _mm512_set1_epi8(static_cast<char>(anchors.at[k].mask));
+            value[k] = _mm512_set1_epi8(static_cast<char>(anchors.at[k].value));
+            alignas(64) uint8_t at[64];
+            for (int i = 0; i < 64; ++i) at[i] = static_cast<uint8_t>(anchors.at[k].offset + i);
+            index[k] = _mm512_load_si512(at);
+        }
+    }
+    __attribute__((target("avx512bw,avx512vbmi"))) uint64_t candidates(__m512i block, __m512i next) const {
+        uint64_t hit = ~uint64_t{0};
+        for (int k = 0; k < kAnchorCount; ++k) {
+            const __m512i x = _mm512_permutex2var_epi8(block, index[k], next);
+            hit = _mm512_mask_cmpeq_epi8_mask(hit, _mm512_or_si512(x, mask[k]), value[k]);
+        }
+        return hit;
+    }
+};
+
+__attribute__((target("avx512bw,avx512vbmi"))) void walkLinesAvx512Vbmi(const char *s, const char *sEnd,
+                                                                       const AnchorSet &anchors, LineWalk *walk) {
+    const Avx512ShiftedAnchors test(anchors);
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i dash = _mm512_set1_epi8('-');
+    __m512i next = _mm512_loadu_si512(s);
+    PELLIX_WALK_LOOP(64, const __m512i x = next; next = _mm512_loadu_si512(s + 64), _mm512_cmpeq_epi8_mask(x, lf),
+                     _mm512_cmpeq_epi8_mask(x, dash), test.candidates(x, next))
+}
 
 __attribute__((target("avx512bw"))) void walkLinesAvx512(const char *s, const char *sEnd, const AnchorSet &anchors,
                                                         LineWalk *walk) {
+    // Anchors within a block of their start: one load a block where the processor can.
+    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+    if (vbmi && anchors.reach() < 64) return walkLinesAvx512Vbmi(s, sEnd, anchors, walk);
     const Avx512Anchors test(anchors);
     const __m512i lf = _mm512_set1_epi8('\n');
     const __m512i dash = _mm512_set1_epi8('-');
@@ -289,6 +382,9 @@ __attribute__((target("avx2"))) void walkLinesAvx2(const char *s, const char *sE
                      static_cast<uint32_t>(_mm256_movemask_epi8(test.candidates(s))))
 }
 #undef PELLIX_WALK_LOOP
+#undef PELLIX_WALK_RULE
+#undef PELLIX_WALK_BLOCK
+#undef PELLIX_LINE_START
 
 CandidateScanner bestScanner() {
     __builtin_cpu_init();

@@ -62,7 +62,8 @@ struct CandidateScanner {
     void (*countLines)(const char *s, const char *sEnd, const AnchorSet &anchors, VerifyFunction verify,
                        const void *context, LineCount *state);
     // walkLines(s, sEnd, anchors, walk): the line walk of line_walk.h over the starts
-    // [s, sEnd), within the same reading bounds; null where there is none (SSE2, plain).
+    // [s, sEnd), within the same reading bounds and up to sEnd + 2 * width; null where
+    // there is none (SSE2, plain).
     void (*walkLines)(const char *s, const char *sEnd, const AnchorSet &anchors, LineWalk *walk);
     ptrdiff_t width;
 };
@@ -210,7 +211,10 @@ inline const char *walkCandidateLines(const char *start, const char *startsEnd, 
                                       const AnchorSet &anchors, LineWalk *walk) {
     const CandidateScanner scanner = currentCandidateScanner();
     if (scanner.walkLines == nullptr) return start;
-    const char *vectorEnd = vectorStartsEnd(scanner, anchors, start, startsEnd, limit);
+    // A walk may read a whole block ahead of the starts it tests.
+    const ptrdiff_t reach = (anchors.reach() < scanner.width ? scanner.width : anchors.reach()) + scanner.width;
+    if (limit - start <= reach) return start;
+    const char *vectorEnd = limit - reach < startsEnd ? limit - reach : startsEnd;
     if (vectorEnd <= start) return start;
     scanner.walkLines(start, vectorEnd, anchors, walk);
     return vectorEnd;

@@ -3,14 +3,25 @@
 
 namespace {
 
+// Whether the candidate at p (whose anchors hold) is a match.
+inline bool verified(const LineWalk &w, const char *p) { return w.anchorsExact || w.verify(w.verifyContext, p); }
+
+// An accepted line, decided by the match at p: counted, or passed to accept.
+inline void acceptLine(LineWalk &w, const char *p) {
+    if (w.countOnly)
+        ++w.counted;
+    else
+        w.accept(w.acceptContext, p);
+}
+
 // The start rule's decision of a line without a '-' that ends at the LF block + lf, begun
 // at start: accepted by its first match, unless the match at its start accepted it already.
-void decideDashlessLine(const char *start, const char *lfAt, const LineWalk &w) {
-    if (start < w.startsLimit && anchorsHold(*w.anchors, start) && w.verify(w.verifyContext, start)) return;
+void decideDashlessLine(const char *start, const char *lfAt, LineWalk &w) {
+    if (start < w.startsLimit && anchorsHold(*w.anchors, start) && verified(w, start)) return;
     const char *stop = lfAt + 1 < w.startsLimit ? lfAt + 1 : w.startsLimit;
     for (const char *q = start + 1; q < stop; ++q) {
-        if (anchorsHold(*w.anchors, q) && w.verify(w.verifyContext, q)) {
-            w.accept(w.acceptContext, q);
+        if (anchorsHold(*w.anchors, q) && verified(w, q)) {
+            acceptLine(w, q);
             return;
         }
     }
@@ -19,7 +30,7 @@ void decideDashlessLine(const char *start, const char *lfAt, const LineWalk &w) 
 }  // namespace
 
 bool decideLines(const char *block, uint64_t relevant, uint64_t dashless, const char *firstLineStart, uint64_t feeds,
-                 const BlockLines &b, const LineWalk &w) {
+                 const BlockLines &b, LineWalk &w) {
     bool decided = false;
     // Candidates and the ends of lines without a '-' in the order of the text, so that the
     // lines are accepted in their order.
@@ -28,7 +39,7 @@ bool decideLines(const char *block, uint64_t relevant, uint64_t dashless, const 
         const uint64_t bit = uint64_t{1} << c;
         if ((relevant & bit) != 0) {
             const char *p = block + c;
-            if (!w.verify(w.verifyContext, p)) {
+            if (!verified(w, p)) {
                 relevant &= ~bit;
             } else {
                 bool accepted;
@@ -40,7 +51,7 @@ bool decideLines(const char *block, uint64_t relevant, uint64_t dashless, const 
                     accepted = true;
                     break;
                 }
-                if (accepted) w.accept(w.acceptContext, p);
+                if (accepted) acceptLine(w, p);
                 // The line is decided: on to the one after its LF (which may be p itself).
                 const uint64_t after = feeds & ~(bit - 1);
                 if (after == 0) {

@@ -27,10 +27,17 @@ struct LineWalk {
     VerifyFunction verify = nullptr;
     const void *verifyContext = nullptr;
     const AnchorSet *anchors = nullptr;
+    // Every start at which the anchors hold (below startsLimit) holds a match: nothing is
+    // verified, and whole blocks of a count are decided by their masks alone.
+    bool anchorsExact = false;
     const char *startsLimit = nullptr;
     const char *textEnd = nullptr;  // end of the readable text
     AcceptFunction accept = nullptr;
     void *acceptContext = nullptr;
+    // Set (by the caller, or by accept) once accepted lines are only to be counted: from
+    // then on each one adds to counted instead of being passed to accept.
+    bool countOnly = false;
+    uint32_t counted = 0;
     // The line being walked: where it starts, and whether it is decided (accepted, or
     // rejected by its leftmost match; its other candidates are passed over).
     const char *lineStart = nullptr;
@@ -107,7 +114,41 @@ inline uint64_t dashlessLineEnds(LineRule rule, uint64_t feeds, const BlockLines
  *   True when the line that runs on past the block was decided here.
  */
 bool decideLines(const char *block, uint64_t relevant, uint64_t dashless, const char *firstLineStart, uint64_t feeds,
-                 const BlockLines &b, const LineWalk &w);
+                 const BlockLines &b, LineWalk &w);
+
+/*
+ * countDecidedByMasks --
+ *   The count of a block decided by its masks alone, for a walk whose anchors are exact:
+ *   relevant are the block's candidates that can decide a line; those in decidedPart (the
+ *   part of a line decided before) do not count. The first candidate of each line decides
+ *   it: the lines are counted when their first candidate accepts them. Gives up (false,
+ *   nothing counted) where the masks cannot tell: the start rule's lines without a '-'
+ *   (dashless), and a definition-rule line whose first candidate lies in its header.
+ * Results:
+ *   True with *accepted the number of lines accepted and *runsOn whether the line that
+ *   runs on past the block (width bits) holds a candidate here (when it is the line
+ *   decided before, it is decided still: the caller knows).
+ */
+inline bool countDecidedByMasks(LineRule rule, uint64_t relevant, uint64_t decidedPart, uint64_t dashless,
+                                uint64_t feeds, const BlockLines &b, int width, uint32_t *accepted, bool *runsOn) {
+    if (dashless != 0) return false;
+    // Each candidate fills its line from there up to (not through) its LF, so that the
+    // candidates with no fill just before them are the first ones of their lines. The
+    // line decided before is left out only at the end, which keeps the chain of decisions
+    // from block to block short.
+    const uint64_t open = ~feeds;
+    const uint64_t seeds = relevant & open;
+    const uint64_t fill = (((seeds + open) ^ open) | seeds) & open;
+    const uint64_t first = relevant & ~(fill << 1) & ~decidedPart;
+    uint64_t taken = first;
+    if (rule == LineRule::kDefinition) {
+        if ((first & b.header) != 0) return false;
+        taken = first & ~b.firstDashes;
+    }
+    *accepted = static_cast<uint32_t>(__builtin_popcountll(taken));
+    *runsOn = ((fill >> (width - 1)) & 1) != 0;
+    return true;
+}
 
 /*
  * walkBlock --

@@ -89,6 +89,27 @@ const char *earlier(const char *a, const char *b) { return a < b ? a : b; }
 // An anchor that holds at every start, for needles without a usable byte.
 constexpr AnchorSet kEveryStart{{{0, 0xFF, 0xFF}, {0, 0xFF, 0xFF}, {0, 0xFF, 0xFF}}};
 
+/*
+ * anchorsDecide --
+ *   Whether the anchors alone decide a match of a needle of n bytes: together they cover
+ *   every byte of it, and each one's class holds exactly the bytes x that match the
+ *   needle's byte at its offset (matches(offset, x)).
+ */
+template <typename Matches>
+bool anchorsDecide(const AnchorSet &anchors, size_t n, Matches matches) {
+    if (n == 0 || n > static_cast<size_t>(kAnchorCount)) return false;
+    bool covered[kAnchorCount] = {};
+    for (const Anchor &a : anchors.at) {
+        if (a.offset < 0 || static_cast<size_t>(a.offset) >= n) return false;
+        covered[a.offset] = true;
+        for (int x = 0; x < 256; ++x)
+            if (((x | a.mask) == a.value) != matches(a.offset, static_cast<uint8_t>(x))) return false;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (!covered[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 // ---- ExactNeedle ------------------------------------------------------------------------
@@ -175,6 +196,9 @@ Latin1Needle::Latin1Needle(const char *needle, size_t length)
         }
     }
     hasAnchors_ = choice.take(&anchors_);
+    anchorsExact_ = hasAnchors_ && anchorsDecide(anchors_, length_, [&](ptrdiff_t i, uint8_t x) {
+                        return FoldTable::fold(x) == folded_[i];
+                    });
 #if defined(__x86_64__)
     prefixMask_ = _mm_loadu_si128(reinterpret_cast<const __m128i *>(masks));
     prefixValue_ = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values));
@@ -232,14 +256,16 @@ struct WalkVerifier {
 };
 
 // The walk of a needle whose matches take at least n bytes and whose filter is anchors.
+// exact: the anchors decide a match alone.
 template <typename Needle>
-const char *walkNeedleLines(const Needle &needle, ptrdiff_t n, const AnchorSet &anchors, const char *start,
-                            const char *end, const char *limit, LineWalk *walk) {
+const char *walkNeedleLines(const Needle &needle, ptrdiff_t n, const AnchorSet &anchors, bool exact,
+                            const char *start, const char *end, const char *limit, LineWalk *walk) {
     if (n == 0 || start >= end || limit - start < n) return start;
     const WalkVerifier<Needle> verifier{&needle, limit};
     walk->verify = &WalkVerifier<Needle>::verify;
     walk->verifyContext = &verifier;
     walk->anchors = &anchors;
+    walk->anchorsExact = exact;
     walk->startsLimit = limit - n + 1;
     walk->textEnd = limit;
     const char *stopped = walkCandidateLines(start, earlier(limit - n + 1, end), limit, anchors, walk);
@@ -250,8 +276,8 @@ const char *walkNeedleLines(const Needle &needle, ptrdiff_t n, const AnchorSet &
 }  // namespace
 
 const char *Latin1Needle::walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const {
-    return walkNeedleLines(*this, static_cast<ptrdiff_t>(length_), hasAnchors_ ? anchors_ : kEveryStart, start, end,
-                           limit, walk);
+    return walkNeedleLines(*this, static_cast<ptrdiff_t>(length_), hasAnchors_ ? anchors_ : kEveryStart,
+                           anchorsExact_, start, end, limit, walk);
 }
 
 // ---- Utf8Needle ------------------------------------------------------------------------
@@ -310,6 +336,11 @@ Utf8Needle::Utf8Needle(const char *needle, size_t length)
         return;
     }
     hasAnchors_ = choice.take(&anchors_);
+    bool ascii = true;
+    for (const Unit &u : units_) ascii = ascii && u.ascii;
+    anchorsExact_ = hasAnchors_ && ascii && anchorsDecide(anchors_, units_.size(), [&](ptrdiff_t i, uint8_t x) {
+                        return x < 0x80 && FoldTable::fold(x) == units_[static_cast<size_t>(i)].key;
+                    });
 }
 
 const char *Utf8Needle::matchEnd(const char *p, const char *limit) const {
@@ -363,8 +394,8 @@ uint32_t Utf8Needle::countLines(const char *start, const char *end, const char *
 
 const char *Utf8Needle::walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const {
     if (units_.empty()) return start;
-    return walkNeedleLines(*this, static_cast<ptrdiff_t>(minLength_), hasAnchors_ ? anchors_ : kEveryStart, start,
-                           end, limit, walk);
+    return walkNeedleLines(*this, static_cast<ptrdiff_t>(minLength_), hasAnchors_ ? anchors_ : kEveryStart,
+                           anchorsExact_, start, end, limit, walk);
 }
 
 // ---- TextNeedle ------------------------------------------------------------------------
@@ -427,6 +458,11 @@ const char *TextNeedle::walkLines(const char *start, const char *end, const char
     if (utf8_) return utf8_->walkLines(start, end, limit, walk);
     if (latin1_) return latin1_->walkLines(start, end, limit, walk);
     return start;
+}
+
+bool TextNeedle::anchorsExact() const {
+    if (utf8_) return utf8_->anchorsExact();
+    return latin1_ && latin1_->anchorsExact();
 }
 
 const char *TextNeedle::matchEnd(const char *p, const char *limit) const {

@@ -132,6 +132,7 @@ public:
     const char *matchEnd(const char *p, const char *limit) const;
     uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
     const char *walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const;
+    bool anchorsExact() const { return anchorsExact_; }
     bool matchesAt(const char *p, const char *limit) const {
 #if defined(__x86_64__)
         // The prefix in one comparison when 16 bytes are readable (nearly always).
@@ -153,6 +154,7 @@ private:
     size_t length_;
     bool hasAnchors_;
     AnchorSet anchors_;
+    bool anchorsExact_;  // a start where the anchors hold is a match (a key of up to three bytes)
 #if defined(__x86_64__)
     __m128i prefixMask_;
     __m128i prefixValue_;
@@ -181,6 +183,7 @@ public:
     const char *matchEnd(const char *p, const char *limit) const;
     uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
     const char *walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const;
+    bool anchorsExact() const { return anchorsExact_; }
     bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
 
 private:
@@ -194,6 +197,7 @@ private:
     bool valid_;
     bool hasAnchors_;
     AnchorSet anchors_;
+    bool anchorsExact_ = false;  // a start where the anchors hold is a match (ASCII keys of up to three bytes)
     size_t minLength_;
 };
 
@@ -213,6 +217,9 @@ public:
     uint32_t countLines(const char *start, const char *end, const char *limit, const char **lastCounted) const;
     const char *walkLines(const char *start, const char *end, const char *limit, LineWalk *walk) const;
     bool matchesAt(const char *p, const char *limit) const { return matchEnd(p, limit) != nullptr; }
+    // Whether the candidate filter alone decides a match (a key of up to three letters or
+    // other bytes without a blank): a walk then counts whole blocks by their masks.
+    bool anchorsExact() const;
 
 private:
     TextEncoding encoding_;
