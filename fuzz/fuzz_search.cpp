@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int area = in.ConsumeIntegralInRange(0, 3);
     const Mode mode = static_cast<Mode>(in.ConsumeIntegralInRange(0, 3));
     // Every candidate scanner this processor has (the vector line walks among them).
-    static const char *const kScanners[] = {"best", "avx2", "sse2", "plain"};
-    if (!selectCandidateScanner(kScanners[in.ConsumeIntegralInRange(0, 3)])) selectCandidateScanner("best");
+    static const char *const kScanners[] = {"best", "avx512bw", "avx2", "sse2", "plain"};
+    if (!selectCandidateScanner(kScanners[in.ConsumeIntegralInRange(0, 4)])) selectCandidateScanner("best");
     const int32_t limit = in.ConsumeIntegralInRange(-1, 50);
     context->setHitLimit(limit);
     const bool best = in.ConsumeBool();

@@ -36,6 +36,33 @@ int byteCommonness(uint8_t byte) {
 namespace {
 
 #ifdef PELLIX_X86
+// The start of the line that holds position p of a walk that began at the line start
+// `from`: after the last LF before p, looked for only when needed (no branch of the loops
+// depends on where the LFs were).
+inline const char *lineStartBefore(const char *from, const char *p) {
+    const void *lf = memrchr(from, '\n', static_cast<size_t>(p - from));
+    return lf != nullptr ? static_cast<const char *>(lf) + 1 : from;
+}
+
+/*
+ * countedBeforeItsEnd --
+ *   Whether a count by masks (countBlockByMasks) has counted the line that begins at
+ *   lineStart and runs on past the blocks it counted, which end at blocksEnd: under the
+ *   start rule when its start holds a match, under the definition rule when its first
+ *   match lies after its first '-' (anchors that decide a match alone).
+ */
+inline bool countedBeforeItsEnd(LineRule rule, const AnchorSet &anchors, const char *lineStart,
+                                const char *blocksEnd) {
+    if (lineStart >= blocksEnd) return false;
+    if (rule == LineRule::kStart) return anchorsHold(anchors, lineStart);
+    if (rule != LineRule::kDefinition) return false;
+    for (const char *p = lineStart; p < blocksEnd; ++p) {
+        if (anchorsHold(anchors, p))
+            return std::memchr(lineStart, '-', static_cast<size_t>(p - lineStart)) != nullptr;
+    }
+    return false;
+}
+
 // The candidate bits of the block at s, those at or beyond sEnd cleared.
 inline uint64_t within(uint64_t bits, const char *s, const char *sEnd, ptrdiff_t width) {
     const ptrdiff_t left = sEnd - s;
@@ -254,13 +281,7 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
         const bool stillDecided = decided && feeds == 0;                                               \
         const uint64_t cands = CANDIDATES;                                                             \
         const uint64_t dashes = rule == LineRule::kAnywhere ? 0 : (DASHES);                            \
-        BlockLines b;                                                                                  \
-        b.starts = (feeds << 1) | static_cast<uint64_t>(lineStartNext);                                \
-        const uint64_t open = ~dashes;                                                                 \
-        const uint64_t seeds = b.starts & open;                                                        \
-        const uint64_t carried = ((dashes & (0 - dashes)) - 1) & (0 - static_cast<uint64_t>(inHeader)); \
-        b.header = ((((seeds + open) ^ open) | seeds) & open) | carried;                               \
-        b.firstDashes = dashes & (b.starts | (b.header << 1) | static_cast<uint64_t>(inHeader));       \
+        const BlockLines b = blockLines(feeds, dashes, lineStartNext, inHeader);                       \
         const uint64_t relevantAll = candidatesThatDecide(rule, cands, b);                             \
         const uint64_t relevant = relevantAll & ~decidedPart;                                          \
         const uint64_t dashless = dashlessLineEnds(rule, feeds, b);                                    \
@@ -279,20 +300,26 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
         } else {                                                                                       \
             decided = stillDecided;                                                                    \
         }                                                                                              \
-        lastFeedBlock = feeds != 0 ? s : lastFeedBlock;                                                \
-        lastFeeds = feeds != 0 ? feeds : lastFeeds;                                                    \
         lineStartNext = ((feeds >> (WIDTH - 1)) & 1) != 0;                                             \
         inHeader = ((b.header >> (WIDTH - 1)) & 1) != 0;                                               \
     } while (0)
 
+// Once the walk only counts, from the next line start on, the full blocks are counted by
+// their masks (COUNT: a function like countByMasksAvx512 below); the line they leave
+// unfinished is left to the caller.
 #define PELLIX_WALK_RULE(WIDTH, RULE, LOAD, FEEDS, DASHES, CANDIDATES)                                \
     {                                                                                                  \
         constexpr LineRule rule = RULE;                                                                \
         for (; sEnd - s >= WIDTH; s += WIDTH) {                                                        \
+            if (exact && countOnly && lineStartNext) {                                                 \
+                countRestart = countByMasks(s, sEnd, rule, anchors, test, &counted);                            \
+                s = sEnd;                                                                              \
+                break;                                                                                 \
+            }                                                                                          \
             LOAD;                                                                                      \
             PELLIX_WALK_BLOCK(WIDTH, FEEDS, DASHES, CANDIDATES);                                       \
         }                                                                                              \
-        if (s < sEnd) {                                                                                \
+        if (countRestart == nullptr && s < sEnd) {                                                     \
             LOAD;                                                                                      \
             PELLIX_WALK_BLOCK(WIDTH, within(FEEDS, s, sEnd, WIDTH), within(DASHES, s, sEnd, WIDTH),    \
                               within(CANDIDATES, s, sEnd, WIDTH));                                     \
@@ -300,10 +327,8 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
         break;                                                                                         \
     }
 
-// The start of the line that runs into the block: after the last LF of the walk's blocks so
-// far, else where the walk began.
-#define PELLIX_LINE_START() \
-    (lastFeedBlock != nullptr ? lastFeedBlock + (63 - __builtin_clzll(lastFeeds)) + 1 : firstLineStart)
+// The start of the line that runs into the block at s.
+#define PELLIX_LINE_START() lineStartBefore(firstLineStart, s)
 
 #define PELLIX_WALK_LOOP(WIDTH, LOAD, FEEDS, DASHES, CANDIDATES)                                      \
     const bool exact = walk->anchorsExact;                                                             \
@@ -311,8 +336,8 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
     uint32_t counted = walk->counted;                                                                  \
     bool decided = walk->decided, lineStartNext = walk->lineStartNext, inHeader = walk->inHeader;      \
     const char *const firstLineStart = walk->lineStart;                                                \
-    const char *lastFeedBlock = nullptr;                                                               \
-    uint64_t lastFeeds = 0;                                                                            \
+    /* Set once the blocks are counted by their masks: the start of the line left over. */           \
+    const char *countRestart = nullptr;                                                                \
     switch (walk->rule) {                                                                              \
     case LineRule::kAnywhere: PELLIX_WALK_RULE(WIDTH, LineRule::kAnywhere, LOAD, FEEDS, DASHES, CANDIDATES) \
     case LineRule::kStart: PELLIX_WALK_RULE(WIDTH, LineRule::kStart, LOAD, FEEDS, DASHES, CANDIDATES)  \
@@ -321,10 +346,17 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
         PELLIX_WALK_RULE(WIDTH, LineRule::kDefinition, LOAD, FEEDS, DASHES, CANDIDATES)                \
     }                                                                                                  \
     walk->counted = counted;                                                                           \
-    walk->decided = decided;                                                                           \
-    walk->lineStartNext = lineStartNext;                                                               \
-    walk->inHeader = inHeader;                                                                         \
-    walk->lineStart = PELLIX_LINE_START();
+    if (countRestart != nullptr) {                                                                     \
+        walk->decided = false;                                                                         \
+        walk->lineStartNext = true;                                                                    \
+        walk->inHeader = true;                                                                         \
+        walk->lineStart = countRestart;                                                                \
+    } else {                                                                                           \
+        walk->decided = decided;                                                                       \
+        walk->lineStartNext = lineStartNext;                                                           \
+        walk->inHeader = inHeader;                                                                     \
+        walk->lineStart = lineStartBefore(firstLineStart, sEnd);                                       \
+    }
 
 // The anchors' tests of a block from its bytes and those of the next block, each anchor's
 // bytes put in place by a permutation (AVX-512 VBMI): one load a block.
@@ -349,6 +381,75 @@ struct Avx512ShiftedAnchors {
     }
 };
 
+// The count by masks from a line start s over the full blocks before sEnd (reading as the
+// walk reads): adds the lines accepted to *counted and returns the start of the line left
+// unfinished (s when no LF was seen).
+#define PELLIX_COUNT_RULE(WIDTH, RULE, LOAD, FEEDS, DASHES, CANDIDATES)                               \
+    {                                                                                                  \
+        constexpr LineRule rule = RULE;                                                                \
+        MaskCount state;                                                                               \
+        for (; sEnd - s >= WIDTH; s += WIDTH) {                                                        \
+            LOAD;                                                                                      \
+            uint64_t dashlessEnds = 0;                                                                 \
+            n += countBlockByMasks<rule>(CANDIDATES, FEEDS, rule == LineRule::kAnywhere ? 0 : (DASHES), \
+                                         WIDTH, &state, &dashlessEnds);                                \
+            /* A line without a '-' counted at its start too (start rule; seldom). */                  \
+            for (; dashlessEnds != 0; dashlessEnds &= dashlessEnds - 1)                                \
+                if (anchorsHold(anchors, lineStartBefore(restart, s + __builtin_ctzll(dashlessEnds)))) \
+                    --n;                                                                               \
+        }                                                                                              \
+        break;                                                                                         \
+    }
+
+#define PELLIX_COUNT_LOOP(WIDTH, LOAD, FEEDS, DASHES, CANDIDATES)                                     \
+    const char *restart = s;                                                                           \
+    uint32_t n = *counted;                                                                             \
+    switch (rule) {                                                                                    \
+    case LineRule::kAnywhere: PELLIX_COUNT_RULE(WIDTH, LineRule::kAnywhere, LOAD, FEEDS, DASHES, CANDIDATES) \
+    case LineRule::kStart: PELLIX_COUNT_RULE(WIDTH, LineRule::kStart, LOAD, FEEDS, DASHES, CANDIDATES) \
+    case LineRule::kHeader: PELLIX_COUNT_RULE(WIDTH, LineRule::kHeader, LOAD, FEEDS, DASHES, CANDIDATES) \
+    case LineRule::kDefinition:                                                                        \
+        PELLIX_COUNT_RULE(WIDTH, LineRule::kDefinition, LOAD, FEEDS, DASHES, CANDIDATES)               \
+    }                                                                                                  \
+    /* The line left unfinished is the caller's: taken back if counted at its start (start) or */     \
+    /* at its first match (definition). */                                                            \
+    const char *unfinished = lineStartBefore(restart, s);                                              \
+    if (countedBeforeItsEnd(rule, anchors, unfinished, s)) --n;                                        \
+    *counted = n;                                                                                      \
+    return unfinished;
+
+__attribute__((target("avx512bw,avx512vbmi"), noinline)) const char *countByMasks(
+    const char *s, const char *sEnd, LineRule rule, const AnchorSet &anchors, const Avx512ShiftedAnchors &test,
+    uint32_t *counted) {
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i dash = _mm512_set1_epi8('-');
+    __m512i next = _mm512_loadu_si512(s);
+    PELLIX_COUNT_LOOP(64, const __m512i x = next; next = _mm512_loadu_si512(s + 64), _mm512_cmpeq_epi8_mask(x, lf),
+                      _mm512_cmpeq_epi8_mask(x, dash), test.candidates(x, next))
+}
+
+__attribute__((target("avx512bw"), noinline)) const char *countByMasks(const char *s, const char *sEnd, LineRule rule,
+                                                                      const AnchorSet &anchors,
+                                                                      const Avx512Anchors &test, uint32_t *counted) {
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i dash = _mm512_set1_epi8('-');
+    PELLIX_COUNT_LOOP(64, const __m512i x = _mm512_loadu_si512(s), _mm512_cmpeq_epi8_mask(x, lf),
+                      _mm512_cmpeq_epi8_mask(x, dash), test.candidates(s))
+}
+
+__attribute__((target("avx2"), noinline)) const char *countByMasks(const char *s, const char *sEnd, LineRule rule,
+                                                                  const AnchorSet &anchors,
+                                                                  const Avx2Anchors &test, uint32_t *counted) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i dash = _mm256_set1_epi8('-');
+    PELLIX_COUNT_LOOP(32, const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)),
+                      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lf))),
+                      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, dash))),
+                      static_cast<uint32_t>(_mm256_movemask_epi8(test.candidates(s))))
+}
+#undef PELLIX_COUNT_LOOP
+#undef PELLIX_COUNT_RULE
+
 __attribute__((target("avx512bw,avx512vbmi"))) void walkLinesAvx512Vbmi(const char *s, const char *sEnd,
                                                                        const AnchorSet &anchors, LineWalk *walk) {
     const Avx512ShiftedAnchors test(anchors);
@@ -359,16 +460,20 @@ __attribute__((target("avx512bw,avx512vbmi"))) void walkLinesAvx512Vbmi(const ch
                      _mm512_cmpeq_epi8_mask(x, dash), test.candidates(x, next))
 }
 
-__attribute__((target("avx512bw"))) void walkLinesAvx512(const char *s, const char *sEnd, const AnchorSet &anchors,
-                                                        LineWalk *walk) {
-    // Anchors within a block of their start: one load a block where the processor can.
-    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-    if (vbmi && anchors.reach() < 64) return walkLinesAvx512Vbmi(s, sEnd, anchors, walk);
+__attribute__((target("avx512bw"))) void walkLinesAvx512Bw(const char *s, const char *sEnd, const AnchorSet &anchors,
+                                                          LineWalk *walk) {
     const Avx512Anchors test(anchors);
     const __m512i lf = _mm512_set1_epi8('\n');
     const __m512i dash = _mm512_set1_epi8('-');
     PELLIX_WALK_LOOP(64, const __m512i x = _mm512_loadu_si512(s), _mm512_cmpeq_epi8_mask(x, lf),
                      _mm512_cmpeq_epi8_mask(x, dash), test.candidates(s))
+}
+
+// Anchors within a block of their start: one load a block where the processor can.
+void walkLinesAvx512(const char *s, const char *sEnd, const AnchorSet &anchors, LineWalk *walk) {
+    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+    if (vbmi && anchors.reach() < 64) return walkLinesAvx512Vbmi(s, sEnd, anchors, walk);
+    walkLinesAvx512Bw(s, sEnd, anchors, walk);
 }
 
 __attribute__((target("avx2"))) void walkLinesAvx2(const char *s, const char *sEnd, const AnchorSet &anchors,
@@ -411,6 +516,11 @@ bool selectCandidateScanner(const char *name) {
     if (std::strcmp(name, "avx512") == 0) {
         if (!__builtin_cpu_supports("avx512bw")) return false;
         gScanner = CandidateScanner{nextCandidateAvx512, countLinesAvx512, walkLinesAvx512, 64};
+        return true;
+    }
+    if (std::strcmp(name, "avx512bw") == 0) {
+        if (!__builtin_cpu_supports("avx512bw")) return false;
+        gScanner = CandidateScanner{nextCandidateAvx512, countLinesAvx512, walkLinesAvx512Bw, 64};
         return true;
     }
     if (std::strcmp(name, "avx2") == 0) {

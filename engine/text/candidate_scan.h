@@ -103,8 +103,9 @@ inline void countBlockLines(const char *block, uint64_t bits, uint64_t lineFeeds
     }
 }
 // Chooses how the finders scan for candidates: "best" (the default: AVX-512 (BW) when the
-// processor has it, else AVX2, else SSE2), "avx512", "avx2", "sse2" or "plain" (no vector
-// instructions).
+// processor has it, else AVX2, else SSE2), "avx512" (the line walk with VBMI where the
+// processor has it), "avx512bw" (the line walk without VBMI), "avx2", "sse2" or "plain" (no
+// vector instructions).
 // Returns false when this machine lacks the named scanner. Lets tests cover every path.
 bool selectCandidateScanner(const char *name);
 

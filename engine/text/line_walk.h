@@ -73,16 +73,19 @@ struct BlockLines {
 /*
  * blockLines --
  *   The line masks of a block from its LF and '-' masks and the state carried from the block
- *   before (the block begins a line; it begins in a header). Each header is a run of
- *   non-dash bytes filled from its start by one addition: the carry of seed + open runs
- *   through the ones of open and stops at the first dash.
+ *   before (the block begins a line; it begins in a header). Each header that begins in the
+ *   block is a run of non-dash bytes filled from its start by one addition: the carry of
+ *   seed + open runs through the ones of open and stops at the first dash. The header
+ *   carried in is the part of the block before its first dash, so that the chain from
+ *   block to block is short.
  */
 inline BlockLines blockLines(uint64_t feeds, uint64_t dashes, bool lineStartNext, bool inHeader) {
     BlockLines b;
     b.starts = (feeds << 1) | (lineStartNext ? 1u : 0u);
     const uint64_t open = ~dashes;
-    const uint64_t seeds = (b.starts | (inHeader ? 1u : 0u)) & open;
-    b.header = (((seeds + open) ^ open) | seeds) & open;
+    const uint64_t seeds = b.starts & open;
+    const uint64_t carried = ((dashes & (0 - dashes)) - 1) & (0 - static_cast<uint64_t>(inHeader));
+    b.header = ((((seeds + open) ^ open) | seeds) & open) | carried;
     b.firstDashes = dashes & (b.starts | (b.header << 1) | (inHeader ? 1u : 0u));
     return b;
 }
@@ -170,4 +173,70 @@ inline void walkBlock(const char *block, int width, uint64_t cands, uint64_t fee
     if (feeds != 0) w->lineStart = block + (63 - __builtin_clzll(feeds)) + 1;
     w->lineStartNext = ((feeds >> (width - 1)) & 1) != 0;
     w->inHeader = ((b.header >> (width - 1)) & 1) != 0;
+}
+
+// The state of a count by masks (countBlockByMasks) from block to block, as 0 or 1: the next
+// block begins a line; it begins in a header; the line that runs on holds a candidate; it
+// holds one in its header (header rule).
+struct MaskCount {
+    uint64_t lineStartNext = 1;
+    uint64_t inHeader = 1;
+    uint64_t any = 0;
+    uint64_t marked = 0;
+};
+
+/*
+ * endsOfMarkedLines --
+ *   The LFs of the block (width bits) whose line holds a bit of marks: each mark fills its
+ *   line up to the LF by one addition. *carry says so for the line that runs in from the
+ *   block before and receives it for the line that runs on past the block.
+ */
+inline uint64_t endsOfMarkedLines(uint64_t marks, uint64_t feeds, int width, uint64_t *carry) {
+    const uint64_t open = ~feeds;
+    const uint64_t seeds = (marks | *carry) & open;
+    const uint64_t fill = (((seeds + open) ^ open) | seeds) & open;
+    const uint64_t ends = feeds & ((fill << 1) | marks | *carry);
+    *carry = (fill >> (width - 1)) & 1;
+    return ends;
+}
+
+/*
+ * countBlockByMasks --
+ *   A count of the lines a rule accepts, for a needle whose anchors decide a match alone
+ *   (cands are its matches, never on an LF), decided from the masks of each block without
+ *   a test per candidate. A line is accepted, as the walk accepts it by its leftmost match,
+ *   when it holds a match (anywhere), one in its header (header), one at its start (start),
+ *   or none up to its first '-' and one after it (definition); a line without a '-' (its LF
+ *   lies in the header) when it holds a match. A line is counted at its first match that
+ *   accepts it, a line without a '-' at its LF. For the start rule such a line is counted
+ *   at its LF whatever its start holds: *dashlessEnds receives those LFs, and the caller
+ *   takes back the ones whose line was counted at its start.
+ * Results:
+ *   The number of lines of the block accepted; *c carried on.
+ */
+template <LineRule rule>
+inline uint32_t countBlockByMasks(uint64_t cands, uint64_t feeds, uint64_t dashes, int width, MaskCount *c,
+                                  uint64_t *dashlessEnds) {
+    if (rule == LineRule::kAnywhere)
+        return static_cast<uint32_t>(__builtin_popcountll(endsOfMarkedLines(cands, feeds, width, &c->any)));
+    const BlockLines b = blockLines(feeds, dashes, c->lineStartNext != 0, c->inHeader != 0);
+    c->lineStartNext = (feeds >> (width - 1)) & 1;
+    c->inHeader = (b.header >> (width - 1)) & 1;
+    if (rule == LineRule::kHeader)
+        return static_cast<uint32_t>(
+            __builtin_popcountll(endsOfMarkedLines(cands & b.header, feeds, width, &c->marked)));
+    // The first match of each line: no fill of an earlier one just before it.
+    const uint64_t carried = c->any;
+    const uint64_t open = ~feeds;
+    const uint64_t seeds = (cands | carried) & open;
+    const uint64_t fill = (((seeds + open) ^ open) | seeds) & open;
+    const uint64_t markedEnds = feeds & ((fill << 1) | carried) & b.header;
+    c->any = (fill >> (width - 1)) & 1;
+    if (rule == LineRule::kStart) {
+        *dashlessEnds = markedEnds;
+        return static_cast<uint32_t>(__builtin_popcountll(cands & b.starts) + __builtin_popcountll(markedEnds));
+    }
+    const uint64_t first = cands & ~((fill << 1) | carried);
+    return static_cast<uint32_t>(__builtin_popcountll(first & ~(b.header | b.firstDashes)) +
+                                 __builtin_popcountll(markedEnds));
 }

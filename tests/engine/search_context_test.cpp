@@ -520,7 +520,7 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
     std::mt19937 random(2027);
     ScratchDir dir;
     int otherRounds = 0, rounds = 0;
-    for (const char *scanner : {"avx512", "avx2", "sse2", "plain"}) {
+    for (const char *scanner : {"avx512", "avx512bw", "avx2", "sse2", "plain"}) {
         if (!selectCandidateScanner(scanner)) continue;  // not on this processor
         for (int round = 0; round < 40; ++round, ++rounds) {
             std::string dict;
