@@ -57,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     context->setHitLimit(limit);
     const bool best = in.ConsumeBool();
     context->setHitOrder(best ? HitOrder::kBest : HitOrder::kFile);
-    context->adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = in.ConsumeIntegralInRange<uint32_t>(1, 5000); });
+    context->adjustTuning([&](SearchTuning &t) {
+        t.scanChunkBytes = in.ConsumeIntegralInRange<uint32_t>(1, 5000);
+        // The plain walk's pieces on two threads, from a few bytes on.
+        t.walkSplitBytes = in.ConsumeIntegralInRange<uint32_t>(1, 8000);
+    });
     const std::string key = makeTyped(in, mode, in.ConsumeIntegralInRange(1, 4));
     const int filterCount = in.ConsumeIntegralInRange(0, 3);
     context->reset();

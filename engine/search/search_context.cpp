@@ -259,6 +259,22 @@ struct LineAcceptor {
     }
 };
 
+// The lines a helper thread's walk accepted while this thread's walk records hits: their
+// matches, in file order, in room set out before the walk (never more than the hit limit:
+// then the helper only counts).
+struct HitsKeptAside {
+    std::vector<const char *> matches;
+    LineWalk *walk = nullptr;
+    static void accept(void *self, const char *match) {
+        HitsKeptAside &a = *static_cast<HitsKeptAside *>(self);
+        a.matches.push_back(match);
+        if (a.matches.size() == a.matches.capacity()) a.walk->countOnly = true;
+    }
+};
+
+// The most hits a helper thread keeps aside for a walk that records them (8 bytes a hit).
+constexpr int32_t kMostHitsKeptAside = 1 << 16;
+
 // Where the scan goes on after counting the line of last, an occurrence that began before
 // stop: after that line's LF, or at stop when that lies further (or when nothing was
 // counted); the end of the text when the line has no LF.
@@ -318,6 +334,8 @@ int32_t SearchContext::searchText(const char *input, int area) {
                                         : std::string();
     const bool keyRespelt = !standardKey.empty() && standardKey != std::string(key_, length);
     std::unique_ptr<TextNeedle> writtenNeedle;
+    // Owned out here too: the hits a helper thread's walk keeps aside.
+    HitsKeptAside aside;
     const bool scanned = scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *end = d.end();
         const TextEncoding encoding = d.matchingEncoding();
@@ -362,61 +380,25 @@ int32_t SearchContext::searchText(const char *input, int area) {
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + theirCount);
             return nextAfterLineOf(theirLast, chunkEnd, end);
         }
-        // From a line start on, the vector walk decides whole lines by the area as far as it
-        // goes, counting them itself once nothing more can be recorded; the few bytes it
-        // leaves at the end go the old way: an occurrence is found, then its line tested. A
-        // part that begins inside a line first finishes that line; for a key the walk must
-        // verify (longer keys, mostly rare), the part goes to its next occurrence first, and
-        // only the start and header areas are walked (elsewhere the finder, which looks at
-        // nothing but candidates, is as fast).
-        // The part [position, stop) of the chunk; where the scan goes on after it.
-        auto scanPart = [&](const char *position, const char *chunkEnd) -> const char * {
+        // One step the old way over [position, stop), a walk (walked) before or not: once
+        // no further hit can be recorded, the rest is only counted; otherwise the next
+        // occurrence is found (before a walk, only in the line the part begins in) and its
+        // line tested. Returns where the scan goes on.
         const bool exact = needle->anchorsExact();
-        // The walk knows Pellix's own format only (the header ends at the first '-').
-        bool walked = !d.linesWithoutSeparatorAreEntries() || d.bodyOffset() != 0 || (!exact && !headerArea);
-        while (position < chunkEnd) {
-            const bool atLineStart = position == d.text() || position[-1] == '\n';
-            if (!walked && atLineStart) {
-                walked = true;
-                LineWalk walk;
-                walk.rule = lineRule;
-                walk.lineStart = position;
-                LineAcceptor acceptor{this, needle.get(), area, end, filtered, &count, &walk};
-                walk.accept = &LineAcceptor::accept;
-                walk.acceptContext = &acceptor;
-                walk.countOnly = acceptor.onlyCounts();
-                const char *stopped = needle->walkLines(position, chunkEnd, end, &walk);
-                count = static_cast<int32_t>(static_cast<uint32_t>(count) + walk.counted);
-                if (stopped > position) {
-                    if (walk.decided) {
-                        const char *lf = static_cast<const char *>(
-                            std::memchr(stopped, '\n', static_cast<size_t>(end - stopped)));
-                        position = lf == nullptr ? end : lf + 1;
-                    } else {
-                        position = walk.lineStart;
-                    }
-                    continue;
-                }
-            }
-            // Once no further hit can be recorded, the rest of the chunk is only counted.
+        auto stepOldWay = [&](const char *position, const char *stop, bool walked) -> const char * {
             if (walked && nothingRejects && hitListFull()) {
                 const char *last;
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) +
-                                             needle->countLines(position, chunkEnd, end, &last));
-                return nextAfterLineOf(last, chunkEnd, end);
+                                             needle->countLines(position, stop, end, &last));
+                return nextAfterLineOf(last, stop, end);
             }
-            // Before a walk, only the line the part begins in.
-            const char *stop = chunkEnd;
             if (!walked && exact) {
                 const char *lf = static_cast<const char *>(
-                    std::memchr(position, '\n', static_cast<size_t>(chunkEnd - position)));
+                    std::memchr(position, '\n', static_cast<size_t>(stop - position)));
                 if (lf != nullptr) stop = lf + 1;
             }
             const char *occurrence = needle->find(position, stop, end);
-            if (occurrence == nullptr) {
-                position = stop;
-                continue;
-            }
+            if (occurrence == nullptr) return stop;
             const char *lineEnd = static_cast<const char *>(
                 std::memchr(occurrence, '\n', static_cast<size_t>(end - occurrence)));
             if (lineEnd == nullptr) lineEnd = end;
@@ -425,11 +407,124 @@ int32_t SearchContext::searchText(const char *input, int area) {
             if (offerHit(occurrence, lineEnd, area, *needle) != 0) {
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
             }
-            position = lineEnd + 1;
+            return lineEnd + 1;
+        };
+        // The walk from the line start `position` over the starts before stop; returns the
+        // line start the scan goes on at (past the line the walk stopped in when it decided
+        // that line).
+        auto walkFrom = [&](const char *position, const char *stop, bool countOnly) -> const char * {
+            LineWalk walk;
+            walk.rule = lineRule;
+            walk.lineStart = position;
+            LineAcceptor acceptor{this, needle.get(), area, end, filtered, &count, &walk};
+            walk.accept = &LineAcceptor::accept;
+            walk.acceptContext = &acceptor;
+            walk.countOnly = countOnly;
+            const char *stopped = needle->walkLines(position, stop, end, &walk);
+            count = static_cast<int32_t>(static_cast<uint32_t>(count) + walk.counted);
+            if (stopped <= position) return position;
+            if (!walk.decided) return walk.lineStart;
+            const char *lf = static_cast<const char *>(std::memchr(stopped, '\n', static_cast<size_t>(end - stopped)));
+            return lf == nullptr ? end : lf + 1;
+        };
+        // From a line start on, the vector walk decides whole lines by the area as far as it
+        // goes, counting them itself once nothing more can be recorded; the few bytes it
+        // leaves at the end go the old way. A walk that only counts goes on past the chunk,
+        // up to runOn, in pieces of walkSplitBytes, each split between two threads where
+        // there are two (the halves' counts only add up), so that a hand-over serves many
+        // chunks' worth. A part that begins inside a line first finishes that line; for a
+        // key the walk must verify (longer keys, mostly rare), the part goes to its next
+        // occurrence first, and only the start and header areas are walked (elsewhere the
+        // finder, which looks at nothing but candidates, is as fast).
+        // The part [position, stop) of the chunk; where the scan goes on after it.
+        auto scanPart = [&](const char *position, const char *chunkEnd, const char *runOn) -> const char * {
+        // The walk knows Pellix's own format only (the header ends at the first '-').
+        bool walked = !d.linesWithoutSeparatorAreEntries() || d.bodyOffset() != 0 || (!exact && !headerArea);
+        while (position < chunkEnd) {
+            const bool atLineStart = position == d.text() || position[-1] == '\n';
+            if (!walked && atLineStart) {
+                walked = true;
+                const bool onlyCounts = !filtered && hitListFull();
+                // A walk that records hits splits its part too when the helper's hits can
+                // be kept aside in room set out before: file order, a limit of some
+                // thousand hits (the program's), no filter; they are offered after this
+                // half's, in file order. (In best order any later line may be a better hit.)
+                const bool keepsAside = !filtered && !onlyCounts && hitOrder_ == HitOrder::kFile && hitLimit_ > 0 &&
+                                        hitLimit_ <= kMostHitsKeptAside;
+                const uint32_t piece = tuning_.walkSplitBytes > 0 ? tuning_.walkSplitBytes : 1;
+                const char *pieceEnd = chunkEnd;
+                if (onlyCounts || keepsAside) {
+                    pieceEnd = static_cast<size_t>(runOn - position) > piece ? position + piece : runOn;
+                    if (pieceEnd < chunkEnd) pieceEnd = chunkEnd;
+                }
+                const char *split =
+                    onlyCounts || keepsAside ? helperSplitPoint(position, pieceEnd, piece / 8) : nullptr;
+                const char *mine = position, *theirs = split;
+                bool started = false;
+                aside.matches.clear();
+                if (split != nullptr) {
+                    if (!helper) helper.reset(new HelperThread);
+                    if (keepsAside) aside.matches.reserve(static_cast<size_t>(hitLimit_));
+                    const bool populate = !d.populated();
+                    uint32_t theirCount = 0;
+                    started = scanOnTwoThreads(
+                        *helper, d.text(), d.size(),
+                        [&] {
+                            if (populate) populateMappedRange(position, split);
+                            mine = walkFrom(position, split, onlyCounts);
+                        },
+                        [&] {
+                            if (populate) populateMappedRange(split, pieceEnd);
+                            LineWalk walk;
+                            walk.rule = lineRule;
+                            walk.lineStart = split;
+                            walk.countOnly = onlyCounts;
+                            aside.walk = &walk;
+                            walk.accept = &HitsKeptAside::accept;
+                            walk.acceptContext = &aside;
+                            const char *stopped = needle->walkLines(split, pieceEnd, end, &walk);
+                            theirCount = walk.counted;
+                            if (stopped <= split) return;
+                            if (!walk.decided) {
+                                theirs = walk.lineStart;
+                                return;
+                            }
+                            const char *lf = static_cast<const char *>(
+                                std::memchr(stopped, '\n', static_cast<size_t>(end - stopped)));
+                            theirs = lf == nullptr ? end : lf + 1;
+                        });
+                    if (started) count = static_cast<int32_t>(static_cast<uint32_t>(count) + theirCount);
+                }
+                if (!started) {
+                    position = walkFrom(position, pieceEnd, onlyCounts);
+                    if (pieceEnd == chunkEnd) continue;
+                    // A walk that ran on: the rest of its piece.
+                    while (position < pieceEnd) position = stepOldWay(position, pieceEnd, true);
+                    return position;
+                }
+                // What each walk left of its half, the old way, and between them the hits the
+                // helper kept aside.
+                while (mine < split) mine = stepOldWay(mine, split, true);
+                for (size_t k = 0; k < aside.matches.size(); ++k) {
+                    if (!filtered && hitListFull()) {
+                        count = static_cast<int32_t>(static_cast<uint32_t>(count) +
+                                                     static_cast<uint32_t>(aside.matches.size() - k));
+                        break;
+                    }
+                    const char *match = aside.matches[k];
+                    const char *lineEnd =
+                        static_cast<const char *>(std::memchr(match, '\n', static_cast<size_t>(end - match)));
+                    if (offerHit(match, lineEnd != nullptr ? lineEnd : end, area, *needle) != 0)
+                        count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+                }
+                while (theirs < pieceEnd) theirs = stepOldWay(theirs, pieceEnd, true);
+                return theirs;
+            }
+            position = stepOldWay(position, chunkEnd, walked);
         }
         return position;
         };
-        if (!headerArea) return scanPart(position, chunkEnd);
+        if (!headerArea) return scanPart(position, chunkEnd, end);
         // The lines whose header counts only in the standard spelling are offered in
         // their place in file order, the rest of the chunk scanned around them.
         const std::vector<CanonicalHeaderLine> &standard = canonicalHeadersOf(d).lines();
@@ -442,11 +537,13 @@ int32_t SearchContext::searchText(const char *input, int area) {
                                             area, &rank)) continue;
             const char *lineStart = d.text() + next->lineStart;
             const char *lineEnd = d.text() + next->lineEnd;
-            if (position < lineStart) position = scanPart(position, lineStart);
+            if (position < lineStart) position = scanPart(position, lineStart, lineStart);
             if (offerHit(lineStart, lineEnd, area, rank) != 0) count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
             if (position <= lineEnd) position = lineEnd == end ? end : lineEnd + 1;
         }
-        return position < chunkEnd ? scanPart(position, chunkEnd) : position;
+        // A count may run on up to the next of those lines.
+        const char *runOn = next != standard.end() ? d.text() + next->lineStart : end;
+        return position < chunkEnd ? scanPart(position, chunkEnd, runOn < chunkEnd ? chunkEnd : runOn) : position;
     }, keyReadsEncoding);
     if (!scanned) count = 0;
     return count;

@@ -26,6 +26,13 @@ struct SearchTuning {
     // large chunks are split (the program's 1 MB chunks are not; the whole file that
     // pellix-search scans as one chunk is).
     uint32_t countSplitBytes = 1u << 22;
+    // The vector walk of a plain search that only counts (its hit list full, no refine
+    // filter) goes on past its chunk in pieces of this many bytes, each split between the
+    // calling thread and a helper thread when more than one processor is available and the
+    // piece holds an eighth of it at least; 0 is taken as 1. A hand-over costs about what
+    // walking a chunk does, so that one serves many chunks' worth; the progress and a stop
+    // come between pieces.
+    uint32_t walkSplitBytes = 1u << 25;
     // Whether the dictionaries loaded from then on are mapped with their pages mapped in at
     // once (the program searches them again and again). A caller that searches once
     // (pellix-search) turns it off: a count that splits a chunk then has each thread map in

@@ -545,11 +545,18 @@ TEST(SearchText, EveryScannerAgreesWithTheReferenceModel) {
                     SearchContext context;
                     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
                     const uint32_t chunk = round % 3 == 0 ? 1 + static_cast<uint32_t>(random() % 200) : 1u << 20;
-                    context.adjustTuning([&](SearchTuning &t) { t.scanChunkBytes = chunk; });
+                    // Walks split between two threads in pieces of a few hundred bytes, or
+                    // (as the program splits them) never in texts this small.
+                    const uint32_t piece = round % 4 < 2 ? 1 + static_cast<uint32_t>(random() % 2000) : 1u << 25;
+                    context.adjustTuning([&](SearchTuning &t) {
+                        t.scanChunkBytes = chunk;
+                        t.walkSplitBytes = piece;
+                    });
                     context.setHitLimit(limit);
                     if (!filters.empty()) context.addExclude("xyz", kAreaDefinition);
                     const std::string where = std::string(scanner) + " round " + std::to_string(round) + " key '" +
-                                              key + "' area " + std::to_string(area);
+                                              key + "' area " + std::to_string(area) + " piece " +
+                                              std::to_string(piece);
                     ASSERT_EQ(context.searchText(key, area), expectedCount) << where;
                     std::vector<reference::Hit> got;
                     for (const Hit &h : context.hits())
