@@ -10,7 +10,11 @@
 // mapping with the widest vector loads the processor has and counts the LF bytes (what any
 // search must at least do: look at every byte once). Each round times the floor and then the
 // search; the ratio is the median of the rounds' ratios, so that both are compared under the
-// same load of the machine. Target: at most 2x the floor.
+// same load of the machine. Target: at most 2x the floor. The search splits its walks
+// between two threads when the process may use two processors or more (the floor reads on
+// one): run it under `taskset -c N` to see one thread, `taskset -c N,M` two.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -93,6 +97,10 @@ int main(int argc, char **argv) {
     } areas[] = {{kAreaAnywhere, "anywhere"}, {kAreaStart, "start"}, {kAreaHeader, "header"},
                  {kAreaDefinition, "definition"}};
     uint64_t lineFeeds = 0;
+    cpu_set_t cpus;
+    const int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    std::printf("processors this process may use: %d (%s)\n", processors,
+                processors > 1 ? "the search walks on two threads" : "the search walks on one thread");
     for (int i = 1; i < argc; ++i) {
         SearchContext context;
         context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });

@@ -305,14 +305,14 @@ void countLinesSse2(const char *s, const char *sEnd, const AnchorSet &anchors, V
     } while (0)
 
 // Once the walk only counts, from the next line start on, the full blocks are counted by
-// their masks (COUNT: a function like countByMasksAvx512 below); the line they leave
+// their masks (countByMasks, for the anchors' test at hand); the line they leave
 // unfinished is left to the caller.
 #define PELLIX_WALK_RULE(WIDTH, RULE, LOAD, FEEDS, DASHES, CANDIDATES)                                \
     {                                                                                                  \
         constexpr LineRule rule = RULE;                                                                \
         for (; sEnd - s >= WIDTH; s += WIDTH) {                                                        \
             if (exact && countOnly && lineStartNext) {                                                 \
-                countRestart = countByMasks(s, sEnd, rule, anchors, test, &counted);                            \
+                countRestart = countByMasks(s, sEnd, rule, anchors, test, &counted);                   \
                 s = sEnd;                                                                              \
                 break;                                                                                 \
             }                                                                                          \
