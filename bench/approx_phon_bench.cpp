@@ -182,7 +182,7 @@ int main(int argc, char **argv) {
                     times.push_back(msSince(t0));
                 }
                 context.adjustTuning([&](SearchTuning &t) { t.useConvertedHeaders = true; });
-                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, "before", input, hits,
+                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.2f %8.2f %7s\n", t.kind, "before", input, hits,
                              median(times), vsRg(median(times)), "");
             }
             // First: a fresh load each time, then the first search with this table; as the
@@ -200,7 +200,7 @@ int main(int argc, char **argv) {
                     times.push_back(msSince(t0));
                     cacheBytes[slot] = fresh.dictionaries()[0]->converted(slot).bytes();
                 }
-                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s\n", t.kind, oneThread ? "first1" : "first",
+                std::fprintf(report, "  %-8s %-7s %-12s %8d %9.2f %8.2f %7s\n", t.kind, oneThread ? "first1" : "first",
                              t.first, hits, median(times), vsRg(median(times)), "");
             }
             // Ahead: as the program runs it, the caches built in idle time after loading (in
@@ -220,7 +220,7 @@ int main(int argc, char **argv) {
                 hits = search(fresh, approx, t.first);
                 times.push_back(msSince(t1));
             }
-            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7s  (built ahead: %.1f ms in %d slices)\n",
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.2f %8.2f %7s  (built ahead: %.2f ms in %d slices)\n",
                          t.kind, "ahead", t.first, hits, median(times), vsRg(median(times)), "", median(aheadTimes),
                          slices);
             // Later: the cache is there (built by this first search).
@@ -240,7 +240,7 @@ int main(int argc, char **argv) {
                         times.push_back(msSince(t0));
                         counting = false;
                     }
-                    std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f %7ld\n", t.kind, near ? "near" : "later",
+                    std::fprintf(report, "  %-8s %-7s %-12s %8d %9.2f %8.2f %7ld\n", t.kind, near ? "near" : "later",
                                  input, hits, median(times), vsRg(median(times)), allocations);
                 }
             }
@@ -261,9 +261,9 @@ int main(int argc, char **argv) {
                 phoneticHits = search(context, false, "tashi");
                 toPhonetic.push_back(msSince(t0));
             }
-            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f\n", "approx", "switch", "sgrub pa", approxHits,
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.2f %8.2f\n", "approx", "switch", "sgrub pa", approxHits,
                          median(toApprox), vsRg(median(toApprox)));
-            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.1f %8.2f\n", "phonetic", "switch", "tashi", phoneticHits,
+            std::fprintf(report, "  %-8s %-7s %-12s %8d %9.2f %8.2f\n", "phonetic", "switch", "tashi", phoneticHits,
                          median(toPhonetic), vsRg(median(toPhonetic)));
         }
         const double size = static_cast<double>(dictionary.size());

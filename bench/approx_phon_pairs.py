@@ -61,8 +61,8 @@ def main():
             ratios = [n / o for o, n in zip(old_ms, new_ms) if o > 0]
             ratio = statistics.median(ratios) if ratios else float("nan")
             hits = f"{old_runs[0][key][0]}/{new_runs[0][key][0]}" if key[1] != "ahead-build" else ""
-            print(f"  {key[0]:<8} {key[1]:<11} {key[2]:<12} {hits:>14} {statistics.median(old_ms):8.1f} "
-                  f"{statistics.median(new_ms):8.1f} {ratio:8.3f}")
+            print(f"  {key[0]:<8} {key[1]:<11} {key[2]:<12} {hits:>14} {statistics.median(old_ms):8.2f} "
+                  f"{statistics.median(new_ms):8.2f} {ratio:8.3f}")
         sys.stdout.flush()
 
 
