@@ -189,6 +189,8 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
     for (const std::string &text : options.required) request.filters.push_back({true, text, kAreaAnywhere});
     for (const std::string &text : options.excluded) request.filters.push_back({false, text, kAreaAnywhere});
     request.limit = options.countOnly ? 0 : options.maxHits >= 0 ? options.maxHits : INT32_MAX;
+    // The spans are worked out only where they are printed.
+    context_.setRecordHeaderSpans(marksWanted);
     const SearchResult result = runSearch(context_, request);
     switch (result.error) {
     case SearchError::kNone:
@@ -208,19 +210,13 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
 }
 
 void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)> &emit) {
-    const bool plain = context_.keyKind() == SearchKind::kPlain;
     // The program's display highlights by the same rule.
-    const HitHighlighter highlighter =
-        plain ? HitHighlighter::forKey(context_.key(), context_.key() ? static_cast<size_t>(context_.keyLength()) : 0)
-              : HitHighlighter::forSpans();
-    int32_t spanStart = 0, spanLength = 0;
+    const HitHighlighter &highlighter = context_.hits().highlighter();
     // As in the program's display and export: with several dictionaries, each one's
     // hits come after its name.
     const std::vector<std::string> &names = context_.hitSourceNames();
     int64_t shownSource = -1;
     for (const Hit &found : context_.hits()) {
-        // The span is worked out (by converting the header again) only where it is used.
-        if (!plain) context_.headerSpan(found.header, &spanStart, &spanLength);
         const char *heading = nullptr;
         if (names.size() > 1 && found.source != shownSource) {
             shownSource = found.source;
@@ -228,22 +224,13 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
         }
         PrintableHit hit{heading, found.header, found.headerLength, {}, found.definition, found.definitionLength, {},
                          false};
-        markHit(highlighter, found.encoding, spanStart, spanLength, &hit);
+        markHit(highlighter, found.encoding, found.span, &hit);
         if (!emit(hit)) break;
     }
 }
 
 void DictionarySearch::emitWhileSearching(const std::function<bool(const PrintableHit &)> &emit) {
     context_.setHitReceiver([this, emit](const FoundHit &found) {
-        // The search has set its key before it hands out anything.
-        const bool plain = context_.keyKind() == SearchKind::kPlain;
-        if (!highlighter_) {
-            highlighter_.reset(new HitHighlighter(
-                plain ? HitHighlighter::forKey(context_.key(), context_.key() ? static_cast<size_t>(context_.keyLength()) : 0)
-                      : HitHighlighter::forSpans()));
-        }
-        int32_t spanStart = 0, spanLength = 0;
-        if (!plain && marksWanted) context_.headerSpan(found.header, &spanStart, &spanLength);
         const std::vector<std::string> &names = context_.hitSourceNames();
         PrintableHit &hit = streamed_;
         hit.heading = nullptr;
@@ -256,13 +243,14 @@ void DictionarySearch::emitWhileSearching(const std::function<bool(const Printab
         hit.definition = found.definition;
         hit.definitionLength = found.definitionLength;
         hit.ahead = found.ahead;
-        markHit(*highlighter_, found.encoding, spanStart, spanLength, &hit, true);
+        // The search set the hit list's highlighter before it handed out anything.
+        markHit(context_.hits().highlighter(), found.encoding, found.span, &hit, true);
         return emit(hit);
     });
 }
 
-void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart,
-                               int32_t spanLength, PrintableHit *hit, bool onePiece) const {
+void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding encoding, HeaderSpan span,
+                               PrintableHit *hit, bool onePiece) const {
     if (!marksWanted) {
         hit->headerMarks.marks.clear();
         hit->definitionMarks.marks.clear();
@@ -277,6 +265,6 @@ void DictionarySearch::markHit(const HitHighlighter &highlighter, TextEncoding e
         hit->definitionMarks.utf8 = isWellFormedUtf8(hit->definition, hit->definitionLength);
         return;
     }
-    highlighter.header(hit->header, hit->headerLength, encoding, spanStart, spanLength, &hit->headerMarks);
+    highlighter.header(hit->header, hit->headerLength, encoding, span, &hit->headerMarks);
     highlighter.definition(hit->definition, hit->definitionLength, encoding, &hit->definitionMarks);
 }

@@ -120,15 +120,13 @@ public:
     bool marksWanted = true;
 
 private:
-    // Sets the highlights of hit (heading, texts and span set) by highlighter, as
-    // marksWanted says; onePiece when its header, a NUL and its definition lie in one
-    // piece of memory (a hit handed out: FoundHit).
-    void markHit(const HitHighlighter &highlighter, TextEncoding encoding, int32_t spanStart, int32_t spanLength,
-                 PrintableHit *hit, bool onePiece = false) const;
+    // Sets the highlights of hit (heading and texts set) by highlighter and the hit's
+    // header span, as marksWanted says; onePiece when its header, a NUL and its definition
+    // lie in one piece of memory (a hit handed out: FoundHit).
+    void markHit(const HitHighlighter &highlighter, TextEncoding encoding, HeaderSpan span, PrintableHit *hit,
+                 bool onePiece = false) const;
 
     SearchContext context_;
-    // For emitWhileSearching: made from the key at the first hit.
-    std::unique_ptr<HitHighlighter> highlighter_;
     PrintableHit streamed_;
     int64_t streamedSource_ = -1;
 };

@@ -41,10 +41,7 @@ std::vector<Piece> display(Tcl_Interp *interp, SearchContext &context, bool high
     Tcl_IncrRefCount(widget);
     {
         const InsertCommands commands(widget);
-        if (context.keyKind() == SearchKind::kPlain)
-            displayPlain(interp, context, commands, highlight);
-        else
-            displaySpans(interp, context, commands, highlight);
+        displayHits(interp, context, commands, highlight);
     }
     Tcl_DecrRefCount(widget);
     std::vector<Piece> pieces;

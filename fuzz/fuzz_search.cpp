@@ -1,5 +1,6 @@
 // A whole search over dictionary bytes: random kind, area, hit limit, order, key and refine
-// filters, then every hit read back with its span, as the display does. Plain searches in
+// filters, then every hit read back with its header span, which must be the one converting
+// its header gives (spanByConversion). Plain searches in
 // file order are checked against the reference model (reference_search.h): the same count
 // and the same recorded hits. Approximate and phonetic searches are run three times - every
 // header converted, building the converted-header cache, reading it - and must agree. Every
@@ -14,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/search/header_span.h"
+#include "engine/tables/approx_table.h"
+#include "engine/tables/phonetic_table.h"
 #include "engine/search/search_context.h"
 #include "engine/text/candidate_scan.h"
 #include "fuzz/fuzz_support.h"
@@ -83,12 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gCase += "\ndictionary \"" + escaped(bytes) + "\"";
     if (context->loadDictionary(dictionary.write(bytes)) != nullptr) return 0;  // e.g. empty
 
-    // The count and every hit of the last search, with the dictionary it came from.
+    // The count and every hit of the last search, with the dictionary it came from and
+    // its header span.
+    auto spanText = [](HeaderSpan span) {
+        return "@" + std::to_string(span.start) + "+" + std::to_string(span.length);
+    };
     auto outcome = [&](int32_t count) {
         std::string all = std::to_string(count);
         for (const Hit &h : context->hits())
             all += "|" + std::to_string(h.source) + std::string(h.header, h.headerLength) + "\t" +
-                   std::string(h.definition, h.definitionLength);
+                   std::string(h.definition, h.definitionLength) + spanText(h.span);
         return all;
     };
     // The search of the chosen kind with the filters given.
@@ -141,12 +149,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (count != expectedCount)
             fail("count", std::to_string(count) + " instead of " + std::to_string(expectedCount));
     }
-    int32_t start, length;
+    // Every span lies in its header and is the one converting the header gives.
+    AssocTable *table = kind == 1 ? static_cast<AssocTable *>(context->approxTable())
+                                  : static_cast<AssocTable *>(context->phoneticTable());
+    const SpanKey spanKey{context->key(), context->keyLength(), kind == 2, context->searchesNearMatches()};
     size_t n = 0;
     for (const Hit &hit : context->hits()) {
-        context->headerSpan(hit.header, &start, &length);
-        if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > hit.headerLength)
+        const HeaderSpan span = hit.span;
+        if (span.start < 0 || span.length < 0 ||
+            static_cast<size_t>(span.start) + static_cast<size_t>(span.length) > hit.headerLength)
             std::abort();
+        const HeaderSpan expectedSpan = kind == 0 ? HeaderSpan() : spanByConversion(*table, spanKey, hit.header);
+        if (!(span == expectedSpan))
+            fail("header span", std::string(hit.header, hit.headerLength) + spanText(span) + " instead of " +
+                                    spanText(expectedSpan));
         if (checkModel) {
             if (n >= expected.size()) fail("hits", "more than the reference");
             if (std::string(hit.header, hit.headerLength) != expected[n].header ||
@@ -180,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::string handed;
         context->setHitReceiver([&](const FoundHit &hit) {
             handed += "|" + std::to_string(hit.source) + std::string(hit.header, hit.headerLength) + "\t" +
-                      std::string(hit.definition, hit.definitionLength);
+                      std::string(hit.definition, hit.definitionLength) + spanText(hit.span);
             return true;
         });
         const int32_t again = search();

@@ -87,6 +87,7 @@ struct HelperLines {
         size_t line;         // index in starts
         FormMatch match;     // where the key lies in the line's form
         uint32_t lineEnd;    // the line's LF (or the end of the text)
+        size_t formOffset;   // where the line's form lies in forms
     };
 
     // What the job is given.
@@ -146,7 +147,8 @@ private:
             }
             const FormMatch match = matchForm(form, n, key, keyLength, nearToo, variants && table->wroteOptionalCodes());
             const char *lineEnd = lineEnds.next(stop);
-            if (match.offset >= 0) found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text)});
+            if (match.offset >= 0)
+                found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text), formsUsed});
             starts.push_back(static_cast<uint32_t>(p - text));
             lengths.push_back(n);
             formsUsed += static_cast<size_t>(n) + 1;
@@ -195,8 +197,8 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
     HelperLines helperLines;
     std::unique_ptr<AssocTable> helperTable;
     std::unique_ptr<HelperThread> helper;
-    auto offer = [&](const char *lineStart, const char *lineEnd, FormMatch match, int32_t length) {
-        if (offerConvertedHeader(context, lineStart, lineEnd, area, match, length))
+    auto offer = [&](const char *lineStart, const char *lineEnd, FormMatch match, int32_t length, const char *form) {
+        if (offerConvertedHeader(context, lineStart, lineEnd, area, match, length, form))
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
     };
     const bool nearToo = context.searchesNearMatches();
@@ -269,7 +271,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                     match = matchForm(context, form, length);
                 else if (context.keyKind() == SearchKind::kPhonetic && match.offset > 0)
                     match.offset = 1;  // inside the line's variants: not at the start
-                offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length);
+                offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length, form);
                 // Only the key's first occurrence in a line counts: on to the next line.
                 p = form = formEnd + 1;
                 ++line;
@@ -312,7 +314,9 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                     else
                         keepOrMakeRoom(d, slot, [&](ConvertedHeaders &c) { return c.add(from, to, form, n); });
                 }
-                if (match.offset >= 0) offer(p, lineEnd, match, n);
+                // (A build given up just now took the room the form was made in along.)
+                const bool formGone = form == space && building && cache.state() != ConvertedHeaders::State::kBuilding;
+                if (match.offset >= 0) offer(p, lineEnd, match, n, formGone ? nullptr : form);
                 p = lineEnd + 1;
                 if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
             }
@@ -354,7 +358,8 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         }
         for (const HelperLines::Found &f : helperLines.found) {
             if (f.line >= first)
-                offer(text + starts[f.line], text + f.lineEnd, f.match, helperLines.lengths[f.line]);
+                offer(text + starts[f.line], text + f.lineEnd, f.match, helperLines.lengths[f.line],
+                      helperLines.forms.get() + f.formOffset);
         }
         if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
         return helperLines.resume;

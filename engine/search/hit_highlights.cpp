@@ -101,8 +101,8 @@ void HitHighlighter::standardOccurrences(const char *text, size_t length, TextEn
     }
 }
 
-void HitHighlighter::header(const char *text, size_t length, TextEncoding encoding, int64_t spanStart,
-                            int64_t spanLength, TextHighlights *out) const {
+void HitHighlighter::header(const char *text, size_t length, TextEncoding encoding, HeaderSpan span,
+                            TextHighlights *out) const {
     if (!span_) {
         occurrences(text, length, encoding, out);
         if (out->marks.empty() && !key_.empty()) standardOccurrences(text, length, encoding, out);
@@ -111,9 +111,9 @@ void HitHighlighter::header(const char *text, size_t length, TextEncoding encodi
     out->marks.clear();
     out->utf8 = isWellFormedUtf8(text, length);
     // Kept inside the header whatever the conversion reported.
-    size_t from = spanStart > 0 ? static_cast<size_t>(spanStart) : 0;
+    size_t from = span.start > 0 ? static_cast<size_t>(span.start) : 0;
     if (from > length) from = length;
-    size_t n = spanLength > 0 ? static_cast<size_t>(spanLength) : 0;
+    size_t n = span.length > 0 ? static_cast<size_t>(span.length) : 0;
     if (n > length - from) n = length - from;
     size_t to = from + n;
     if (out->utf8) widenToCharacters(text, length, &from, &to);

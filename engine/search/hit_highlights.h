@@ -7,9 +7,8 @@
 //     the standard leaves out: canonical_header_match.h, as the search at the start of
 //     entries and in headers finds it), has those occurrences marked on the header as
 //     written: "bha" marks all of "b+ha", "b+ha" all of "bha".
-//   - After an approximate or phonetic search: the header span that the engine reports for
-//     the hit (SearchContext::headerSpan), kept inside the header; the definition has
-//     none. The span is one highlight even when it is empty (nothing covered), so that it
+//   - After an approximate or phonetic search: the header span the search recorded in the
+//     hit (HeaderSpan), kept inside the header; the definition has none. The span is one highlight even when it is empty (nothing covered), so that it
 //     keeps its place in the header.
 // A text that is well-formed UTF-8 (NUL bytes allowed) is read by whole characters, also
 // in a Latin-1 dictionary, where a line may happen to be UTF-8: a highlight that begins or
@@ -27,6 +26,15 @@
 #include "engine/text/text_encoding.h"
 
 class TextNeedle;
+
+// The part of a header that an approximate or phonetic search found the key in: the whole
+// syllables whose converted form holds the key's match, [start, start + length) in header
+// bytes. Start 0, length 0 when nothing is to be highlighted.
+struct HeaderSpan {
+    int32_t start = 0;
+    int32_t length = 0;
+    bool operator==(const HeaderSpan &other) const { return start == other.start && length == other.length; }
+};
 
 // A highlighted range [start, start + length) of a text.
 struct Highlight {
@@ -62,10 +70,9 @@ public:
     bool marksSpan() const { return span_; }
 
     // Sets *out to the highlights of a hit's header text[0, length), from a dictionary of
-    // encoding; spanStart and spanLength are the span the engine reported for the hit
-    // (unused after a plain search). The marks' storage is reused.
-    void header(const char *text, size_t length, TextEncoding encoding, int64_t spanStart,
-                int64_t spanLength, TextHighlights *out) const;
+    // encoding; span is the header span the search recorded for the hit (unused after a
+    // plain search). The marks' storage is reused.
+    void header(const char *text, size_t length, TextEncoding encoding, HeaderSpan span, TextHighlights *out) const;
 
     // Sets *out to the highlights of a hit's definition text[0, length), from a dictionary
     // of encoding.

@@ -1,11 +1,14 @@
 // Hit and HitList: the recorded hits of the last search, in display order, one record a
-// hit. The display, the export and pellix-search read them by index.
+// hit, with what their highlights are made from. The display, the export and pellix-search
+// read them by index.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/search/hit_highlights.h"
 #include "engine/search/hit_rank.h"
 #include "engine/text/text_encoding.h"
 
@@ -14,7 +17,9 @@
 // byte is never cut short), how they are read (the encoding of the dictionary they were
 // copied from), the position of that dictionary in the list as it was searched, and the
 // rank group the hit was kept in (kRankOther for every hit of a search in file order
-// whose header was not ranked).
+// whose header was not ranked), and the header span the search found (approximate and
+// phonetic searches; none after a plain search, whose highlights the list's highlighter
+// makes from the key).
 struct Hit {
     char *header;
     size_t headerLength;
@@ -23,14 +28,18 @@ struct Hit {
     TextEncoding encoding;
     uint32_t source;
     HitRank rank;
+    HeaderSpan span;
 };
 
 // Owns its hits and their strings. The hits lie in one vector whose room doubles as it
-// fills, so that recording n hits costs O(n).
-// Invariant: every hit's header and definition are owned by this list and by nothing else.
+// fills, so that recording n hits costs O(n). The highlighter says how the hits'
+// highlights are made (hit_highlights.h): from the key of the search that found them,
+// or from their header spans.
+// Invariants: every hit's header and definition are owned by this list and by nothing else;
+// highlighter_ is never null.
 class HitList {
 public:
-    HitList() = default;
+    HitList() : highlighter_(std::make_shared<const HitHighlighter>(HitHighlighter::forKey(nullptr, 0))) {}
     ~HitList() { clear(); }
     HitList(const HitList &) = delete;
     HitList &operator=(const HitList &) = delete;
@@ -48,9 +57,21 @@ public:
     std::vector<Hit>::const_iterator begin() const { return hits_.begin(); }
     std::vector<Hit>::const_iterator end() const { return hits_.end(); }
 
+    // Gives hit i (i < size()) another header span.
+    void setSpan(size_t i, HeaderSpan span) { hits_[i].span = span; }
+
     // Frees every hit and its strings and leaves the list empty (its room is given back).
+    // The highlighter stays.
     void clear();
+
+    // How the highlights of the hits are made; shared, so that a display that may see the
+    // list replaced halfway keeps the one it began with.
+    const HitHighlighter &highlighter() const { return *highlighter_; }
+    std::shared_ptr<const HitHighlighter> sharedHighlighter() const { return highlighter_; }
+    // Set by the search before it records hits (highlighter not null).
+    void setHighlighter(std::shared_ptr<const HitHighlighter> highlighter) { highlighter_ = std::move(highlighter); }
 
 private:
     std::vector<Hit> hits_;
+    std::shared_ptr<const HitHighlighter> highlighter_;
 };

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/search/hit_collector.h"
+#include "engine/search/header_span.h"
 #include "engine/search/hit_list.h"
 #include "engine/search/noted_hit_lines.h"
 #include "engine/dictionary/loaded_dictionary.h"
@@ -39,6 +40,7 @@
 #include "engine/text/text_search.h"
 
 class ApproxTable;
+class AssocTable;
 class PhoneticTable;
 
 // A hit handed out as the scan finds it (SearchContext::setHitReceiver): its trimmed header and
@@ -46,7 +48,8 @@ class PhoneticTable;
 // only), the position of its dictionary in the
 // list and the rule that dictionary is compared by; `ahead` when it is handed out while its
 // dictionary is still being scanned (so that the next hit may come only much later), not
-// among the hits of a dictionary handed out once it is scanned (best order).
+// among the hits of a dictionary handed out once it is scanned (best order); its header
+// span (as Hit has it).
 struct FoundHit {
     const char *header;
     size_t headerLength;
@@ -55,6 +58,7 @@ struct FoundHit {
     uint32_t source;
     TextEncoding encoding;
     bool ahead;
+    HeaderSpan span;
 };
 
 class SearchContext {
@@ -118,6 +122,11 @@ public:
     // nearMatchCount() too.
     int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
     int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
+    // The same for a table search that has the line's converted header, form[0, formLength),
+    // at hand, with the key's match in it at matchOffset (as matchForm finds it): the hit's
+    // header span may then be read from it (header_span.h).
+    int offerHit(const char *lineStart, const char *lineEnd, int area, HitRank rank, const char *form,
+                 int32_t formLength, int32_t matchOffset);
 
     // Refine filters: an empty text adds nothing; otherwise the text and its area are added
     // to filters().
@@ -141,14 +150,15 @@ public:
     // The refine filters in the order they were added (emptied by reset).
     const std::vector<SearchFilter> &filters() const { return filters_; }
 
-    // The recorded hits of the last search, in display order (hit_list.h).
+    // The recorded hits of the last search, in display order, with the highlighter that
+    // makes their highlights (hit_list.h): set by every search as it starts to scan.
     const HitList &hits() const { return hits_; }
 
-    // The highlight span of a header after an approximate or phonetic search (header
-    // NUL-terminated): start 0, length 0 when nothing is to be highlighted.
-    void headerSpan(const char *header, int32_t *spanStart, int32_t *spanLength) const {
-        computeHeaderSpan(header, spanStart, spanLength);
-    }
+    // Whether the hits that the next approximate and phonetic searches record or hand out
+    // carry their header spans (header_span.h); true at start. A caller that shows no
+    // highlight spares the work.
+    void setRecordHeaderSpans(bool record) { recordsHeaderSpans_ = record; }
+    bool recordsHeaderSpans() const { return recordsHeaderSpans_; }
 
     // Whether no further hit of the running search can be recorded (or handed out): file
     // order and the limit reached, or the receiver refused one (in either order). The
@@ -472,10 +482,22 @@ private:
     std::chrono::steady_clock::time_point lastProgress_;
     uint64_t scanBytes_ = 0;
 
-    // The highlight span of a stored header for the current key: converts the header with
-    // the table chosen by keyKind and maps the key's match back to whole syllables.
-    // Sets *start and *length to 0, 0 when nothing is to be highlighted.
-    void computeHeaderSpan(const char *header, int32_t *start, int32_t *length) const;
+    // The header span of the hit on the line from lineStart whose header ends at dash, its
+    // trimmed header copied to header[0, headerLength] (NUL-terminated): none after a plain
+    // search or when spans are not recorded; else read from the line's converted header
+    // when the approximate search offered it (offeredForm_), or found by converting the
+    // header (search_context_tables.cpp).
+    HeaderSpan headerSpanOf(const char *lineStart, const char *dash, const char *header, size_t headerLength);
+    // The table the spans of the last search's hits are made with (null after a plain
+    // search, without a table, or when spans are not recorded), and its key.
+    AssocTable *spanTable() const;
+    SpanKey spanKey() const;
+    bool recordsHeaderSpans_ = true;
+    // While offerHit(..., form, formLength, matchOffset) runs: the line's converted header
+    // and the match in it; else null.
+    const char *offeredForm_ = nullptr;
+    int32_t offeredFormLength_ = 0;
+    int32_t offeredMatch_ = -1;
 
     // Destroys both tables (used by the destructor; the tables' types are complete only
     // in the files that define them).

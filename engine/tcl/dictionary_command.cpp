@@ -520,11 +520,7 @@ int displaySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, 
     InsertCommands commands(objv[2]);
     tibetan::TibetanHeaderImages tibetanImages(interp, word(objv[2]));
     if (tibetanImages.active()) commands.tibetan = &tibetanImages;
-    if (context.keyKind() == SearchKind::kPlain) {
-        displayPlain(interp, context, commands, highlight);
-    } else {
-        displaySpans(interp, context, commands, highlight);
-    }
+    displayHits(interp, context, commands, highlight);
     return TCL_OK;
 }
 

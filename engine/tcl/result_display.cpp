@@ -262,12 +262,18 @@ bool insertSourceHeading(const HitInserter &out, const SearchContext &context, c
 
 }  // namespace
 
-void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertCommands &s,
-                  bool highlight) {
-    // The highlighter keeps a copy of the key: an insertion may search again and
-    // free the context's.
-    const HitHighlighter highlighter =
-        HitHighlighter::forKey(context.key(), context.key() ? static_cast<size_t>(context.keyLength()) : 0);
+/*
+ * displayHits --
+ *	Inserts every recorded hit with the highlights its hit list's highlighter makes: the
+ *	occurrences of the key after a plain search, in the header and the definition; the
+ *	header span the search recorded after an approximate or phonetic search, in the header
+ *	only, always as three pieces (before, covered, after; empty ones too) when the header
+ *	is shown whole.
+ */
+void displayHits(Tcl_Interp *interp, SearchContext &context, const InsertCommands &s, bool highlight) {
+    // Shared with the hit list: an insertion may search again and replace the list's.
+    const std::shared_ptr<const HitHighlighter> highlighter = context.hits().sharedHighlighter();
+    const bool spans = highlighter->marksSpan();
     TextHighlights marks;
     const HitInserter out(interp, context, s);
     int64_t shownSource = -1;
@@ -276,56 +282,30 @@ void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertComman
     for (size_t i = 0; out.live() && i < context.hits().size(); ++i) {
         const Hit &hit = context.hits()[i];
         if (!insertSourceHeading(out, context, hit, &shownSource)) break;
-        bool ok;
-        if (highlight) highlighter.header(hit.header, hit.headerLength, hit.encoding, 0, 0, &marks);
-        ok = insertBounded(out, hit.header, hit.headerLength, isUtf8Text(hit), highlight ? &marks : nullptr,
-                           InsertTag::kWylieEntry, InsertTag::kWylieHigh);
-        if (ok) insertTibetanAfterHeader(s, hit);
-        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
-        // The definition is read only while the hits are still there.
-        if (ok) {
-            if (highlight) highlighter.definition(hit.definition, hit.definitionLength, hit.encoding, &marks);
-            ok = insertBounded(out, hit.definition, hit.definitionLength, isUtf8Text(hit),
-                               highlight ? &marks : nullptr, InsertTag::kDefinition, InsertTag::kDefHigh);
-        }
-        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
-        if (!ok) break;
-    }
-}
-
-void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertCommands &s,
-                  bool highlight) {
-    const HitHighlighter highlighter = HitHighlighter::forSpans();
-    TextHighlights marks;
-    const HitInserter out(interp, context, s);
-    int32_t spanStart = 0, spanLength = 0;
-    int64_t shownSource = -1;
-    for (size_t i = 0; out.live() && i < context.hits().size(); ++i) {
-        const Hit &hit = context.hits()[i];
-        context.headerSpan(hit.header, &spanStart, &spanLength);
-        if (!insertSourceHeading(out, context, hit, &shownSource)) break;
         const char *text = hit.header;
         const size_t n = hit.headerLength;
+        if (highlight) highlighter->header(text, n, hit.encoding, hit.span, &marks);
         bool ok;
-        const bool whole = shownPart(text, n, isUtf8Text(hit)).moreCharacters == 0;
-        if (highlight && whole) {
-            highlighter.header(text, n, hit.encoding, spanStart, spanLength, &marks);
+        if (highlight && spans && shownPart(text, n, isUtf8Text(hit)).moreCharacters == 0) {
             const Highlight span = marks.marks.front();
             const PieceBytes bytes = piecesOf(marks);
-            // Always three pieces, empty ones included: before, covered, after.
             ok = out.put(InsertTag::kWylieEntry, text, span.start, bytes) &&
                  out.put(InsertTag::kWylieHigh, text + span.start, span.length, bytes) &&
                  out.put(InsertTag::kWylieEntry, text + span.start + span.length, n - span.start - span.length, bytes);
         } else {
-            if (highlight) highlighter.header(text, n, hit.encoding, spanStart, spanLength, &marks);
             ok = insertBounded(out, text, n, isUtf8Text(hit), highlight ? &marks : nullptr, InsertTag::kWylieEntry,
                                InsertTag::kWylieHigh);
         }
         if (ok) insertTibetanAfterHeader(s, hit);
-        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1) &&
-             insertBounded(out, hit.definition, hit.definitionLength, isUtf8Text(hit), nullptr,
-                           InsertTag::kDefinition, InsertTag::kDefHigh) &&
-             out.put(InsertTag::kWylieEntry, kNewline, 1);
+        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
+        // The definition is read only while the hits are still there.
+        if (ok) {
+            const bool marked = highlight && !spans;
+            if (marked) highlighter->definition(hit.definition, hit.definitionLength, hit.encoding, &marks);
+            ok = insertBounded(out, hit.definition, hit.definitionLength, isUtf8Text(hit), marked ? &marks : nullptr,
+                               InsertTag::kDefinition, InsertTag::kDefHigh);
+        }
+        ok = ok && out.put(InsertTag::kWylieEntry, kNewline, 1);
         if (!ok) break;
     }
 }

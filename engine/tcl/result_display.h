@@ -55,10 +55,10 @@ private:
 // no overlong form, no surrogate, nothing above U+10FFFF.
 bool isTclUtf8(const char *bytes, size_t length);
 
-// Inserts every recorded hit: after a plain search with the case-folded occurrences of the
-// key highlighted (displayPlain), after an approximate or phonetic search with the header
-// span of SearchContext::headerSpan highlighted (displaySpans), as HitHighlighter (hit_highlights.h)
-// decides for pellix-search too. Each hit takes two widget lines.
+// Inserts every recorded hit with the highlights the hit list's highlighter makes
+// (hit_highlights.h), as pellix-search prints them: after a plain search the case-folded
+// occurrences of the key in header and definition, after an approximate or phonetic search
+// the header span the search recorded in the hit. Each hit takes two widget lines.
 // When the hits came from more than one dictionary, each dictionary's hits are preceded by
 // a line with its name (title or file name) in the tag DictHeading; with one dictionary
 // there is no such line.
@@ -66,10 +66,7 @@ bool isTclUtf8(const char *bytes, size_t length);
 // highlight that begins or ends inside one takes in the whole character), Latin-1 text is
 // converted piece by piece as Latin-1. Should an insertion script reset or search again,
 // the display stops, since the hits it was showing are gone.
-void displayPlain(Tcl_Interp *interp, SearchContext &context, const InsertCommands &commands,
-                  bool highlight);
-void displaySpans(Tcl_Interp *interp, SearchContext &context, const InsertCommands &commands,
-                  bool highlight);
+void displayHits(Tcl_Interp *interp, SearchContext &context, const InsertCommands &commands, bool highlight);
 
 // Writes one line "header TAB definition LF" per recorded hit to path (created or
 // truncated); hits of more than one dictionary come, like on the screen, after a line

@@ -718,16 +718,14 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
                 EXPECT_LE(descents, 1u) << c.key;
             }
         }
-        // The display's span of a hit, near or not, covers the syllables it was found in
-        // (except where the header's conversion ran on into the next line, bsgr, and in a
-        // line without a dash, whose header as stored is empty: the match is not in the
-        // header as stored).
-        int32_t start = 0, length = 0;
+        // The span of a hit, near or not, covers the syllables it was found in (except
+        // where the header's conversion ran on into the next line, bsgr, and in a line
+        // without a dash, whose header as stored is empty: the match is not in the header
+        // as stored).
         for (const Hit &h : context.hits()) {
-            context.headerSpan(h.header, &start, &length);
             const std::string header(h.header, h.headerLength);
             if (header.find("bsgr") == std::string::npos && !header.empty()) {
-                EXPECT_GT(length, 0) << c.key << " in " << header;
+                EXPECT_GT(h.span.length, 0) << c.key << " in " << header;
             }
         }
     }

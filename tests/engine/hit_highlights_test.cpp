@@ -57,7 +57,7 @@ TEST(HitHighlights, OccurrencesOfThePlainKeyInHeaderAndDefinition) {
         const HitHighlighter highlighter = HitHighlighter::forKey(c.key.data(), c.key.size());
         EXPECT_FALSE(highlighter.marksSpan());
         TextHighlights header, definition;
-        highlighter.header(c.text.data(), c.text.size(), c.encoding, 0, 0, &header);
+        highlighter.header(c.text.data(), c.text.size(), c.encoding, HeaderSpan(), &header);
         highlighter.definition(c.text.data(), c.text.size(), c.encoding, &definition);
         EXPECT_EQ(Marked(c.text, header), c.marked) << testing::PrintToString(c.text);
         EXPECT_EQ(Marked(c.text, definition), c.marked) << testing::PrintToString(c.text);
@@ -86,7 +86,7 @@ TEST(HitHighlights, OccurrencesByTheStandardSpellingMarkTheHeaderAsWritten) {
         const std::string key(c.key), header(c.header);
         const HitHighlighter highlighter = HitHighlighter::forKey(key.data(), key.size());
         TextHighlights marks, definition;
-        highlighter.header(header.data(), header.size(), kUtf8, 0, 0, &marks);
+        highlighter.header(header.data(), header.size(), kUtf8, HeaderSpan(), &marks);
         EXPECT_EQ(Marked(header, marks), c.marked) << c.key;
         highlighter.definition(header.data(), header.size(), kUtf8, &definition);
         if (header.find(key) == std::string::npos) {
@@ -121,7 +121,8 @@ TEST(HitHighlights, TheSpanOfAnApproximateOrPhoneticSearch) {
     EXPECT_TRUE(highlighter.marksSpan());
     for (const Case &c : cases) {
         TextHighlights header, definition;
-        highlighter.header(c.header.data(), c.header.size(), c.encoding, c.start, c.length, &header);
+        highlighter.header(c.header.data(), c.header.size(), c.encoding,
+                           HeaderSpan{static_cast<int32_t>(c.start), static_cast<int32_t>(c.length)}, &header);
         EXPECT_EQ(Marked(c.header, header), c.marked) << c.header << " " << c.start << " " << c.length;
         // The definition has no highlight after a span search.
         highlighter.definition(c.header.data(), c.header.size(), c.encoding, &definition);
@@ -135,7 +136,7 @@ TEST(HitHighlights, TheMarksOfTheTextBeforeAreReplaced) {
     const std::string first = "ka ka ka", second = "kha ka";
     highlighter.definition(first.data(), first.size(), kUtf8, &h);
     ASSERT_EQ(h.marks.size(), 3u);
-    highlighter.header(second.data(), second.size(), kUtf8, 0, 0, &h);
+    highlighter.header(second.data(), second.size(), kUtf8, HeaderSpan(), &h);
     EXPECT_EQ(Marked(second, h), "kha <ka> (utf8)");
     // A Latin-1 text after a UTF-8 one: how it reads is set anew too.
     const std::string latin = "ka \xe9";

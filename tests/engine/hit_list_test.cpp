@@ -25,8 +25,8 @@ TEST(HitList, KeepsEachHitsRecordAndClears) {
     HitList hits;
     EXPECT_TRUE(hits.empty());
     const std::string nul("a\0b", 3);
-    hits.add(Hit{copy("ka"), 2, copy(nul), 3, TextEncoding::kLatin1, 0, kRankWhole});
-    hits.add(Hit{copy("kha"), 3, copy("two"), 3, TextEncoding::kUtf8, 2, kRankNear});
+    hits.add(Hit{copy("ka"), 2, copy(nul), 3, TextEncoding::kLatin1, 0, kRankWhole, HeaderSpan()});
+    hits.add(Hit{copy("kha"), 3, copy("two"), 3, TextEncoding::kUtf8, 2, kRankNear, HeaderSpan{1, 2}});
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(std::string(hits[0].header, hits[0].headerLength), "ka");
     EXPECT_EQ(std::string(hits[0].definition, hits[0].definitionLength), nul);
@@ -35,6 +35,10 @@ TEST(HitList, KeepsEachHitsRecordAndClears) {
     EXPECT_EQ(hits[1].source, 2u);
     EXPECT_EQ(hits[1].encoding, TextEncoding::kUtf8);
     EXPECT_EQ(hits[1].rank, kRankNear);
+    EXPECT_TRUE(hits[0].span == HeaderSpan());
+    EXPECT_TRUE((hits[1].span == HeaderSpan{1, 2}));
+    hits.setSpan(0, HeaderSpan{0, 2});
+    EXPECT_TRUE((hits[0].span == HeaderSpan{0, 2}));
     hits.clear();
     EXPECT_TRUE(hits.empty());
     EXPECT_EQ(hits.capacity(), 0u);
@@ -50,7 +54,7 @@ TEST(HitList, RoomGrowsGeometricallyOverAQuarterMillionHits) {
     size_t room = hits.capacity();
     for (size_t i = 0; i < kHits; ++i) {
         const std::string name = std::to_string(i);
-        hits.add(Hit{copy(name), name.size(), copy("d"), 1, TextEncoding::kUtf8, 0, kRankOther});
+        hits.add(Hit{copy(name), name.size(), copy("d"), 1, TextEncoding::kUtf8, 0, kRankOther, HeaderSpan()});
         if (hits.capacity() != room) {
             // Each new room is at least half again the old one.
             EXPECT_GE(hits.capacity(), room + room / 2) << "after " << i << " hits";

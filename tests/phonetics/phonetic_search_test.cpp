@@ -123,9 +123,8 @@ protected:
     // Headers of the recorded hits with their spans marked by brackets.
     std::string hitsWithSpans() {
         std::string out;
-        int32_t start, length;
         for (const Hit &hit : context.hits()) {
-            context.headerSpan(hit.header, &start, &length);
+            const size_t start = static_cast<size_t>(hit.span.start), length = static_cast<size_t>(hit.span.length);
             std::string h(hit.header);
             if (length > 0) h = h.substr(0, start) + "[" + h.substr(start, length) + "]" + h.substr(start + length);
             out += h + " | " + hit.definition + "\n";
@@ -296,11 +295,9 @@ TEST_F(SearchFixture, SpansStartAtTheSyllableAfterAMatchInsideOne) {
     EXPECT_EQ(quietApprox("ang", kAreaAnywhere), 1);
     // "ang" starts inside the form of kang: the highlight starts at ka and, ending before
     // ka's form begins, is empty.
-    int32_t start = -1, length = -1;
     ASSERT_FALSE(context.hits().empty());
-    context.headerSpan(context.hits()[0].header, &start, &length);
-    EXPECT_EQ(start, 5);
-    EXPECT_EQ(length, 0);
+    EXPECT_EQ(context.hits()[0].span.start, 5);
+    EXPECT_EQ(context.hits()[0].span.length, 0);
 }
 
 TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
@@ -329,19 +326,15 @@ TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
         EXPECT_EQ(quietPhonetic(tashis.c_str(), kAreaAnywhere), 0);
         EXPECT_EQ(context.keyLength(), 4 * 1500);
         EXPECT_EQ(quietPhonetic("tashi", kAreaStart), 1);
-        int32_t start, length;
         ASSERT_FALSE(context.hits().empty());
-        context.headerSpan(context.hits()[0].header, &start, &length);
-        EXPECT_EQ(start, 0);
-        EXPECT_EQ(length, 10);  // "bkra shis " up to the next syllable
+        EXPECT_EQ(context.hits()[0].span.start, 0);
+        EXPECT_EQ(context.hits()[0].span.length, 10);  // "bkra shis " up to the next syllable
     }
     // The highlight of a match past the first 1000 bytes of the form.
     EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
-    int32_t start, length;
     ASSERT_FALSE(context.hits().empty());
-    context.headerSpan(context.hits()[0].header, &start, &length);
-    EXPECT_EQ(start, 9000);
-    EXPECT_EQ(length, 7);
+    EXPECT_EQ(context.hits()[0].span.start, 9000);
+    EXPECT_EQ(context.hits()[0].span.length, 7);
 }
 
 }  // namespace
