@@ -2,7 +2,9 @@
 #
 #   wish display_bench.tcl EXTENSION FILE KEY [FILE KEY ...]
 #
-# For each file and key: search with the application's default limit of 1000 hits, then
+# A KEY written approx:INPUT or phonetic:INPUT is searched as approximate syllables or as
+# phonetics (with the shipped tables in lib/, run from the top of the checkout), any other
+# as plain text. For each file and key: search with the application's default limit of 1000 hits, then
 # print the median time of the display call (every insertion) and of the display plus
 # the widget's redraw (`update`), without and with highlighting, and the number of
 # pieces inserted (each one evaluation of an insertion script).
@@ -26,10 +28,18 @@ proc median {values} {
 proc countPiece {args} { incr ::Pieces }
 
 zolfen hitmax 1000
+if {[file exists lib/wylieapp.tbl]} {
+    zolfen approx lib/wylieapp.tbl
+    zolfen phonetics lib/peloose.pho
+}
 foreach {file key} [lrange $argv 1 end] {
     zolfen dictionary $file
     zolfen reset
-    set count [zolfen search $key A]
+    if {[regexp {^(approx|phonetic):(.*)$} $key -> kind input]} {
+        set count [dict get [zolfen query $kind A $input -max 1000] count]
+    } else {
+        set count [zolfen search $key A]
+    }
     puts [format "%s, key \"%s\": %d hits" [file tail $file] $key $count]
     foreach highlight {0 1} {
         set ::Pieces 0

@@ -24,7 +24,7 @@ BUILD=${PELLIX_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DPELLIX_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j2 --target pellix_extension pellix-search pellix_bench_process_time pellix_make_dictionary pellix_bench_approx_phon pellix_bench_split pellix_bench_plain \
-  pellix_bench_formats >/dev/null
+  pellix_bench_formats pellix_bench_later_search >/dev/null
 
 DATA=${PELLIX_BENCH_DATA:-/tmp/pellix-bench-data}
 mkdir -p "$DATA"
@@ -84,6 +84,13 @@ echo "== Approximate and phonetic searches with the shipped tables: before the c
 "$BUILD/pellix_bench_approx_phon" lib $FILES
 
 echo
+echo "== The later approximate and phonetic searches in microseconds (median of 41 runs)"
+for f in $FILES; do
+  echo "$(basename "$f"):"
+  "$BUILD/pellix_bench_later_search" lib "$f"
+done
+
+echo
 echo "== Splitting a text of 2000 syllables into words: the syllable trie of all headers, the split (median of 9 and 15 runs)"
 if [ -n "$REAL" ]; then
   "$BUILD/pellix_bench_split" $REAL
@@ -105,6 +112,9 @@ SET="$DATA/generated-64m.txt ka $DATA/generated-64m.txt the"
 for f in "$SHARED"/jim-valby.txt "$SHARED"/dan-martin.txt; do
   [ -f "$f" ] && SET="$SET $f the"
 done
+# After approximate and phonetic searches, the header spans the hits carry.
+SET="$SET $DATA/generated-64m.txt approx:pa $DATA/generated-64m.txt phonetic:pa"
+[ -f "$SHARED/jim-valby.txt" ] && SET="$SET $SHARED/jim-valby.txt approx:pa $SHARED/jim-valby.txt phonetic:pa"
 wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
 
 echo
