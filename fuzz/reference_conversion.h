@@ -201,7 +201,10 @@ public:
             }
             out += form;
             if (!form.empty()) {
-                lastFinal = finalPart.empty() ? '\0' : finalPart.back();
+                // A second suffix s is silent: the letter heard last is the one before it.
+                const bool secondS = finalPart.size() >= 2 && finalPart.back() == 's' &&
+                                     finalPart[finalPart.size() - 2] != '\'';
+                lastFinal = finalPart.empty() ? '\0' : finalPart[finalPart.size() - (secondS ? 2 : 1)];
                 lastFinalNg = finalPart.size() >= 2 && finalPart[0] == 'n' && finalPart[1] == 'g';
             }
             return true;

@@ -191,7 +191,8 @@ protected:
 
     int32_t ruleCount_ = 0;      // entries added by addLeftAssoc, addRightAssoc and the like
     // Since startText(): the bytes emitted for the text so far (the output of the next
-    // emitSyllable follows them), and the last letter of the last final part.
+    // emitSyllable follows them), and the last letter of the last final part (the one
+    // before a second suffix s).
     int32_t writtenInText_ = 0;
     int32_t optionalInText_ = 0;  // optional codes written (a phonetic table's)
     char lastFinal_ = '\0';

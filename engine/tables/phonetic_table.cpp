@@ -384,7 +384,11 @@ inline int32_t PhoneticTable::emitSyllableHere(char *output, int32_t room) {
     writtenInText_ += written;
     optionalInText_ += optionalCodes;
     if (written > 0) {
-        lastFinal_ = static_cast<char>(lastByte & -static_cast<char>(finalLength > 0));
+        // The letter heard last: a second suffix s is silent (sems ma: the m of sems and
+        // the m of ma are one m written twice).
+        const bool secondS = (finalLength >= 2) & (lastByte == 's') && finalPart[finalLength - 2] != '\'';
+        const char heardLast = secondS ? finalPart[finalLength - 2] : lastByte;
+        lastFinal_ = static_cast<char>(heardLast & -static_cast<char>(finalLength > 0));
         lastFinalPart_ = finalPart;
         lastFinalLength_ = finalLength;
     }

@@ -56,7 +56,8 @@ protected:
         "rin po che", "bkra shis bde legs", "sangs rgyas", "dbang phyug", "ja 'od", "ge dun", "rgya tsho",
         "khyad par gyi 'ching", "dar lcog", "gzings chen", "rang gi", "bla brgyud", "'byung lnga",
         "'jigs par byed", "gser gyi", "o rgyan", "nyi ma phyed yol", "ye shes", "le'u", "dre'u", "chos kyi",
-        "bka' brgyud", "g.yu'i", "dge ba'i bshes gnyen", "chos", "lo", "'jigs pa byed", "bse gyi"};
+        "bka' brgyud", "g.yu'i", "dge ba'i bshes gnyen", "chos", "lo", "'jigs pa byed", "bse gyi", "sems ma", "cha 'phyi",
+        "can phyi"};
     SearchContext context;
     std::string path;
 };
@@ -69,6 +70,8 @@ TEST_F(WrittenPhonetics, TheLinkingNasalMayBeWrittenOrNot) {
         {"rta mgrin", "tamdrin", true},  {"dga' ldan", "ganden", true},   // before ld
         {"dga' ldan", "gaden", true},    {"kun tu 'gro", "kuntu dro", true},
         {"ge dun", "gendun", false},     // no a-chung: no nasal to leave out or put in
+        // an a typed before the nasal and a consonant is the a of an open syllable
+        {"cha 'phyi", "chanchi", true},  {"can phyi", "chanchi", false}, {"can phyi", "chenchi", true},
     };
     check("peloose.pho", cases, sizeof cases / sizeof cases[0]);
     // The precise table as THL and the Padmakara style write it: no aspiration told apart,
@@ -109,6 +112,7 @@ TEST_F(WrittenPhonetics, SilentFinalsDoubledConsonantsAndACarriedR) {
         {"mog mog", "momo", true},      {"legs", "lek", true},          {"legs", "le", true},
         {"skor ra", "kora", true},      {"skor ra", "korra", true},     {"gtum mo", "tumo", true},
         {"gtum mo", "tummo", true},     {"slob dpon", "lopön", true},   {"slob dpon", "loppon", true},
+        {"sems ma", "sema", true},      {"sems ma", "semma", true},     // a second suffix s is silent
         {"rdo rje", "dor je", true},    {"rdo rje", "dorje", true},     {"mchod rten", "chor ten", true},
         {"mchod rten", "chöten", true},  {"bla brgyud", "lar gyü", true}, // r after a prefix
         {"'byung lnga", "jung nga", true}, {"'byung lnga", "ju nga", true},  // ng written once
