@@ -27,7 +27,7 @@
 # precise table.  None of it reads the rule tables.
 #
 # The headers are drawn anew (a seed of their own) among the plain Tibetan headers of one
-# to seven syllables that the learner set does not hold, weighted by how many of the
+# to seven syllables that the learner set's phonetic queries do not ask for, weighted by how many of the
 # dictionaries hold them, in fixed numbers per syllable count; every fourth header drawn is
 # held out.
 
@@ -275,12 +275,12 @@ set inDicts [dict create]
 foreach path [lrange $argv 1 end] {
     foreach h [lsort -unique [readHeaders $path]] { dict incr inDicts $h }
 }
-# The learner set's headers are left to it.
+# The headers of the learner set's phonetic queries are left to it.
 set learner [dict create]
 set f [open [file join [file dirname [info script]] learner_queries.txt] r]
 fconfigure $f -encoding utf-8
 while {[gets $f line] >= 0} {
-    if {[string index $line 0] eq "#"} continue
+    if {[string index $line 0] eq "#" || [lindex $line 1] ni {loose precise}} continue
     dict set learner [lindex $line 2] 1
 }
 close $f
