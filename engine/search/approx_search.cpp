@@ -134,10 +134,31 @@ size_t syllableCount(const std::string &text) {
  *   kMostReadings - 1 readings in which every word written run together (sangsrgyas) is
  *   split into syllables (tibetan::splitRunTogether) and every word of consonants only
  *   gets the a not typed (tibetan::withInherentA), reading j of each such word in the
- *   j-th (a word with fewer readings keeps its last).
+ *   j-th (a word with fewer readings keeps its last). Only the readings of a word whose
+ *   syllables all have a form in table count.
  */
-std::vector<std::string> approxReadings(const char *input) {
+// Whether every syllable of a reading has a form of its own in table, read as input: a
+// reading that leaves some of the letters typed without a form reads another word.
+bool everySyllableConverts(ApproxTable &table, const std::vector<std::string> &syllables) {
+    table.setReadingInput(true);
+    bool all = true;
+    for (const std::string &s : syllables) {
+        char form[256];
+        const char *stop;
+        if (convertApprox(table, s.c_str(), s.c_str() + s.size(), form, sizeof form, &stop) <= 0) {
+            all = false;
+            break;
+        }
+    }
+    table.setReadingInput(false);
+    return all;
+}
+
+std::vector<std::string> approxReadings(ApproxTable &table, const char *input) {
     constexpr size_t kMostReadings = 12;
+    // Readings asked of the splitter, before those whose syllables do not all convert are
+    // left out.
+    constexpr size_t kMostAsked = 64;
     std::vector<std::string> tries{input};
     const std::string text = readApproxInput(input);
     struct Word {
@@ -153,13 +174,17 @@ std::vector<std::string> approxReadings(const char *input) {
         }
         size_t end = i;
         while (end < text.size() && !separatesWords(text[end])) ++end;
-        Word w{i, end - i, tibetan::splitRunTogether(text.substr(i, end - i), kMostReadings - 1)};
+        Word w{i, end - i, tibetan::splitRunTogether(text.substr(i, end - i), kMostAsked)};
         // A word without a vowel, typed as on a Tibetan keyboard (sngs for sangs): its
         // readings with the a written; a single letter only beside other words (typed
         // alone it is the start of a word being typed).
         if (w.readings.empty() && (end - i > 1 || wordCount > 1))
-            for (const std::string &r : tibetan::withInherentA(text.substr(i, end - i), kMostReadings - 1))
+            for (const std::string &r : tibetan::withInherentA(text.substr(i, end - i), kMostAsked))
                 w.readings.push_back({r});
+        w.readings.erase(std::remove_if(w.readings.begin(), w.readings.end(),
+                                        [&](const std::vector<std::string> &r) { return !everySyllableConverts(table, r); }),
+                         w.readings.end());
+        if (w.readings.size() > kMostReadings - 1) w.readings.resize(kMostReadings - 1);
         if (!w.readings.empty()) words.push_back(w);
         i = end;
     }
@@ -235,8 +260,7 @@ int32_t setApproxKey(SearchContext &context, const char *input, std::string *sea
  *   The index of the reading of tries (the input as typed, then its split readings) that
  *   the approximate search uses: among those that find something, the one whose best hit
  *   has the best rank, then the smallest spelling distance from tries[0], then the first;
- *   when none finds anything, the last that gave a key (or 0). A split reading of which a
- *   syllable converts to nothing is passed over. search(text) runs one search, which the
+ *   when none finds anything, the last that gave a key (or 0). search(text) runs one search, which the
  *   caller has set up to keep the best hit only.
  * Side effects:
  *   Searches, so the hits and the key are those of the last trial; stops at a trial that
@@ -253,9 +277,6 @@ size_t chooseApproxReading(const SearchContext &context, const std::vector<std::
         const int32_t found = search(tries[i]);
         if (context.searchFailure() != nullptr) break;
         if (found < 0) continue;
-        // A split reading counts only when every syllable of it converts: one that drops
-        // some of the letters typed (a syllable without a rule) reads another word.
-        if (i > 0 && syllableCount(context.approxSearched()) != syllableCount(readApproxInput(tries[i].c_str()))) continue;
         lastWithKey = i;
         if (found == 0 || context.hits().empty()) continue;
         const Hit &best = context.hits()[0];
@@ -287,7 +308,7 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     approxSearched_.clear();
     if (approxTable_ == nullptr) return -999;
     // The input as typed, then its readings with run-together words split into syllables.
-    const std::vector<std::string> tries = approxReadings(withPlainApostrophes(input).c_str());
+    const std::vector<std::string> tries = approxReadings(*approxTable_, withPlainApostrophes(input).c_str());
     auto search = [&](const std::string &text) {
         const int32_t status = setApproxKey(*this, text.c_str(), &approxSearched_);
         if (status < 0) return status;
@@ -315,6 +336,9 @@ int32_t SearchContext::approxSearch(const char *input, int area) {
     receiver.swap(hitReceiver_);
     tuning_.writeTraceLines = trace;
     if (searchFailure_ != nullptr) return 0;
-    return search(tries[chosen]);
+    const int32_t result = search(tries[chosen]);
+    // Without a key nothing was searched: no hit of the trials stays.
+    if (result < 0) clearHits();
+    return result;
 }
 

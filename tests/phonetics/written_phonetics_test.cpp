@@ -318,6 +318,9 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         {"sngs rgys", "sangs rgyas", false},
         {"rgyl b", "rgyal ba", false},
         {"gng zg", "gang zag", false},
+        // A word of the input that has no form does not keep another word's readings out.
+        {"qa rgyamtsho", "rgya mtsho", false},
+        {"qa, rgyamtsho", "rgya mtsho", false},
     };
     for (const Case &c : cases) {
         context.reset();
