@@ -38,7 +38,14 @@ bool holdsNearLetters(const char *text, size_t length) {
 
 const char *findNear(const char *start, const char *end, const char *needle, size_t length) {
     if (length == 0 || start >= end || static_cast<size_t>(end - start) < length) return nullptr;
-    for (const char *p = start; p <= end - length; ++p) {
+    const char *last = end - length;
+    // A first letter that only matches itself (l of la ma): the starts are found by memchr.
+    const bool firstAlone = std::strchr("oubpdtgkcjaAiIU", needle[0]) == nullptr;
+    for (const char *p = start; p <= last; ++p) {
+        if (firstAlone) {
+            p = static_cast<const char *>(std::memchr(p, needle[0], static_cast<size_t>(last - p) + 1));
+            if (p == nullptr) return nullptr;
+        }
         if (nearMatchAt(p, end, needle, length)) return p;
     }
     return nullptr;
