@@ -276,7 +276,7 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
         "sangs rgyas - buddha\nrgyal ba - victor\nrdo rje - vajra\ndge slong - monk\nbkra shis bde legs - "
         "greeting\ngros - advice\nkros - no word\ngzhung nas - from the text\npadma - lotus\nrgyu ba - to wander\n"
         "'gyur ba - to change\nchun gyi - of the ice\nbya bral - free of action\n'od zer - light\n"
-        "gang zag - person\nrgya - vast\nrgya mtsho - ocean\ndkor - wealth\n");
+        "gang zag - person\nrgya - vast\nrgya mtsho - ocean\ndkor - wealth\nha - breath\nka - pillar\nga - which\n");
     ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
     context.setVowelsTogether(true);
     context.setHitOrder(HitOrder::kBest);
@@ -354,6 +354,29 @@ TEST(WrittenWylie, RunTogetherDroppedFinalsAndVoicing) {
     EXPECT_EQ(context.approxSearch("gros", kAreaHeader), 1);
     context.loadDictionary(nullptr);
     std::remove(path.c_str());
+}
+
+// An input of several readings none of which gives a key (a letter without a rule, the
+// hyphen ending the input) leaves no hit of the readings tried.
+TEST(WrittenWylie, NoKeyFromAnyReadingLeavesNoHit) {
+    SearchContext context;
+    context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });
+    const std::string table = writeTableFile("\nk = k\np = p\n%right\n\nng = n\n");
+    const std::string path = writeTableFile("ka - pillar\na - the letter a\npa - father\n");
+    ASSERT_EQ(context.loadApproxTable(table.c_str()), nullptr);
+    ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+    for (HitOrder order : {HitOrder::kFile, HitOrder::kBest}) {
+        context.setHitOrder(order);
+        for (const char *typed : {"h-a", "h-ka", "xa"}) {
+            context.reset();
+            EXPECT_EQ(context.approxSearch(typed, kAreaHeader), -1) << typed;
+            EXPECT_TRUE(context.hits().empty()) << typed << ": " << context.hits()[0].header;
+            EXPECT_EQ(context.approxSearched(), "") << typed;
+        }
+    }
+    context.loadDictionary(nullptr);
+    std::remove(path.c_str());
+    std::remove(table.c_str());
 }
 
 }  // namespace
