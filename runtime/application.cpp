@@ -150,7 +150,8 @@ int SetUp(Tcl_Interp *interp, const Startup &startup) {
     TtkDeferralArm(interp);  // `source` is itself again, also after a failure
     if (tkStatus == TCL_ERROR) return FailurePath(interp, startup);            // 12
     Tcl_StaticPackage(interp, "Tk", Tk_Init, nullptr);                         // 13
-    Et_GlobalEvalFormatted(interp, "set dir $tk_library;source $dir/tclIndex;unset dir");  // 14
+    // 14: Tk's auto-load index is read when a command is first missing (auto_load), not here:
+    // the program's first window uses none of Tk's auto-loaded commands.
 
     for (int i = 0; i < AppCommandTableSize; i++) {                            // 15
         AppCommandTable[i].registerIn(interp, AppCommandTable[i].name);
