@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ftw.h>
 #include <string>
 #include <sys/select.h>
 #include <sys/stat.h>
@@ -87,6 +88,18 @@ double timeOneRun(Display *display, char *const *argv, const char *home) {
     return ms;
 }
 
+// Removes the temporary HOME with what the programs left in it (the settings they saved when
+// they were ended).
+void removeTree(const char *path) {
+    nftw(
+        path,
+        [](const char *name, const struct stat *, int, struct FTW *) {
+            std::remove(name);
+            return 0;  // go on with the rest
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -141,7 +154,10 @@ int main(int argc, char *argv[]) {
     for (int run = 0; run < runs; run++) {
         for (size_t c = 0; c < commands.size(); ++c) {
             const double ms = timeOneRun(display, commands[c].data(), home);
-            if (ms < 0) return 1;
+            if (ms < 0) {
+                removeTree(home);
+                return 1;
+            }
             times[c].push_back(ms);
             if (c > 0) ratios[c].push_back(ms / times[0].back());
             if (commands.size() == 1) std::printf("run %2d: %7.1f ms\n", run + 1, ms);
@@ -167,7 +183,7 @@ int main(int argc, char *argv[]) {
         }
         std::printf("(medians of %d paired rounds; the ratio is to the first command in the same round)\n", runs);
     }
-    rmdir(home);
+    removeTree(home);
     XCloseDisplay(display);
     return 0;
 }
