@@ -405,9 +405,11 @@ bool readFilter(Tcl_Obj *value, bool require, SearchFilter *filter) {
  *	one whole search — reset, hit limit (when -max is given), the filters in the order
  *	given (each option may repeat), the search of KIND (plain, approx or phonetic).
  * Results:
- *	TCL_OK with the dict {count C searched S near N}: C as the single search commands
- *	return it (negative for unusable input), S the syllables an approximate search used,
- *	N its near matches. TCL_ERROR with "query: bad argc", "bad kind", "bad option",
+ *	TCL_OK with the dict {count C error E position P searched S near N}: C the
+ *	entries found (0 when E is not empty), E empty or why the input gave no search
+ *	("no table" for the kind, "no key" from the input, "bad input" from byte P of the
+ *	key's UTF-8 on; P is -1 otherwise), S the syllables an approximate search used, N
+ *	its near matches. TCL_ERROR with "query: bad argc", "bad kind", "bad option",
  *	"bad filter", "bad max", "dictionary non initialised", or a search failure as for
  *	`zolfen search`; nothing is searched after an error of the arguments.
  */
@@ -445,8 +447,16 @@ int querySubcommand(DictionaryCommand &command, Tcl_Interp *interp, int objc, Ar
         result.error == SearchError::kStopped) {
         return searchFailure(interp, result);
     }
+    // The input errors by name, never as the single commands' negative codes.
+    const char *error = result.error == SearchError::kNoTable  ? "no table"
+                        : result.error == SearchError::kNoKey  ? "no key"
+                        : result.error == SearchError::kBadInput ? "bad input"
+                                                                 : "";
     Tcl_Obj *answer = Tcl_NewDictObj();
-    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("count", -1), Tcl_NewIntObj(result.code()));
+    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("count", -1), Tcl_NewIntObj(result.ok() ? result.count : 0));
+    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("error", -1), Tcl_NewStringObj(error, -1));
+    Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("position", -1),
+                   Tcl_NewWideIntObj(result.error == SearchError::kBadInput ? static_cast<Tcl_WideInt>(result.inputPosition) : -1));
     Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("searched", -1),
                    Tcl_NewStringObj(result.searched.data(), static_cast<int>(result.searched.size())));
     Tcl_DictObjPut(nullptr, answer, Tcl_NewStringObj("near", -1), Tcl_NewIntObj(result.nearCount));

@@ -47,7 +47,8 @@ proc searchProgress {fraction} {
 #	goes on.
 #
 # Results:
-#	The dict of zolfen query (count, searched, near); its error is passed
+#	The dict of zolfen query (count, error, position, searched, near); its
+#	error is passed
 #	on.
 
 proc runSearch {view searchType what mode filters max} {

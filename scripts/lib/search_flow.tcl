@@ -186,7 +186,8 @@ proc searchPrepare {searchType view mode what args} {
 #	(runSearch, zolfen query).
 #
 # Results:
-#	The dict of zolfen query (count, searched, near), or an empty string
+#	The dict of zolfen query (count, error, position, searched, near), or
+#	an empty string
 #	when the search failed (searchFailed reported it) or the view was
 #	closed while it ran.
 
@@ -213,36 +214,42 @@ proc searchRun {view search} {
 #	records the search.
 #
 # Results:
-#	The count (negative for input that cannot be converted).
+#	The count, or -1 for input that gives no search (no table, no key,
+#	unreadable input).
 
 proc searchReport {view search report} {
     namespace upvar ::pellix::search last LastSearch count SearchCount \
 	engine EngineSearch
     dict with search {}
-    set n [dict get $report count]
-    if {$n < 0 && $how eq "typed"} {
+    set error [dict get $report error]
+    if {$error ne "" && $how eq "typed"} {
 	typedSearchQuiet $view $previous
 	$view configure -cursor $cursor
-	return $n
+	return -1
     }
-    set EngineSearch [expr {$n >= 0 ? [list $searchType $mode $what $filters $max] : ""}]
+    set n [dict get $report count]
+    set EngineSearch [expr {$error eq "" ? [list $searchType $mode $what $filters $max] : ""}]
     set ::pellix::search::engineCount $n
     redisplayHits $view
 
     set label $view.results.label
-    if {$n > $max} {
-	$label configure -text [format "Results: %d items (%d displayed)" $n $max]
-	moreHitsLine $view [resultsForm $view]
-    } elseif {$n < 0} {
+    if {$error ne ""} {
 	$label configure -text "improper input !"
-	# The engine counts the unusable position in bytes of the UTF-8
-	# input; the entry counts characters.
-	set bytes [encoding convertto utf-8 $what]
-	set first [string length [encoding convertfrom utf-8 \
-		[string range $bytes 0 [expr {-2 - $n}]]]]
-	if {[$view.commands.input get] eq $what} {
+	# The input is selected from where it cannot be read on (all of it
+	# when it gives no key; nothing without a table).  The engine counts that position in bytes
+	# of the UTF-8 input; the entry counts characters.
+	set first 0
+	if {$error eq "bad input"} {
+	    set bytes [encoding convertto utf-8 $what]
+	    set first [string length [encoding convertfrom utf-8 \
+		    [string range $bytes 0 [dict get $report position]-1]]]
+	}
+	if {$error ne "no table" && [$view.commands.input get] eq $what} {
 	    $view.commands.input selection range $first end
 	}
+    } elseif {$n > $max} {
+	$label configure -text [format "Results: %d items (%d displayed)" $n $max]
+	moreHitsLine $view [resultsForm $view]
     } else {
 	$label configure -text [format "Results: %d items" $n]
 	if {$n == 0} {
@@ -251,7 +258,7 @@ proc searchReport {view search report} {
     }
     # A syllable of approximate input without a rule converts to nothing:
     # when one was left out, say what was searched.
-    if {$searchType eq "approxsearch" && $n >= 0} {
+    if {$searchType eq "approxsearch" && $error eq ""} {
 	set searched [dict get $report searched]
 	if {[string map {" " ""} $searched] ne [regsub -all {[ ,-]} $what ""]} {
 	    $label configure -text "[$label cget -text] (searched: $searched)"
@@ -264,16 +271,16 @@ proc searchReport {view search report} {
 	}
     }
     tibetanSearchedNote $view
-    if {$n >= 0} {
+    if {$error eq ""} {
 	set LastSearch($view) [list [incr SearchCount] $searchType $mode {*}$typed]
     }
 
     $view configure -cursor $cursor
     update
-    if {$n == -999} {
+    if {$error eq "no table"} {
 	tellTableMissing $searchType
     }
-    return $n
+    return [expr {$error eq "" ? $n : -1}]
 }
 
 # searchFailed --

@@ -356,7 +356,9 @@ TEST(DictionaryFormats, ALargeDictionaryExaminedAfterLoadingGivesWhatExaminingAt
         const std::string path = dir.write("big.txt", c.text);
         const std::string atOnce = outcomeOf(path, false, queries);
         const std::string after = outcomeOf(path, true, queries);
-        if (c.expected != nullptr) EXPECT_EQ(atOnce, c.expected) << c.name;
+        if (c.expected != nullptr) {
+            EXPECT_EQ(atOnce, c.expected) << c.name;
+        }
         if (std::string(c.name) == "binary after its first lines") {
             // Refused either way, with the same message: at loading, or at the first search.
             EXPECT_EQ(atOnce, "refused: unknown dictionary format: not text (control characters in many lines)") << c.name;
