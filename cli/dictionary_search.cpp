@@ -8,6 +8,7 @@
 #include "engine/dictionary/dictionary_choice.h"
 #include "engine/dictionary/dictionary_folder.h"
 #include "engine/dictionary/settings_file.h"
+#include "engine/search/header_index_store.h"
 #include "engine/text/text_encoding.h"
 
 namespace {
@@ -166,6 +167,10 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
     context_.setHitOrder(options.bestOrder ? HitOrder::kBest : HitOrder::kFile);
     context_.setVowelsTogether(options.vowelsTogether);
     if (options.kind == SearchKind::kPlain) return true;
+    // The converted headers an earlier search kept in the user's cache folder, and those
+    // this one builds kept there for the next.
+    if (!options.noCache)
+        context_.adjustTuning([](SearchTuning &t) { t.headerIndexDirectory = HeaderIndexStore::userDirectory(); });
     const bool phonetic = options.kind == SearchKind::kPhonetic;
     const char *what = phonetic ? "phonetic table" : "approximation table";
     if (!isRegularFile(files.table)) {

@@ -166,6 +166,8 @@ private:
             }
         } else if (name == "--tibetan" && !equals) {
             options_->tibetan = true;
+        } else if (name == "--no-cache" && !equals) {
+            options_->noCache = true;
         } else if (name == "--color" || name == "--colour") {
             // Never takes the next word: "--color QUERY" must not eat the query.
             int c = static_cast<int>(ColorChoice::kAuto);
@@ -308,6 +310,8 @@ void PrintSearchUsage(std::FILE *out) {
         "                 words, one a line: Wylie, TAB, word, particle or unknown,\n"
         "                 TAB, the first definition the dictionaries give (or nothing)\n"
         "  --tibetan      print each header followed by its Tibetan script\n"
+        "  --no-cache     an approx or phonetic search neither reads nor writes the\n"
+        "                 converted headers kept in ~/.cache/pellix\n"
         "  --list         list the dictionaries: those of Pellix's list and those in the\n"
         "                 dictionaries folders, each with whether it is searched by\n"
         "                 default, its format and its title; then exit\n"

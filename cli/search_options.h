@@ -3,7 +3,7 @@
 //   pellix-search [-k plain|approx|phonetic] [-a header|start|definition|anywhere]
 //                 [-r TEXT]... [-x TEXT]... [-n MAX] [-c] [-d DICTIONARY]... [--table FILE]
 //                 [--order=best|file] [--vowels=together|strict]
-//                 [--color=auto|always|never] [--tibetan] QUERY
+//                 [--color=auto|always|never] [--tibetan] [--no-cache] QUERY
 //   pellix-search [-d DICTIONARY]... --split TEXT
 //   pellix-search --list | --help | --version
 #pragma once
@@ -40,6 +40,9 @@ struct SearchOptions {
     ColorChoice color = ColorChoice::kAuto;
     bool split = false;                 // --split: the query is a text to split into words
     bool tibetan = false;               // --tibetan: each header followed by its Tibetan
+    // --no-cache: an approx or phonetic search neither reads nor writes the header index
+    // files of the user's cache folder (header_index_store.h)
+    bool noCache = false;
     std::string query;
 };
 

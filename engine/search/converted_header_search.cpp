@@ -10,6 +10,7 @@
 
 #include "engine/tables/approx_table.h"
 #include "engine/tables/optional_codes.h"
+#include "engine/search/header_index_store.h"
 #include "engine/search/header_line_scan.h"
 #include "engine/text/line_end_finder.h"
 #include "engine/tables/phonetic_table.h"
@@ -202,6 +203,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
     };
     const bool nearToo = context.searchesNearMatches();
+    const HeaderIndexStore store(context.tuning().headerIndexDirectory, context.tuning().headerIndexBudget);
 
     const bool scanned = context.scanDictionaries([&](LoadedDictionary &d, const char *from, const char *chunkEnd) {
         const char *text = d.text();
@@ -211,10 +213,13 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             // The first chunk of this dictionary decides the way: a cache of this table is
             // read, or its build (begun ahead of the searches, or by a search that was
             // stopped) goes on; any other is built anew.
+            // An index file of the dictionary and table that an earlier process wrote
+            // serves as a complete cache.
             const bool current = cache.generation() == generation;
             if (!(current && (cache.state() == ConvertedHeaders::State::kComplete ||
                               cache.state() == ConvertedHeaders::State::kRefused ||
-                              cache.state() == ConvertedHeaders::State::kBuilding)))
+                              cache.state() == ConvertedHeaders::State::kBuilding)) &&
+                !store.load(d, slot, table.contentHash(), generation, budgetFor(d, slot)))
                 cache.begin(generation, budgetFor(d, slot), d.size());
             // A build reads every byte anyway, and the hits of this and later searches
             // carry the encoding: it is decided now, half on each thread, instead of in
@@ -365,6 +370,10 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         return helperLines.resume;
     });
     if (!scanned) count = 0;
+    // The caches this search completed are kept for the next processes.
+    if (scanned && store.enabled()) {
+        for (const std::unique_ptr<LoadedDictionary> &d : context.dictionaries()) store.save(*d, slot, table.contentHash());
+    }
     return count;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SearchTuning {
     // Whether the approximate and phonetic searches keep each dictionary's converted
@@ -38,4 +39,10 @@ struct SearchTuning {
     // (pellix-search) turns it off: a count that splits a chunk then has each thread map in
     // its own half.
     bool populateMappings = true;
+    // The folder of header index files (header_index_store.h) that the approximate and
+    // phonetic searches read a dictionary's converted headers from, and write them to once
+    // built; empty (as at start): none. A new process then searches the converted headers
+    // at once. headerIndexBudget bounds what the folder's files take together.
+    std::string headerIndexDirectory;
+    uint64_t headerIndexBudget = uint64_t{4} << 30;
 };

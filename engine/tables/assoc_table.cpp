@@ -132,6 +132,7 @@ const char *AssocTable::load(const char *fileName) {
     if (!file) return "cannot open";
     TableLines lines(file.get());
     const char *message = readRules(lines);
+    contentHash_ = lines.contentHash();
     summariseDiagnostics();
     return message;
 }
@@ -139,6 +140,7 @@ const char *AssocTable::load(const char *fileName) {
 const char *AssocTable::loadText(const char *data, size_t size) {
     TableLines lines(data, size);
     const char *message = readRules(lines);
+    contentHash_ = lines.contentHash();
     summariseDiagnostics();
     return message;
 }

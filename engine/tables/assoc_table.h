@@ -94,6 +94,9 @@ public:
     virtual const char *load(const char *fileName);
     // The same for the text of a table file held in memory (size bytes at data).
     const char *loadText(const char *data, size_t size);
+    // The hash of the bytes the last load read (ContentHash of the whole table file): what
+    // a stored conversion by this table is keyed by (header_index_file.h).
+    uint64_t contentHash() const { return contentHash_; }
 
     // The diagnostics a load writes to standard error, by kind. Each kind writes its first
     // kDiagnosticLimit lines; the rest are counted and summed up at the end of the load
@@ -194,6 +197,7 @@ protected:
     // emitSyllable follows them), and the last letter of the last final part (the one
     // before a second suffix s).
     int32_t writtenInText_ = 0;
+    uint64_t contentHash_ = 0;
     int32_t optionalInText_ = 0;  // optional codes written (a phonetic table's)
     char lastFinal_ = '\0';
     int64_t diagnostics_[kDiagnosticKinds] = {};

@@ -1,10 +1,15 @@
 // The converted-header cache of one dictionary and rule table.
 #include "engine/tables/converted_headers.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
 void ConvertedHeaders::clear() {
+    if (isMapped()) munmap(mapped_.base, mapped_.length);
+    mapped_ = Mapped();
+    stored_ = false;
     text_.reset();
     textSize_ = 0;
     textUsed_ = 0;
@@ -27,7 +32,19 @@ void ConvertedHeaders::begin(uint64_t generation, size_t budget, size_t dictiona
     lineStarts_.reserve(std::min(budget, dictionarySize / 16) / sizeof(uint32_t));
 }
 
+void ConvertedHeaders::adoptMapping(uint64_t generation, void *base, size_t length, const char *text,
+                                    size_t textBytes, const uint32_t *starts, size_t lines, const uint32_t *blocks,
+                                    size_t blockCount, uint32_t lastLineEnd, const uint32_t counts[256]) {
+    clear();
+    mapped_ = Mapped{base, length, text, textBytes, starts, lines, blocks, blockCount};
+    lastLineEnd_ = lastLineEnd;
+    std::memcpy(byteCounts_, counts, sizeof byteCounts_);
+    generation_ = generation;
+    state_ = State::kComplete;
+}
+
 size_t ConvertedHeaders::bytes() const {
+    if (isMapped()) return mapped_.length;
     return textSize_ + lineStarts_.capacity() * sizeof(uint32_t) + blocks_.capacity() * sizeof(uint32_t);
 }
 
@@ -103,7 +120,7 @@ void ConvertedHeaders::finish() {
 
 bool ConvertedHeaders::trim() {
     const size_t before = bytes();
-    if (state_ != State::kComplete) return false;
+    if (state_ != State::kComplete || isMapped()) return false;
     resizeText(textUsed_);
     lineStarts_.shrink_to_fit();
     blocks_.shrink_to_fit();
@@ -136,25 +153,28 @@ void ConvertedHeaders::countBytes() {
 }
 
 size_t ConvertedHeaders::firstLineFrom(uint32_t offset) const {
-    return static_cast<size_t>(std::lower_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin());
+    const uint32_t *first = starts(), *last = starts() + lineCount();
+    return static_cast<size_t>(std::lower_bound(first, last, offset) - first);
 }
 
 const char *ConvertedHeaders::form(size_t k) const {
-    if (k >= lineStarts_.size()) return textEnd();
-    const char *p = text_.get() + blocks_[k / kBlockLines];
+    if (k >= lineCount()) return textEnd();
+    const char *p = text() + blockStarts()[k / kBlockLines];
     for (size_t j = k / kBlockLines * kBlockLines; j < k; ++j)
         p = static_cast<const char *>(std::memchr(p, '\0', static_cast<size_t>(textEnd() - p))) + 1;
     return p;
 }
 
 void ConvertedHeaders::locate(const char *p, size_t *line, const char **formStart) const {
-    const uint32_t offset = static_cast<uint32_t>(p - text_.get());
+    const uint32_t offset = static_cast<uint32_t>(p - text());
     const size_t nextBlock = *line / kBlockLines + 1;
-    if (nextBlock < blocks_.size() && offset >= blocks_[nextBlock]) {
+    const uint32_t *blocks = blockStarts();
+    const size_t blockTotal = blockCount();
+    if (nextBlock < blockTotal && offset >= blocks[nextBlock]) {
         // Beyond the hint's block: start at the block that holds p.
-        const size_t b = static_cast<size_t>(std::upper_bound(blocks_.begin(), blocks_.end(), offset) - blocks_.begin()) - 1;
+        const size_t b = static_cast<size_t>(std::upper_bound(blocks, blocks + blockTotal, offset) - blocks) - 1;
         *line = b * kBlockLines;
-        *formStart = text_.get() + blocks_[b];
+        *formStart = text() + blocks[b];
     }
     for (;;) {
         const char *nul = static_cast<const char *>(std::memchr(*formStart, '\0', static_cast<size_t>(textEnd() - *formStart)));

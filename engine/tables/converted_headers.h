@@ -22,6 +22,10 @@
 // Memory: a cache holds at most its budget (the dictionary's size, less what the
 // dictionary's other cache holds); a build that would pass it is refused, and the searches
 // then convert as they go.
+//
+// A complete cache may also be a read-only mapping of a header index file written by an
+// earlier process (header_index_file.h): its parts then lie in the mapping, which goes
+// when the cache is cleared; it is read as a built one is, and never added to.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +35,11 @@
 
 class ConvertedHeaders {
 public:
+    ConvertedHeaders() = default;
+    ~ConvertedHeaders() { clear(); }
+    ConvertedHeaders(const ConvertedHeaders &) = delete;
+    ConvertedHeaders &operator=(const ConvertedHeaders &) = delete;
+
     enum class State : uint8_t {
         kEmpty,     // nothing built
         kBuilding,  // lines are being added; those kept so far can be searched
@@ -45,8 +54,27 @@ public:
     // Which table the cache belongs to (SearchContext's count of table loads).
     uint64_t generation() const { return generation_; }
 
-    // Frees everything; kEmpty.
+    // Frees everything (unmaps an adopted mapping); kEmpty.
     void clear();
+    /*
+     * adoptMapping --
+     *   Makes the read-only mapping [base, base + length) the cache of generation, complete:
+     *   text[0, textBytes) holds the forms each followed by its NUL, starts[0, lines) the
+     *   line starts, blocks[0, blockCount) the blocks, as a build makes them (the caller
+     *   has checked that they agree: header_index_file.h). Takes over the mapping, which
+     *   clear() unmaps. kComplete.
+     */
+    void adoptMapping(uint64_t generation, void *base, size_t length, const char *text, size_t textBytes,
+                      const uint32_t *starts, size_t lines, const uint32_t *blocks, size_t blockCount,
+                      uint32_t lastLineEnd, const uint32_t counts[256]);
+    // Whether the cache was read from a header index file or written to one (or a write
+    // was tried): a complete cache is written once.
+    bool stored() const { return stored_; }
+    void markStored() { stored_ = true; }
+    // Whether the cache is an adopted mapping, and its range.
+    bool isMapped() const { return mapped_.base != nullptr; }
+    const void *mappedBase() const { return mapped_.base; }
+    size_t mappedLength() const { return mapped_.length; }
     // Starts a build for the table of `generation` within `budget` bytes; kBuilding.
     void begin(uint64_t generation, size_t budget, size_t dictionarySize);
     // Allows a build more room (after another cache was dropped to make it).
@@ -97,12 +125,19 @@ public:
 
     // ---- Reading a cache: complete, or the lines kept so far while building --------------
 
-    size_t lineCount() const { return lineStarts_.size(); }
-    const char *text() const { return text_.get(); }
-    const char *textEnd() const { return text_.get() + textUsed_; }
-    uint32_t lineStart(size_t k) const { return lineStarts_[k]; }
+    size_t lineCount() const { return isMapped() ? mapped_.lines : lineStarts_.size(); }
+    const char *text() const { return isMapped() ? mapped_.text : text_.get(); }
+    const char *textEnd() const { return text() + textBytes(); }
+    size_t textBytes() const { return isMapped() ? mapped_.textBytes : textUsed_; }
+    uint32_t lineStart(size_t k) const { return starts()[k]; }
     // Where line k ends in the dictionary: its LF, or the end of the text.
-    uint32_t lineEnd(size_t k) const { return k + 1 < lineStarts_.size() ? lineStarts_[k + 1] - 1 : lastLineEnd_; }
+    uint32_t lineEnd(size_t k) const { return k + 1 < lineCount() ? starts()[k + 1] - 1 : lastLineEnd_; }
+    // The parts as they are laid out (for writing them to a file): the line starts, the
+    // blocks, and where the last line ends.
+    const uint32_t *starts() const { return isMapped() ? mapped_.starts : lineStarts_.data(); }
+    const uint32_t *blockStarts() const { return isMapped() ? mapped_.blocks : blocks_.data(); }
+    size_t blockCount() const { return isMapped() ? mapped_.blockCount : blocks_.size(); }
+    uint32_t lastLineEnd() const { return lastLineEnd_; }
     // The first examined line that starts at or after offset (lineCount() when none).
     size_t firstLineFrom(uint32_t offset) const;
     // Where the form of line k starts in text (textEnd() for k == lineCount()).
@@ -123,6 +158,7 @@ private:
     size_t usedBytes() const;
 
     State state_ = State::kEmpty;
+    bool stored_ = false;
     uint64_t generation_ = 0;
     size_t budget_ = 0;
     // textSize_ bytes, left uninitialised (so that its pages are touched only as the forms
@@ -135,4 +171,15 @@ private:
     std::vector<uint32_t> blocks_;
     uint32_t lastLineEnd_ = 0;
     uint32_t byteCounts_[256] = {};
+    // An adopted mapping (base null: none) and where its parts lie.
+    struct Mapped {
+        void *base = nullptr;
+        size_t length = 0;
+        const char *text = nullptr;
+        size_t textBytes = 0;
+        const uint32_t *starts = nullptr;
+        size_t lines = 0;
+        const uint32_t *blocks = nullptr;
+        size_t blockCount = 0;
+    } mapped_;
 };

@@ -18,6 +18,7 @@ bool TableLines::next(std::string &line) {
         const size_t n =
             lf != nullptr ? static_cast<size_t>(static_cast<const char *>(lf) - start) + 1 : size_ - offset_;
         line.assign(start, n);
+        hash_.add(start, n);
         offset_ += n;
         return true;
     }
@@ -29,5 +30,6 @@ bool TableLines::next(std::string &line) {
         return false;
     }
     line.assign(buffer_, static_cast<size_t>(n));
+    hash_.add(buffer_, static_cast<size_t>(n));
     return true;
 }

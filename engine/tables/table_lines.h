@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/tables/content_hash.h"
+
 class TableLines {
 public:
     // Lines of an open file (not owned; read from its current position).
@@ -28,6 +30,10 @@ public:
      */
     bool next(std::string &line);
 
+    // The hash of every byte handed out so far (ContentHash): after the last line, of the
+    // whole text read.
+    uint64_t contentHash() const { return hash_.value(); }
+
 private:
     std::FILE *file_ = nullptr;
     const char *data_ = nullptr;
@@ -35,4 +41,5 @@ private:
     size_t offset_ = 0;
     char *buffer_ = nullptr;  // getline's buffer (malloc'd)
     size_t bufferSize_ = 0;
+    ContentHash hash_;
 };
