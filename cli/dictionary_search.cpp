@@ -155,6 +155,11 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
         *error = "no dictionary can be read";
         return false;
     }
+    // An approximate or phonetic search reads the converted headers (and how each
+    // dictionary is read) that an earlier one kept in the user's cache folder, and keeps
+    // what it builds there for the next.
+    if (options.kind != SearchKind::kPlain && !options.noCache)
+        context_.adjustTuning([](SearchTuning &t) { t.headerIndexDirectory = HeaderIndexStore::userDirectory(); });
     size_t failed = 0;
     while (const char *message = context_.loadDictionaries(paths, &failed)) {
         if (!leaveOut(failed, "cannot open dictionary '" + paths[failed] + "': " + message)) return false;
@@ -167,10 +172,6 @@ bool DictionarySearch::prepare(const SearchOptions &options, const SearchFiles &
     context_.setHitOrder(options.bestOrder ? HitOrder::kBest : HitOrder::kFile);
     context_.setVowelsTogether(options.vowelsTogether);
     if (options.kind == SearchKind::kPlain) return true;
-    // The converted headers an earlier search kept in the user's cache folder, and those
-    // this one builds kept there for the next.
-    if (!options.noCache)
-        context_.adjustTuning([](SearchTuning &t) { t.headerIndexDirectory = HeaderIndexStore::userDirectory(); });
     const bool phonetic = options.kind == SearchKind::kPhonetic;
     const char *what = phonetic ? "phonetic table" : "approximation table";
     if (!isRegularFile(files.table)) {

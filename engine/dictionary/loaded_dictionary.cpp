@@ -173,10 +173,15 @@ const char *LoadedDictionary::mapLineFile(MmapFunction mmapFn) {
 const char *LoadedDictionary::examineWholeText() {
     const char *message = nullptr;
     LineFormat format;
+    bool recalled = false;
     // The file may shrink under the reading, as under a search.
-    if (!runGuardedScan(text_, size_, [&] { message = examineLineText(text_, size_, &format); }))
+    if (!runGuardedScan(text_, size_, [&] {
+            recalled = formatMemo && formatMemo->recall(path_, identity_, text_, size_, &format);
+            if (!recalled) message = examineLineText(text_, size_, &format);
+        }))
         return "dictionary changed";
     if (message != nullptr) return message;
+    if (formatMemo && !recalled && !format.needsConversion()) formatMemo->remember(path_, identity_, text_, size_, format);
     separator_ = format.separator;
     bodyOffset_ = format.bodyOffset;
     ownTitle_ = format.title;

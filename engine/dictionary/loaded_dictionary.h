@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -39,6 +40,7 @@
 #include "engine/tables/converted_headers.h"
 #include "engine/dictionary/dictionary_file.h"
 #include "engine/dictionary/line_format.h"
+#include "engine/dictionary/line_format_memo.h"
 #include "engine/text/text_encoding.h"
 
 class LoadedDictionary {
@@ -111,6 +113,10 @@ public:
     // splits the scan between threads lets each thread map in its part
     // (populateMappedRange).
     bool populateOnMap = true;
+    // Where the examination of a line file is remembered (none at start): a file the memo
+    // knows, as it is, is not read through to be examined again, and one examined is
+    // remembered there when it is searched in place.
+    std::shared_ptr<const LineFormatMemo> formatMemo;
     // Starts mapping in the pages of a populated mapping on the dictionary's own thread,
     // once per mapping (the searches and the building ahead call it before they read).
     void populateSoon();

@@ -141,21 +141,23 @@ uint64_t HeaderIndexStore::codeIdentity() {
     return identity;
 }
 
-HeaderIndexKey HeaderIndexStore::keyFor(const LoadedDictionary &d, int slot, uint64_t tableHash) {
+HeaderIndexKey HeaderIndexStore::keyFor(const FileIdentity &id, const char *text, uint32_t size, int slot,
+                                        uint64_t tableHash) {
     HeaderIndexKey key;
-    const FileIdentity &id = d.identity();
     key.device = static_cast<uint64_t>(id.device);
     key.inode = static_cast<uint64_t>(id.inode);
     key.fileSize = static_cast<int64_t>(id.size);
     key.mtimeSeconds = static_cast<int64_t>(id.mtimeSeconds);
     key.mtimeNanoseconds = static_cast<int64_t>(id.mtimeNanoseconds);
-    key.textSize = d.size();
-    key.textSample = sampleText(d.text(), d.size());
+    key.textSize = size;
+    key.textSample = sampleText(text, size);
     key.tableHash = tableHash;
     key.slot = static_cast<uint64_t>(slot);
     key.codeIdentity = codeIdentity();
     return key;
 }
+
+bool HeaderIndexStore::makeDirectory() const { return enabled() && makeDirectories(directory_); }
 
 std::string HeaderIndexStore::indexPath(const std::string &dictionaryPath, int slot, uint64_t tableHash) const {
     char *resolved = realpath(dictionaryPath.c_str(), nullptr);
@@ -167,6 +169,10 @@ std::string HeaderIndexStore::indexPath(const std::string &dictionaryPath, int s
     made.addValue(tableHash);
     made.addValue(codeIdentity());
     return directory_ + "/" + hex(which.value()) + "-" + hex(made.value()) + kSuffix;
+}
+
+std::string HeaderIndexStore::formatPath(const std::string &dictionaryPath) const {
+    return indexPath(dictionaryPath, -1, 0);
 }
 
 bool HeaderIndexStore::load(LoadedDictionary &d, int slot, uint64_t tableHash, uint64_t generation,
@@ -198,7 +204,7 @@ void HeaderIndexStore::save(LoadedDictionary &d, int slot, uint64_t tableHash) c
     cache.markStored();
     HeaderIndexKey key;
     if (cache.bytes() > budget_ || !runGuardedScan(d.text(), d.size(), [&] { key = keyFor(d, slot, tableHash); }) ||
-        !makeDirectories(directory_))
+        !makeDirectory())
         return;
     const std::string path = indexPath(d.path(), slot, tableHash);
     if (writeHeaderIndex(path, key, encodingTag(d), cache) == nullptr) cleanUp(path);

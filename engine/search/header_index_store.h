@@ -60,12 +60,27 @@ public:
 
     // The path of the index file of the dictionary at dictionaryPath and the table.
     std::string indexPath(const std::string &dictionaryPath, int slot, uint64_t tableHash) const;
+    // The path of the file that remembers how the dictionary at dictionaryPath is read
+    // (stored_line_formats.h).
+    std::string formatPath(const std::string &dictionaryPath) const;
+    const std::string &directory() const { return directory_; }
+
+    // Makes the folder (owner-only) unless it is there; false when it cannot be made.
+    bool makeDirectory() const;
+    // Removes what the clean-up removes (see above); keep is the file just written.
+    void cleanUp(const std::string &keep) const;
+
+    // The key of a file made from the dictionary file of identity whose text is
+    // text[0, size) (read for samples: the first and last 64 KB and 16 pages between),
+    // for the table of tableHash in slot.
+    static HeaderIndexKey keyFor(const FileIdentity &identity, const char *text, uint32_t size, int slot,
+                                 uint64_t tableHash);
 
 private:
     // What the index of the dictionary and the table must have been made from.
-    static HeaderIndexKey keyFor(const LoadedDictionary &d, int slot, uint64_t tableHash);
-    // Removes what the clean-up removes (see above); keep is the file just written.
-    void cleanUp(const std::string &keep) const;
+    static HeaderIndexKey keyFor(const LoadedDictionary &d, int slot, uint64_t tableHash) {
+        return keyFor(d.identity(), d.text(), d.size(), slot, tableHash);
+    }
 
     std::string directory_;
     uint64_t budget_;

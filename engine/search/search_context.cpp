@@ -22,6 +22,7 @@ const char *SearchContext::loadDictionary(const char *path) {
     if (path == nullptr) return nullptr;
     std::unique_ptr<LoadedDictionary> d(new LoadedDictionary);
     d->populateOnMap = tuning_.populateMappings;
+    d->formatMemo = formatMemo();
     if (const char *message = d->load(path)) return message;
     dictionaries_.push_back(std::move(d));
     return nullptr;
@@ -46,6 +47,7 @@ const char *SearchContext::loadDictionaries(const std::vector<std::string> &path
         }
         list[i].reset(new LoadedDictionary);
         list[i]->populateOnMap = tuning_.populateMappings;
+        list[i]->formatMemo = formatMemo();
         if (const char *message = list[i]->load(paths[i].c_str())) {
             *failed = i;
             return message;

@@ -502,4 +502,10 @@ private:
     // Destroys both tables (used by the destructor; the tables' types are complete only
     // in the files that define them).
     void releaseTables();
+
+    // The memo of line formats that the dictionaries loaded from now on use: the one of
+    // the tuning's header index folder (stored_line_formats.h), or none.
+    std::shared_ptr<const LineFormatMemo> formatMemo();
+    std::shared_ptr<const LineFormatMemo> formatMemo_;
+    std::string formatMemoDirectory_;
 };

@@ -12,6 +12,7 @@
 #include "engine/tables/optional_codes.h"
 #include "engine/tables/phonetic_table.h"
 #include "engine/search/search_context.h"
+#include "engine/search/stored_line_formats.h"
 #include "engine/text/text_search.h"
 
 namespace {
@@ -105,4 +106,14 @@ void SearchContext::releaseTables() {
     approxTable_ = nullptr;
     phoneticTablePath_.clear();
     approxTablePath_.clear();
+}
+
+std::shared_ptr<const LineFormatMemo> SearchContext::formatMemo() {
+    if (tuning_.headerIndexDirectory.empty()) return nullptr;
+    if (!formatMemo_ || formatMemoDirectory_ != tuning_.headerIndexDirectory) {
+        formatMemo_ = std::make_shared<StoredLineFormats>(
+            HeaderIndexStore(tuning_.headerIndexDirectory, tuning_.headerIndexBudget));
+        formatMemoDirectory_ = tuning_.headerIndexDirectory;
+    }
+    return formatMemo_;
 }
