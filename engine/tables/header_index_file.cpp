@@ -296,3 +296,14 @@ void resealHeaderIndex(void *data, size_t size) {
     h.headerHash = headerHashOf(h);
     std::memcpy(bytes, &h, sizeof h);
 }
+
+bool headerIndexLayout(const void *data, size_t size, HeaderIndexLayout *layout) {
+    if (size < sizeof(IndexHeader)) return false;
+    IndexHeader h;
+    std::memcpy(&h, data, sizeof h);
+    *layout = HeaderIndexLayout{h.lines, h.blockCount, h.textBytes, h.lastLineEnd,
+                                h.startsOffset, h.blocksOffset, h.textOffset};
+    return true;
+}
+
+size_t headerIndexLastLineEndOffset() { return offsetof(IndexHeader, lastLineEnd); }

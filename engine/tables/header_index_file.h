@@ -94,6 +94,16 @@ struct HeaderIndexParts {
  */
 bool checkHeaderIndex(const void *data, size_t size, const HeaderIndexKey &key, HeaderIndexParts *parts);
 
+// Where a header index's header says its parts lie (not checked: for tests and the
+// fuzzer, which change the parts). False when data is too short for a header.
+struct HeaderIndexLayout {
+    uint64_t lines, blockCount, textBytes, lastLineEnd;
+    uint64_t startsOffset, blocksOffset, textOffset;
+};
+bool headerIndexLayout(const void *data, size_t size, HeaderIndexLayout *layout);
+// The offset of the header's lastLineEnd field (for the same).
+size_t headerIndexLastLineEndOffset();
+
 /*
  * resealHeaderIndex --
  *   Writes into the size bytes at data the hashes that make its header and parts agree,
