@@ -10,7 +10,7 @@ sh tools/deps.sh --test
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 OUT=${FUZZ_OUT:-/tmp/pellix-fuzz}
-TARGETS=${FUZZ_TARGETS:-"fuzz_approx_load fuzz_phonetic_load fuzz_header_conversion fuzz_phonetic_input fuzz_search fuzz_display fuzz_format fuzz_tibetan_script fuzz_settings_reader fuzz_command_line fuzz_hit_printer fuzz_tibetan_image_sizes fuzz_export fuzz_stardict fuzz_dictd fuzz_dictzip fuzz_line_format fuzz_text_split fuzz_instance_request"}
+TARGETS=${FUZZ_TARGETS:-"fuzz_approx_load fuzz_phonetic_load fuzz_header_conversion fuzz_phonetic_input fuzz_search fuzz_display fuzz_format fuzz_tibetan_script fuzz_settings_reader fuzz_command_line fuzz_hit_printer fuzz_tibetan_image_sizes fuzz_export fuzz_stardict fuzz_dictd fuzz_dictzip fuzz_line_format fuzz_text_split fuzz_instance_request fuzz_header_index"}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DPELLIX_FUZZ=ON -DPELLIX_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null

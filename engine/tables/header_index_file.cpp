@@ -234,6 +234,14 @@ bool checkHeaderIndex(const void *data, size_t size, const HeaderIndexKey &key, 
     const uint32_t *blocks = reinterpret_cast<const uint32_t *>(bytes + h.blocksOffset);
     const char *text = bytes + h.textOffset;
     if (h.blockCount > 0 && blocks[0] != 0) return false;
+    // The padding between the parts is zero, as written: every byte of a file read is one
+    // the writer made.
+    const uint64_t gaps[3][2] = {{sizeof h, h.startsOffset},
+                                 {h.startsOffset + h.lines * 4, h.blocksOffset},
+                                 {h.blocksOffset + h.blockCount * 4, h.textOffset}};
+    for (const auto &gap : gaps)
+        for (uint64_t at = gap[0]; at < gap[1]; ++at)
+            if (bytes[at] != 0) return false;
     if (!checkStarts(starts, h.lines, h.lastLineEnd, key.textSize)) return false;
     uint64_t textHash = 0;
     if (!checkText(text, h.textBytes, h.lines, blocks, h.blockCount, &textHash)) return false;
