@@ -19,11 +19,12 @@ struct sigaction gProcessAction;
 }  // namespace
 
 void scanGuardHandler(int signal, siginfo_t *info, void *) {
-    ScanGuard *guard = gActiveGuard;
     const char *address = static_cast<const char *>(info->si_addr);
-    if (guard != nullptr && address >= guard->base_ &&
-        static_cast<size_t>(address - guard->base_) < guard->length_) {
-        siglongjmp(guard->jump, 1);
+    // The innermost guard of the range that faulted: a scan of one mapping may guard a
+    // second one inside it (the guards it jumps past hold nothing to undo).
+    for (ScanGuard *guard = gActiveGuard; guard != nullptr; guard = guard->previous_) {
+        if (address >= guard->base_ && static_cast<size_t>(address - guard->base_) < guard->length_)
+            siglongjmp(guard->jump, 1);
     }
     // Not a read of the guarded mapping: a fault of some other kind, which must end the
     // process as it would have without the guard.

@@ -284,6 +284,15 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
             if (last < cache.lineCount()) return text + cache.lineStart(last);
             return cache.state() == ConvertedHeaders::State::kComplete ? end : text + cache.resumeOffset();
         };
+        if (cache.state() == ConvertedHeaders::State::kComplete && cache.isMapped()) {
+            // The mapping of an index file, guarded too: should another program cut the
+            // file, the search fails as for a changed dictionary, which is mapped again
+            // (its caches go with the mapping).
+            const char *resume = nullptr;
+            if (!runGuardedScan(cache.mappedBase(), cache.mappedLength(), [&] { resume = searchCache(from, chunkEnd); }))
+                failGuardedScan();
+            return resume;
+        }
         if (cache.state() == ConvertedHeaders::State::kComplete) return searchCache(from, chunkEnd);
         if (cache.state() == ConvertedHeaders::State::kBuilding && from < text + cache.resumeOffset()) {
             // A build that paused: its lines are searched, the rest is built on.

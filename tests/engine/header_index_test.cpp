@@ -428,6 +428,28 @@ TEST(HeaderIndex, DamagedFilesAreRefused) {
     }
 }
 
+// An index file cut by another program while a context has it mapped: the next search
+// fails as for a changed dictionary (no crash), the one after gives the results of
+// converting every header again.
+TEST(HeaderIndex, AFileCutWhileMappedFailsOneSearch) {
+    ScratchDir dir, cache;
+    const std::string path = dir.write("d.txt", awkwardDictionary(12, 3000));
+    {
+        IndexedContext writer(cache.path(), {path}, "wylieapp.tbl");
+        writer.search("pa", kAreaAnywhere);
+    }
+    const std::string file = onlyIndexFile(cache.path());
+    IndexedContext reader(cache.path(), {path}, "wylieapp.tbl");
+    const std::string reference = reader.reference("pa", kAreaAnywhere);
+    EXPECT_EQ(reader.search("pa", kAreaAnywhere), reference);
+    ASSERT_TRUE(reader.allMapped());
+    ASSERT_EQ(truncate(file.c_str(), 0), 0);
+    const std::string failed = reader.search("pa", kAreaAnywhere);
+    EXPECT_EQ(failed, "0dictionary changed (near 0)");
+    EXPECT_EQ(reader.search("pa", kAreaAnywhere), reference);
+    EXPECT_FALSE(reader.allMapped());
+}
+
 // When the folder cannot be made or written, the searches give their results as without
 // one, and nothing is left behind.
 TEST(HeaderIndex, AFolderThatCannotBeWrittenChangesNothing) {
