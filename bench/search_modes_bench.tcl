@@ -7,12 +7,18 @@
 #          the default order (best: the program's) and, for the common key, in file order
 #   count  pellix-search -c -a AREA KEY     against rg -ic KEY
 #   approx / phonetic  pellix-search -c -k KIND QUERY and the same printing, each in a fresh
-#          process, against rg -ic QUERY's plain form (what a table search must beat)
+#          process, against rg -ic QUERY's plain form (what a table search must beat): with
+#          --no-cache (every header converted, as before the cache folder), the first run
+#          (an empty cache folder: it converts every header and writes the folder's files;
+#          each run gets a new folder through sh and mktemp, which add about 1.5 ms) and
+#          the later runs (the folder's files read back)
 # Last, `pellix-search -a anywhere the | head -1`: the time until the pipe ends the process,
 # in file order (the first hit is printed as soon as it is found) and in best order (which
 # knows its first hit only once the dictionary is scanned).
 #
 #   tclsh search_modes_bench.tcl PROCESS-TIME PELLIX-SEARCH LIBDIR FILE...
+#
+# With PELLIX_BENCH_ONLY=tables only the approximate and phonetic kinds are measured.
 #
 # Targets: printing <= 1.2x rg -i with peak memory <= rg's; the table kinds <= 1.0x rg -ic;
 # | head -1 on 1 GB within 50 ms.
@@ -48,10 +54,11 @@ if {[auto_execok rg] eq ""} {
 
 # Pairs ours (a list of arguments to pellix-search) with theirs (a command); hits: the
 # first line of our count, or the number of lines printed.
-proc pair {label ours theirs {countLines 0}} {
+# runner: words put before the pellix-search command (none: it runs by itself).
+proc pair {label ours theirs {countLines 0} {runner {}}} {
     set ourWalls {}; set theirWalls {}; set ratios {}; set ourRss {}; set theirRss {}
     for {set round 0} {$round < $::Rounds} {incr round} {
-        lassign [measure $::RunsPerRound $::search {*}$ours] wall cpu status rss first
+        lassign [measure $::RunsPerRound {*}$runner $::search {*}$ours] wall cpu status rss first
         lappend ourWalls $wall; lappend ourRss $rss
         lassign [measure $::RunsPerRound {*}$theirs] theirWall cpu theirStatus theirPeak
         lappend theirWalls $theirWall; lappend theirRss $theirPeak
@@ -73,7 +80,8 @@ foreach file $files {
     puts "[file tail $file] ([format %.1f [expr {[file size $file] / 1e6}]] MB)"
     puts [format "  %-38s %9s | %8s %8s | %8s %8s | %7s %6s" "" hits "ours ms" "ours MB" "rg ms" "rg MB" \
         "x rg" "x mem"]
-    foreach key {the mendicant} {
+    set onlyTables [expr {[info exists env(PELLIX_BENCH_ONLY)] && $env(PELLIX_BENCH_ONLY) eq "tables"}]
+    foreach key [expr {$onlyTables ? {} : {the mendicant}}] {
         foreach area $::Areas {
             pair "print -a $area $key" [list -d $file -a $area --color=never -- $key] \
                 [list rg -i --color=never -- $key $file] 1
@@ -88,14 +96,22 @@ foreach file $files {
             pair "count -a $area $key" [list -c -d $file -a $area -- $key] [list rg -ic -- $key $file]
         }
     }
+    # Each run of a first search gets a cache folder of its own, made empty.
+    set firstFolders [file join $env(HOME) first-caches]
+    file mkdir $firstFolders
+    set first [list sh -c {d=$(mktemp -d "$0"); XDG_CACHE_HOME=$d exec "$@"} [file join $firstFolders run-XXXXXX]]
     foreach {kind query plain} {approx {bla ma} {bla ma} phonetic lama lama approx sangs sangs phonetic tashi tashi} {
         set table [file join $libdir [expr {$kind eq "approx" ? "wylieapp.tbl" : "peloose.pho"}]]
-        pair "count -k $kind $query" [list -c -d $file -k $kind --table $table -- $query] \
-            [list rg -ic -- $plain $file]
-        pair "print -k $kind $query" [list -d $file -k $kind --table $table --color=never -- $query] \
-            [list rg -i --color=never -- $plain $file] 1
+        foreach {what runner option} [list "no cache" {} --no-cache "first" $first {} "cached" {} {}] {
+            pair "count -k $kind $query, $what" [list -c {*}$option -d $file -k $kind --table $table -- $query] \
+                [list rg -ic -- $plain $file] 0 $runner
+            pair "print -k $kind $query, $what" [list -d $file {*}$option -k $kind --table $table --color=never -- $query] \
+                [list rg -i --color=never -- $plain $file] 1 $runner
+            file delete -force {*}[glob -nocomplain -directory $firstFolders *]
+        }
     }
-    foreach order {file best} {
+    file delete -force [file join $env(HOME) .cache]
+    foreach order [expr {$onlyTables ? {} : {file best}}] {
         set heads {}
         for {set round 0} {$round < $::Rounds} {incr round} {
             lassign [measure 1 sh -c {"$@" | head -1} sh $::search -d $file --order=$order -a anywhere -- the] wall
