@@ -20,11 +20,12 @@ struct sigaction gProcessAction;
 
 void scanGuardHandler(int signal, siginfo_t *info, void *) {
     const char *address = static_cast<const char *>(info->si_addr);
-    // The innermost guard of the range that faulted: a scan of one mapping may guard a
-    // second one inside it (the guards it jumps past hold nothing to undo).
+    // A scan of one mapping may guard the read of a second one inside it: a fault in
+    // either ends the innermost scan, whose caller ends its own (no guard is jumped past,
+    // so that each one's destructor runs).
     for (ScanGuard *guard = gActiveGuard; guard != nullptr; guard = guard->previous_) {
         if (address >= guard->base_ && static_cast<size_t>(address - guard->base_) < guard->length_)
-            siglongjmp(guard->jump, 1);
+            siglongjmp(gActiveGuard->jump, 1);
     }
     // Not a read of the guarded mapping: a fault of some other kind, which must end the
     // process as it would have without the guard.

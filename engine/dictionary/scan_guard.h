@@ -3,10 +3,10 @@
 // Reading a page of a mapping that lies beyond the end of its (truncated) file raises
 // SIGBUS. Around each scan of the mapping a handler is installed that turns a SIGBUS on
 // an address inside the mapping into a jump back to the scan's start, which then reports
-// failure; a SIGBUS anywhere else gets the default action. Guards nest: a fault jumps back
-// to the start of the innermost scan whose range holds the address (a scan of a dictionary
-// that guards the read of another mapping inside it ends as a whole on a fault in the
-// dictionary). Outside scans the process's own
+// failure; a SIGBUS anywhere else gets the default action. Guards nest: a fault in the
+// range of any guard in force on the thread ends the innermost scan (a scan of a dictionary
+// that guards the read of another mapping inside it sees that read fail on a fault in the
+// dictionary too, and ends itself). Outside scans the process's own
 // handler is in force.
 //
 // Code run as a guarded scan must leave the heap consistent at every instruction that

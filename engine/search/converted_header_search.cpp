@@ -286,8 +286,8 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         };
         if (cache.state() == ConvertedHeaders::State::kComplete && cache.isMapped()) {
             // The mapping of an index file, guarded too: should another program cut the
-            // file, the search fails as for a changed dictionary, which is mapped again
-            // (its caches go with the mapping).
+            // file (or the dictionary shrink while it is read), the search fails as for a
+            // changed dictionary, which is mapped again (its caches go with the mapping).
             const char *resume = nullptr;
             if (!runGuardedScan(cache.mappedBase(), cache.mappedLength(), [&] { resume = searchCache(from, chunkEnd); }))
                 failGuardedScan();
