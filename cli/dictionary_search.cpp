@@ -195,8 +195,6 @@ bool DictionarySearch::run(const SearchOptions &options, int32_t *count, std::st
     for (const std::string &text : options.required) request.filters.push_back({true, text, kAreaAnywhere});
     for (const std::string &text : options.excluded) request.filters.push_back({false, text, kAreaAnywhere});
     request.limit = options.countOnly ? 0 : options.maxHits >= 0 ? options.maxHits : INT32_MAX;
-    // The spans are worked out only where they are printed.
-    context_.setRecordHeaderSpans(marksWanted);
     const SearchResult result = runSearch(context_, request);
     switch (result.error) {
     case SearchError::kNone:
@@ -222,7 +220,8 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
     // hits come after its name.
     const std::vector<std::string> &names = context_.hitSourceNames();
     int64_t shownSource = -1;
-    for (const Hit &found : context_.hits()) {
+    for (size_t i = 0; i < context_.hits().size(); ++i) {
+        const Hit &found = context_.hits()[i];
         const char *heading = nullptr;
         if (names.size() > 1 && found.source != shownSource) {
             shownSource = found.source;
@@ -230,7 +229,9 @@ void DictionarySearch::forEachHit(const std::function<bool(const PrintableHit &)
         }
         PrintableHit hit{heading, found.header, found.headerLength, {}, found.definition, found.definitionLength, {},
                          false};
-        markHit(highlighter, found.encoding, found.span, &hit);
+        // The span is worked out only where it is printed.
+        markHit(highlighter, found.encoding, marksWanted && highlighter.marksSpan() ? context_.hitSpan(i) : HeaderSpan(),
+                &hit);
         if (!emit(hit)) break;
     }
 }
@@ -250,7 +251,9 @@ void DictionarySearch::emitWhileSearching(const std::function<bool(const Printab
         hit.definitionLength = found.definitionLength;
         hit.ahead = found.ahead;
         // The search set the hit list's highlighter before it handed out anything.
-        markHit(context_.hits().highlighter(), found.encoding, found.span, &hit, true);
+        const HitHighlighter &highlighter = context_.hits().highlighter();
+        markHit(highlighter, found.encoding,
+                marksWanted && highlighter.marksSpan() ? context_.foundHitSpan(found) : HeaderSpan(), &hit, true);
         return emit(hit);
     });
 }

@@ -94,9 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     };
     auto outcome = [&](int32_t count) {
         std::string all = std::to_string(count);
-        for (const Hit &h : context->hits())
+        for (size_t i = 0; i < context->hits().size(); ++i) {
+            const Hit &h = context->hits()[i];
             all += "|" + std::to_string(h.source) + std::string(h.header, h.headerLength) + "\t" +
-                   std::string(h.definition, h.definitionLength) + spanText(h.span);
+                   std::string(h.definition, h.definitionLength) + spanText(context->hitSpan(i));
+        }
         return all;
     };
     // The search of the chosen kind with the filters given.
@@ -154,8 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                   : static_cast<AssocTable *>(context->phoneticTable());
     const SpanKey spanKey{context->key(), context->keyLength(), kind == 2, context->searchesNearMatches()};
     size_t n = 0;
-    for (const Hit &hit : context->hits()) {
-        const HeaderSpan span = hit.span;
+    for (size_t i = 0; i < context->hits().size(); ++i) {
+        const Hit &hit = context->hits()[i];
+        // Asked for twice: worked out, then the one kept in the hit.
+        const HeaderSpan first = context->hitSpan(i);
+        const HeaderSpan span = context->hitSpan(i);
+        if (!(first == span)) fail("header span kept", std::string(hit.header, hit.headerLength));
         if (span.start < 0 || span.length < 0 ||
             static_cast<size_t>(span.start) + static_cast<size_t>(span.length) > hit.headerLength)
             std::abort();
@@ -196,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::string handed;
         context->setHitReceiver([&](const FoundHit &hit) {
             handed += "|" + std::to_string(hit.source) + std::string(hit.header, hit.headerLength) + "\t" +
-                      std::string(hit.definition, hit.definitionLength) + spanText(hit.span);
+                      std::string(hit.definition, hit.definitionLength) + spanText(context->foundHitSpan(hit));
             return true;
         });
         const int32_t again = search();

@@ -88,7 +88,6 @@ struct HelperLines {
         size_t line;         // index in starts
         FormMatch match;     // where the key lies in the line's form
         uint32_t lineEnd;    // the line's LF (or the end of the text)
-        size_t formOffset;   // where the line's form lies in forms
     };
 
     // What the job is given.
@@ -148,8 +147,7 @@ private:
             }
             const FormMatch match = matchForm(form, n, key, keyLength, nearToo, variants && table->wroteOptionalCodes());
             const char *lineEnd = lineEnds.next(stop);
-            if (match.offset >= 0)
-                found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text), formsUsed});
+            if (match.offset >= 0) found.push_back({starts.size(), match, static_cast<uint32_t>(lineEnd - text)});
             starts.push_back(static_cast<uint32_t>(p - text));
             lengths.push_back(n);
             formsUsed += static_cast<size_t>(n) + 1;
@@ -198,8 +196,8 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
     HelperLines helperLines;
     std::unique_ptr<AssocTable> helperTable;
     std::unique_ptr<HelperThread> helper;
-    auto offer = [&](const char *lineStart, const char *lineEnd, FormMatch match, int32_t length, const char *form) {
-        if (offerConvertedHeader(context, lineStart, lineEnd, area, match, length, form))
+    auto offer = [&](const char *lineStart, const char *lineEnd, FormMatch match, int32_t length) {
+        if (offerConvertedHeader(context, lineStart, lineEnd, area, match, length))
             count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
     };
     const bool nearToo = context.searchesNearMatches();
@@ -276,7 +274,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                     match = matchForm(context, form, length);
                 else if (context.keyKind() == SearchKind::kPhonetic && match.offset > 0)
                     match.offset = 1;  // inside the line's variants: not at the start
-                offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length, form);
+                offer(text + cache.lineStart(line), text + cache.lineEnd(line), match, length);
                 // Only the key's first occurrence in a line counts: on to the next line.
                 p = form = formEnd + 1;
                 ++line;
@@ -328,9 +326,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
                     else
                         keepOrMakeRoom(d, slot, [&](ConvertedHeaders &c) { return c.add(from, to, form, n); });
                 }
-                // (A build given up just now took the room the form was made in along.)
-                const bool formGone = form == space && building && cache.state() != ConvertedHeaders::State::kBuilding;
-                if (match.offset >= 0) offer(p, lineEnd, match, n, formGone ? nullptr : form);
+                if (match.offset >= 0) offer(p, lineEnd, match, n);
                 p = lineEnd + 1;
                 if (p >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
             }
@@ -372,8 +368,7 @@ int32_t searchConvertedHeaders(SearchContext &context, AssocTable &table, int sl
         }
         for (const HelperLines::Found &f : helperLines.found) {
             if (f.line >= first)
-                offer(text + starts[f.line], text + f.lineEnd, f.match, helperLines.lengths[f.line],
-                      helperLines.forms.get() + f.formOffset);
+                offer(text + starts[f.line], text + f.lineEnd, f.match, helperLines.lengths[f.line]);
         }
         if (helperLines.resume >= end && cache.state() == ConvertedHeaders::State::kBuilding) cache.finish();
         return helperLines.resume;

@@ -107,16 +107,14 @@ inline HitRank convertedHeaderRank(const SearchContext &context, FormMatch match
  * offerConvertedHeader --
  *   Offers the line [lineStart, lineEnd), whose converted header of n bytes holds the key
  *   as `match` says, to offerHit: at the start of the entry (S) the form must begin with
- *   the key (or its near form). form is that converted header, or null when it is gone.
+ *   the key (or its near form).
  * Results:
  *   True when the line counts as a hit (a near match is counted in nearMatchCount() too).
  */
 inline bool offerConvertedHeader(SearchContext &context, const char *lineStart, const char *lineEnd, int area,
-                                 FormMatch match, int32_t n, const char *form) {
+                                 FormMatch match, int32_t n) {
     const bool candidate = match.offset == 0 || (match.offset > 0 && area != kAreaStart);
-    return candidate &&
-           context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, match, n), form, n, match.offset) !=
-               0;
+    return candidate && context.offerHit(lineStart, lineEnd, area, convertedHeaderRank(context, match, n)) != 0;
 }
 
 /*
@@ -175,7 +173,7 @@ inline int32_t scanHeaderLines(SearchContext &context, AssocTable &table, int ar
             int32_t length;
             const FormMatch match = matchConvertedHeader(context, table, p, &stop, &length);
             const char *lineEnd = lineEnds.next(stop);
-            if (offerConvertedHeader(context, p, lineEnd, area, match, length, nullptr))
+            if (offerConvertedHeader(context, p, lineEnd, area, match, length))
                 count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);  // 32-bit wrap
             p = lineEnd + 1;
         }

@@ -15,8 +15,6 @@ namespace {
 
 // Most syllable positions noted for one header by the conversion, the closing one included.
 constexpr int32_t kMaxSpanMarks = 500;
-// Most syllables spanFromApproxForm reads from a form; a header with more is converted.
-constexpr int32_t kMostFormSyllables = 64;
 
 /*
  * widenToSyllables --
@@ -31,36 +29,6 @@ HeaderSpan widenToSyllables(const SyllableMark *marks, int32_t count, int32_t ma
     while (last < count && marks[last].outputOffset < matchEnd) ++last;
     if (last >= count) return HeaderSpan();  // cannot happen: the closing pair qualifies
     return HeaderSpan{marks[first].textOffset, marks[last].textOffset - marks[first].textOffset};
-}
-
-/*
- * wordSyllables --
- *   The syllable starts of text[0, end) when it is words between blanks and commas, each of
- *   at most a scanner's window of bytes, with a vowel and no byte that ends a final part:
- *   each such word is one syllable to the scanner, whatever follows the text (a blank, a
- *   comma, a separator or the end of the text, all of which end a final part). Sets
- *   marks[0, *count) (text offsets only).
- * Results:
- *   False (marks unspecified) when the text is not of that kind, or holds more than
- *   `most` words.
- */
-bool wordSyllables(const char *text, const char *end, SyllableMark *marks, int32_t most, int32_t *count) {
-    using namespace syllable_bytes;
-    int32_t n = 0;
-    const char *p = text;
-    while (p < end) {
-        while (p < end && (*p == ' ' || *p == ',')) ++p;
-        if (p >= end) break;
-        const char *word = p;
-        uint8_t classes = 0;
-        while (p < end && *p != ' ' && *p != ',') classes |= classOf(*p++);
-        if ((classes & kEndsFinalPart) != 0 || (classes & kVowel) == 0 || p - word > AssocTable::kDefaultWindow ||
-            n == most)
-            return false;
-        marks[n++] = SyllableMark{static_cast<int32_t>(word - text), 0};
-    }
-    *count = n;
-    return true;
 }
 
 // Where a plain form (no optional sound) holds the key: its first occurrence, or with
@@ -141,80 +109,4 @@ HeaderSpan spanByConversion(AssocTable &table, const SpanKey &key, const char *h
         matchEnd = variantOffsetToMarked(form, n, bestMask, best.offset + key.length - 1) + 1;
     }
     return widenToSyllables(marks, markCount, matchStart, matchEnd);
-}
-
-/*
- * spanFromApproxForm --
- *   Runs the conversion's syllable loop over the header with the scanner alone, as the
- *   line's conversion ran it (reading on to the end of the text), checks that the header's
- *   own conversion, which ends with the header, meets the same syllables, and takes the
- *   start of each syllable's form from the blanks of the form.
- */
-bool spanFromApproxForm(AssocTable &table, const char *form, int32_t formLength, int32_t matchStart,
-                        int32_t keyLength, const char *lineStart, const char *header, size_t headerLength,
-                        const char *separator, const char *textEnd, HeaderSpan *span) {
-    *span = HeaderSpan();
-    // The line's conversion began at the line's start and skipped only blanks before the
-    // header.
-    for (const char *p = lineStart; p < header; ++p)
-        if (*p != ' ') return false;
-    // (A NUL in the header ends both conversions where it lies: it ends the loop below as
-    // it ends the loop of the line's conversion, and spanByConversion reads the copy up to
-    // it.)
-    const char *end = header + headerLength;
-    SyllableMark marks[kMostFormSyllables + 1];
-    int32_t count = 0;
-    const char *i = header;
-    if (wordSyllables(header, end, marks, kMostFormSyllables, &count)) i = end;
-    for (; i < end;) {
-        while (i < end && (*i == ' ' || *i == ',')) ++i;
-        if (i >= end || endsHeaderConversion(*i)) break;
-        if (count == kMostFormSyllables) return false;
-        const int32_t taken = table.scanSyllableHere(i, textEnd);
-        // The header's conversion scans up to the header's end: the same syllable when the
-        // line's lies within the header and, without a vowel, was bounded by the window.
-        if (taken <= 0 || taken > end - i || (!table.hasVowel() && end - i < AssocTable::kDefaultWindow))
-            return false;
-        marks[count++] = SyllableMark{static_cast<int32_t>(i - header), 0};
-        i += taken;
-    }
-    if (i >= end) {
-        // The header's conversion ended with the header: the line's went on over the blanks
-        // after it and must have stopped at the separator.
-        const char *q = end;
-        while (q < separator && *q == ' ') ++q;
-        if (q < separator || (q < textEnd && !endsHeaderConversion(*q))) return false;
-    }
-    const int32_t stop = static_cast<int32_t>(i - header);
-    if (formLength > 0 && form[formLength - 1] != ' ') return false;
-    int32_t blanks = 0;
-    for (int32_t o = 0; o < formLength; ++o) blanks += form[o] == ' ';
-    // One blank ends the form of each syllable that left one. A syllable leaves none when
-    // no rule knows its consonant run, or when it has no vowel and its run's rule is
-    // empty: with a blank too few, the rules tell which.
-    bool leftForm[kMostFormSyllables];
-    int32_t forms = count;
-    for (int32_t k = 0; k < count; ++k) leftForm[k] = true;
-    if (blanks != count) {
-        forms = 0;
-        for (int32_t k = 0; k < count; ++k) {
-            table.scanSyllableHere(header + marks[k].textOffset, textEnd);
-            const RuleCache::Rule left = table.leftRule();
-            leftForm[k] = left.value != nullptr && (table.hasVowel() || left.length > 0);
-            forms += leftForm[k];
-        }
-    }
-    if (forms != blanks) return false;
-    // Syllable k's form starts after the blank that ends the one before; a syllable
-    // without a form starts where the next form does.
-    int32_t o = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        marks[k].outputOffset = o;
-        if (!leftForm[k]) continue;
-        while (form[o] != ' ') ++o;
-        ++o;
-    }
-    marks[count] = SyllableMark{stop, formLength};
-    if (matchStart >= 0) *span = widenToSyllables(marks, count + 1, matchStart, matchStart + keyLength);
-    return true;
 }

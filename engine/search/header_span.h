@@ -1,6 +1,8 @@
 // The header span of a hit of an approximate or phonetic search: the whole syllables of
-// the header whose converted form holds the key (HeaderSpan, hit_highlights.h). The search
-// records it in the hit as it keeps the hit; the display and pellix-search print it.
+// the header whose converted form holds the key (HeaderSpan, hit_highlights.h). Worked out
+// the first time it is asked for (SearchContext::hitSpan, by the display and pellix-search
+// as they show a hit), not as the search keeps the hit: most kept hits are never shown, and
+// a span costs a conversion of the header.
 //
 // The rule: the header (up to its first NUL) is converted with the search's table, noting
 // where each syllable starts in the header and in the converted form; the key's first
@@ -8,12 +10,6 @@
 // near occurrence; for a phonetic form with optional sounds, the variant the search itself
 // prefers) is widened to whole syllables: from the first syllable whose form starts at or
 // after the match up to the first whose form starts at or after the match's end.
-//
-// spanByConversion follows the rule by converting the header. An approximate search that
-// has the line's converted form at hand (its cache, or the form it just made) gets the same
-// span from that form without converting again (spanFromApproxForm): every syllable's
-// approximate form ends in one blank and holds no other (the table reader ends a rule value
-// at a blank), so the blanks of the form say where each syllable's form starts.
 #pragma once
 
 #include <cstddef>
@@ -41,22 +37,3 @@ struct SpanKey {
  *   or there is no key.
  */
 HeaderSpan spanByConversion(AssocTable &table, const SpanKey &key, const char *header);
-
-/*
- * spanFromApproxForm --
- *   The span of spanByConversion for an approximate key of keyLength bytes whose match
- *   (as spanByConversion finds it: the first occurrence, else with near matches the first
- *   near one) starts at matchStart (-1: none) in form[0, formLength), the converted header
- *   of the dictionary line whose trimmed header is header[0, headerLength) (lineStart <=
- *   header; header + headerLength <= separator, the byte that ends the line's header; the
- *   text readable up to textEnd). The header's syllables are found with table's scanner; no
- *   rule is looked up.
- * Results:
- *   True with *span set when the form is the header's own conversion syllable for
- *   syllable (the header's bytes give the same syllables read on their own as read in the
- *   line, and each syllable left a form). False when that cannot be told without
- *   converting: the caller then converts (spanByConversion).
- */
-bool spanFromApproxForm(AssocTable &table, const char *form, int32_t formLength, int32_t matchStart,
-                        int32_t keyLength, const char *lineStart, const char *header, size_t headerLength,
-                        const char *separator, const char *textEnd, HeaderSpan *span);

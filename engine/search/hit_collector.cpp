@@ -32,7 +32,7 @@ uint32_t HitCollector::closenessToBeat(HitRank rank) const {
 }
 
 void HitCollector::add(HitRank rank, uint32_t closeness, char *header, size_t headerLength, char *definition,
-                       size_t definitionLength, uint32_t source, HeaderSpan span) {
+                       size_t definitionLength, uint32_t source) {
     if (order_ != HitOrder::kBest) closeness = 0;
     std::vector<Held> &group = groups_[groupOf(rank)];
     // Room first, so that a failing allocation leaves the strings with no owner but the
@@ -47,7 +47,7 @@ void HitCollector::add(HitRank rank, uint32_t closeness, char *header, size_t he
         worst.pop_back();
         --kept_;
     }
-    group.push_back(Held{header, headerLength, definition, definitionLength, source, closeness, rank, span, added_++});
+    group.push_back(Held{header, headerLength, definition, definitionLength, source, closeness, rank, added_++});
     std::push_heap(group.begin(), group.end(), better);
     ++kept_;
 }
@@ -91,7 +91,7 @@ void HitCollector::publish(HitList *hits, const std::vector<TextEncoding> &encod
             for (; next[g] < groups_[g].size() && groups_[g][next[g]].source == source; ++next[g]) {
                 Held &h = groups_[g][next[g]];
                 hits->add(Hit{h.header, h.headerLength, h.definition, h.definitionLength, encodings[h.source],
-                              h.source, h.rank, h.span});
+                              h.source, h.rank});
                 h.header = h.definition = nullptr;
             }
         }

@@ -56,10 +56,9 @@ public:
     // Keeps a hit (taking ownership of both new[] strings), dropping the worst kept hit when
     // the limit is reached. Call only after wants(rank, closeness) said yes (closeness below
     // closenessToBeat(rank)).
-    // `source` is the position of the hit's dictionary in the list; span is the hit's header
-    // span (HeaderSpan()) after a plain search).
+    // `source` is the position of the hit's dictionary in the list.
     void add(HitRank rank, uint32_t closeness, char *header, size_t headerLength, char *definition,
-             size_t definitionLength, uint32_t source, HeaderSpan span = HeaderSpan());
+             size_t definitionLength, uint32_t source);
 
     // True when a hit of dictionary `source` is kept.
     bool holdsSource(uint32_t source) const;
@@ -83,7 +82,6 @@ private:
         uint32_t source;
         uint32_t closeness;  // 0 in file order
         HitRank rank;
-        HeaderSpan span;
         uint64_t sequence;   // scan order: counts up with every hit added
     };
     // Whether a is a better hit than b of the same group: closer, or as close and earlier.

@@ -7,9 +7,10 @@
 //     the standard leaves out: canonical_header_match.h, as the search at the start of
 //     entries and in headers finds it), has those occurrences marked on the header as
 //     written: "bha" marks all of "b+ha", "b+ha" all of "bha".
-//   - After an approximate or phonetic search: the header span the search recorded in the
-//     hit (HeaderSpan), kept inside the header; the definition has none. The span is one highlight even when it is empty (nothing covered), so that it
-//     keeps its place in the header.
+//   - After an approximate or phonetic search: the hit's header span (HeaderSpan, worked
+//     out by SearchContext::hitSpan when the hit is first shown or printed), kept inside the
+//     header; the definition has none. The span is one highlight even when it is empty
+//     (nothing covered), so that it keeps its place in the header.
 // A text that is well-formed UTF-8 (NUL bytes allowed) is read by whole characters, also
 // in a Latin-1 dictionary, where a line may happen to be UTF-8: a highlight that begins or
 // ends inside a character takes in the whole character (an empty one inside a character
@@ -70,7 +71,7 @@ public:
     bool marksSpan() const { return span_; }
 
     // Sets *out to the highlights of a hit's header text[0, length), from a dictionary of
-    // encoding; span is the header span the search recorded for the hit (unused after a
+    // encoding; span is the hit's header span (SearchContext::hitSpan; unused after a
     // plain search). The marks' storage is reused.
     void header(const char *text, size_t length, TextEncoding encoding, HeaderSpan span, TextHighlights *out) const;
 

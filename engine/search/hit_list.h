@@ -17,9 +17,12 @@
 // byte is never cut short), how they are read (the encoding of the dictionary they were
 // copied from), the position of that dictionary in the list as it was searched, and the
 // rank group the hit was kept in (kRankOther for every hit of a search in file order
-// whose header was not ranked), and the header span the search found (approximate and
-// phonetic searches; none after a plain search, whose highlights the list's highlighter
-// makes from the key).
+// whose header was not ranked), and, once it was first asked for, the hit's header span
+// (approximate and phonetic searches: SearchContext::hitSpan works it out by converting the
+// header and keeps it here; spanKnown says whether span holds it. The search itself records
+// nothing for it: most kept hits are never shown, and converting each one's header as it
+// was kept made the later searches up to 1.6 times slower. After a plain search the list's
+// highlighter makes the highlights from the key).
 struct Hit {
     char *header;
     size_t headerLength;
@@ -28,7 +31,8 @@ struct Hit {
     TextEncoding encoding;
     uint32_t source;
     HitRank rank;
-    HeaderSpan span;
+    HeaderSpan span = HeaderSpan();
+    bool spanKnown = false;
 };
 
 // Owns its hits and their strings. The hits lie in one vector whose room doubles as it
@@ -57,8 +61,16 @@ public:
     std::vector<Hit>::const_iterator begin() const { return hits_.begin(); }
     std::vector<Hit>::const_iterator end() const { return hits_.end(); }
 
-    // Gives hit i (i < size()) another header span.
-    void setSpan(size_t i, HeaderSpan span) { hits_[i].span = span; }
+    // Keeps span as hit i's header span (i < size()).
+    void setSpan(size_t i, HeaderSpan span) {
+        hits_[i].span = span;
+        hits_[i].spanKnown = true;
+    }
+    // Forgets every hit's header span (a table of the search was replaced): each is worked
+    // out anew when asked for.
+    void forgetSpans() {
+        for (Hit &hit : hits_) hit.spanKnown = false;
+    }
 
     // Frees every hit and its strings and leaves the list empty (its room is given back).
     // The highlighter stays.

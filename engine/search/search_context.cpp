@@ -127,7 +127,6 @@ bool SearchContext::beginScan() {
                                        : HitHighlighter::forSpans()));
     handedOut_ = 0;
     receiverRefused_ = false;
-    offeredForm_ = nullptr;  // (a scan cut short may have left one)
     searching_ = true;
     stopRequested_ = false;
     scanStarted_ = lastProgress_ = std::chrono::steady_clock::now();
@@ -617,16 +616,6 @@ int SearchContext::offerHit(const char *position, const char *lineEnd, int area,
     return accepted;
 }
 
-int SearchContext::offerHit(const char *lineStart, const char *lineEnd, int area, HitRank rank, const char *form,
-                            int32_t formLength, int32_t matchOffset) {
-    offeredForm_ = form;
-    offeredFormLength_ = formLength;
-    offeredMatch_ = matchOffset;
-    const int accepted = offerHit(lineStart, lineEnd, area, rank);
-    offeredForm_ = nullptr;
-    return accepted;
-}
-
 int SearchContext::offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey) {
     return offerLine(position, lineEnd, area, kRankOther, &headerKey);
 }
@@ -762,9 +751,8 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
                                    &definitionLength, 1);
     // A line break of a converted definition is shown, printed and exported as one.
     if (d.isImage()) std::replace(definition, definition + definitionLength, kDefinitionBreak, '\n');
-    const HeaderSpan span = headerSpanOf(lineStart, dash, header, headerLength);
     collector_.add(rank, closeness, header, headerLength, definition, definitionLength,
-                   static_cast<uint32_t>(current_), span);
+                   static_cast<uint32_t>(current_));
     scanScratch_[0] = scanScratch_[1] = nullptr;
     return 1;
 }
@@ -793,9 +781,8 @@ void SearchContext::handOut(const char *lineStart, const char *dash, const char 
     // A line break of a converted definition is handed out as one.
     if (currentDictionary()->isImage()) std::replace(definition, definition + definitionLength, kDefinitionBreak, '\n');
     ++handedOut_;
-    const HeaderSpan span = headerSpanOf(lineStart, dash, header, headerLength);
     const FoundHit hit{header, headerLength, definition, definitionLength, static_cast<uint32_t>(current_),
-                       dictEncoding(), ahead, span};
+                       dictEncoding(), ahead};
     if (!hitReceiver_(hit)) receiverRefused_ = true;
 }
 

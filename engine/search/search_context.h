@@ -48,8 +48,8 @@ class PhoneticTable;
 // only), the position of its dictionary in the
 // list and the rule that dictionary is compared by; `ahead` when it is handed out while its
 // dictionary is still being scanned (so that the next hit may come only much later), not
-// among the hits of a dictionary handed out once it is scanned (best order); its header
-// span (as Hit has it).
+// among the hits of a dictionary handed out once it is scanned (best order). Its header
+// span is worked out only when asked for (SearchContext::foundHitSpan).
 struct FoundHit {
     const char *header;
     size_t headerLength;
@@ -58,7 +58,6 @@ struct FoundHit {
     uint32_t source;
     TextEncoding encoding;
     bool ahead;
-    HeaderSpan span;
 };
 
 class SearchContext {
@@ -122,11 +121,6 @@ public:
     // nearMatchCount() too.
     int offerHit(const char *position, const char *lineEnd, int area, HitRank rank = kRankOther);
     int offerHit(const char *position, const char *lineEnd, int area, const TextNeedle &headerKey);
-    // The same for a table search that has the line's converted header, form[0, formLength),
-    // at hand, with the key's match in it at matchOffset (as matchForm finds it): the hit's
-    // header span may then be read from it (header_span.h).
-    int offerHit(const char *lineStart, const char *lineEnd, int area, HitRank rank, const char *form,
-                 int32_t formLength, int32_t matchOffset);
 
     // Refine filters: an empty text adds nothing; otherwise the text and its area are added
     // to filters().
@@ -154,11 +148,15 @@ public:
     // makes their highlights (hit_list.h): set by every search as it starts to scan.
     const HitList &hits() const { return hits_; }
 
-    // Whether the hits that the next approximate and phonetic searches record or hand out
-    // carry their header spans (header_span.h); true at start. A caller that shows no
-    // highlight spares the work.
-    void setRecordHeaderSpans(bool record) { recordsHeaderSpans_ = record; }
-    bool recordsHeaderSpans() const { return recordsHeaderSpans_; }
+    // The header span of hit i (i < hits().size()) of the last approximate or phonetic
+    // search (header_span.h): worked out by converting its header with the search's table
+    // the first time it is asked for, then kept in the hit; HeaderSpan() after a plain
+    // search or without the table. The search records nothing for it as it keeps a hit:
+    // only the hits shown or printed need one. Side effect: the span kept in the hit.
+    HeaderSpan hitSpan(size_t i);
+    // The header span of a hit the running search hands out (valid during the receiver's
+    // call only), by the same rule.
+    HeaderSpan foundHitSpan(const FoundHit &hit);
 
     // Whether no further hit of the running search can be recorded (or handed out): file
     // order and the limit reached, or the receiver refused one (in either order). The
@@ -482,22 +480,10 @@ private:
     std::chrono::steady_clock::time_point lastProgress_;
     uint64_t scanBytes_ = 0;
 
-    // The header span of the hit on the line from lineStart whose header ends at dash, its
-    // trimmed header copied to header[0, headerLength] (NUL-terminated): none after a plain
-    // search or when spans are not recorded; else read from the line's converted header
-    // when the approximate search offered it (offeredForm_), or found by converting the
-    // header (search_context_tables.cpp).
-    HeaderSpan headerSpanOf(const char *lineStart, const char *dash, const char *header, size_t headerLength);
     // The table the spans of the last search's hits are made with (null after a plain
-    // search, without a table, or when spans are not recorded), and its key.
+    // search or without a table), and its key.
     AssocTable *spanTable() const;
     SpanKey spanKey() const;
-    bool recordsHeaderSpans_ = true;
-    // While offerHit(..., form, formLength, matchOffset) runs: the line's converted header
-    // and the match in it; else null.
-    const char *offeredForm_ = nullptr;
-    int32_t offeredFormLength_ = 0;
-    int32_t offeredMatch_ = -1;
 
     // Destroys both tables (used by the destructor; the tables' types are complete only
     // in the files that define them).

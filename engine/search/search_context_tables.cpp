@@ -63,16 +63,15 @@ void SearchContext::tableChanged(int slot) {
     ++tableGenerations_[slot];
     for (const std::unique_ptr<LoadedDictionary> &d : dictionaries_) d->converted(slot).clear();
     // The hits of a search with the table that was replaced show the syllables that hold
-    // the key under the table in use, as they always did: their spans are made anew.
+    // the key under the table in use, as they always did: their spans are worked out anew
+    // when next asked for.
     const bool lastSearchUsedIt = slot == LoadedDictionary::kPhoneticSlot ? keyKind_ == SearchKind::kPhonetic
                                                                           : keyKind_ == SearchKind::kApprox;
-    AssocTable *table = spanTable();
-    if (!lastSearchUsedIt || table == nullptr) return;
-    for (size_t i = 0; i < hits_.size(); ++i) hits_.setSpan(i, spanByConversion(*table, spanKey(), hits_[i].header));
+    if (lastSearchUsedIt) hits_.forgetSpans();
 }
 
 AssocTable *SearchContext::spanTable() const {
-    if (keyKind_ == SearchKind::kPlain || !recordsHeaderSpans_) return nullptr;
+    if (keyKind_ == SearchKind::kPlain) return nullptr;
     return keyKind_ == SearchKind::kPhonetic ? static_cast<AssocTable *>(phoneticTable_)
                                              : static_cast<AssocTable *>(approxTable_);
 }
@@ -81,22 +80,24 @@ SpanKey SearchContext::spanKey() const {
     return SpanKey{key_, keyLength_, keyKind_ == SearchKind::kPhonetic, searchesNearMatches()};
 }
 
-HeaderSpan SearchContext::headerSpanOf(const char *lineStart, const char *dash, const char *header,
-                                       size_t headerLength) {
+/*
+ * SearchContext::hitSpan --
+ *   Converts hit i's header the first time its span is asked for (spanByConversion, the
+ *   rule of header_span.h) and keeps the span in the hit: a display shown again, or
+ *   pellix-search and the display after one search, convert each header once at most.
+ */
+HeaderSpan SearchContext::hitSpan(size_t i) {
+    const Hit &hit = hits_[i];
+    if (hit.spanKnown) return hit.span;
     AssocTable *table = spanTable();
     if (table == nullptr) return HeaderSpan();
-    const SpanKey key = spanKey();
-    // (A phonetic form holds nothing that tells where each syllable's codes start.)
-    if (keyKind_ == SearchKind::kApprox && offeredForm_ != nullptr) {
-        size_t first = 0;
-        const size_t n = trimmedBounds(lineStart, static_cast<size_t>(dash - lineStart), &first);
-        HeaderSpan span;
-        if (n == headerLength && spanFromApproxForm(*table, offeredForm_, offeredFormLength_, offeredMatch_,
-                                                    keyLength_, lineStart, lineStart + first, n, dash, dictEnd(),
-                                                    &span))
-            return span;
-    }
-    return spanByConversion(*table, key, header);
+    hits_.setSpan(i, spanByConversion(*table, spanKey(), hit.header));
+    return hit.span;
+}
+
+HeaderSpan SearchContext::foundHitSpan(const FoundHit &hit) {
+    AssocTable *table = spanTable();
+    return table != nullptr ? spanByConversion(*table, spanKey(), hit.header) : HeaderSpan();
 }
 
 void SearchContext::releaseTables() {

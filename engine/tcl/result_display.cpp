@@ -266,7 +266,7 @@ bool insertSourceHeading(const HitInserter &out, const SearchContext &context, c
  * displayHits --
  *	Inserts every recorded hit with the highlights its hit list's highlighter makes: the
  *	occurrences of the key after a plain search, in the header and the definition; the
- *	header span the search recorded after an approximate or phonetic search, in the header
+ *	header span after an approximate or phonetic search (SearchContext::hitSpan), in the header
  *	only, always as three pieces (before, covered, after; empty ones too) when the header
  *	is shown whole.
  */
@@ -284,7 +284,9 @@ void displayHits(Tcl_Interp *interp, SearchContext &context, const InsertCommand
         if (!insertSourceHeading(out, context, hit, &shownSource)) break;
         const char *text = hit.header;
         const size_t n = hit.headerLength;
-        if (highlight) highlighter->header(text, n, hit.encoding, hit.span, &marks);
+        // A span is worked out here, as its hit is first shown (and then kept in the hit).
+        if (highlight)
+            highlighter->header(text, n, hit.encoding, spans ? context.hitSpan(i) : HeaderSpan(), &marks);
         bool ok;
         if (highlight && spans && shownPart(text, n, isUtf8Text(hit)).moreCharacters == 0) {
             const Highlight span = marks.marks.front();

@@ -592,10 +592,11 @@ TEST(ConvertedHeaders, NearMatchesAreTheLinesOfTheOtherSpellingsOfTheKey) {
         // where the header's conversion ran on into the next line, bsgr, and in a line
         // without a dash, whose header as stored is empty: the match is not in the header
         // as stored).
-        for (const Hit &h : context.hits()) {
+        for (size_t i = 0; i < context.hits().size(); ++i) {
+            const Hit &h = context.hits()[i];
             const std::string header(h.header, h.headerLength);
             if (header.find("bsgr") == std::string::npos && !header.empty()) {
-                EXPECT_GT(h.span.length, 0) << c.key << " in " << header;
+                EXPECT_GT(context.hitSpan(i).length, 0) << c.key << " in " << header;
             }
         }
     }

@@ -1,6 +1,7 @@
-// The header spans the approximate and phonetic searches record in their hits, against the
-// rule as it was applied when each hit was shown: the span found by converting the stored
-// header with the search's table (spanByConversion). For every hit of many searches of
+// The header spans of the hits of approximate and phonetic searches, as the display and
+// pellix-search ask for them (SearchContext::hitSpan, foundHitSpan), against the rule: the
+// span found by converting the stored header with the search's table (spanByConversion),
+// worked out only when first asked for and then kept. For every hit of many searches of
 // each kind, in every area and order, with near matches and without, converting every
 // header, building the converted-header caches (on one thread and on two) and reading
 // them, recorded or handed out while searching; on generated dictionaries in the three
@@ -124,10 +125,15 @@ std::vector<std::string> keysFrom(AssocTable &table, const LoadedDictionary &d, 
 void expectRecordedSpans(SearchContext &context, AssocTable &table, const std::string &what) {
     const SpanKey key{context.key(), context.keyLength(), context.keyKind() == SearchKind::kPhonetic,
                       context.searchesNearMatches()};
-    for (const Hit &hit : context.hits()) {
+    for (size_t i = 0; i < context.hits().size(); ++i) {
+        const Hit &hit = context.hits()[i];
+        // Worked out when first asked for, then kept in the hit.
+        ASSERT_FALSE(hit.spanKnown) << what;
         const HeaderSpan expected = spanByConversion(table, key, hit.header);
-        ASSERT_EQ(shown(hit.span), shown(expected))
+        ASSERT_EQ(shown(context.hitSpan(i)), shown(expected))
             << what << ": header \"" << std::string(hit.header, hit.headerLength) << "\"";
+        ASSERT_TRUE(hit.spanKnown) << what;
+        ASSERT_EQ(shown(hit.span), shown(expected)) << what;
     }
 }
 
@@ -191,7 +197,7 @@ void checkSpans(const std::vector<std::string> &paths, const char *tableName, si
             const SpanKey spanKey{context.key(), context.keyLength(), phonetic, context.searchesNearMatches()};
             std::string handed, expected;
             context.setHitReceiver([&](const FoundHit &hit) {
-                handed += shown(hit.span) + " ";
+                handed += shown(context.foundHitSpan(hit)) + " ";
                 expected += shown(spanByConversion(*table, spanKey, hit.header)) + " ";
                 return true;
             });
@@ -259,58 +265,32 @@ TEST(HeaderSpans, TypedSearchesRecordTheSpanConvertingTheHeaderGives) {
     }
 }
 
-// Reading the span from the line's approximate form: where the form is the header's own
-// conversion syllable for syllable, the span converting the header gives; where that cannot
-// be told without converting, no answer.
-TEST(HeaderSpans, TheApproximateFormGivesTheSpanOnlyWhereItIsTheHeadersOwn) {
+// A span is worked out when first asked for and kept; a table of the search's kind loaded
+// afterwards makes each one be worked out anew with it, one of the other kind does not.
+TEST(HeaderSpans, AreKeptOnceAskedForAndWorkedOutAnewWithATableLoadedAfterTheSearch) {
+    ScratchDir dir;
+    const std::string path = dir.write("dash.txt", spanDictionary(5, 800, " - "));
     SearchContext context;
-    AssocTable *table = loadTable(context, "wylieapp.tbl");
-    ASSERT_NE(table, nullptr);
-    struct Case {
-        const char *line;  // the dictionary line; its header ends before " - ", "|" or TAB
-        const char *key;   // an approximate key, as the table makes it
-        bool read;         // whether the form gives the span
-    } cases[] = {
-        {"bsgrub pa - to accomplish", "grub", true},
-        {"bsgrub pa - to accomplish", "grub pa", true},
-        {"bsgrub pa - to accomplish", "rub", true},          // inside a syllable
-        {"dkar po sgrub pa - white", "po grub", true},
-        {"  sangs rgyas - the Buddha", "sang", true},         // blanks before the header
-        {"sangs, rgyas|Buddha", "gye", true},                 // a comma, a pipe
-        {"sangs rgyas\tBuddha", "sang gye", true},
-        {"bla ma - guru", "nothing", true},                   // no match: no span
-        {"\x0b" "bla ma - guru", "la", false},                // the conversion read the control byte
-        {"bla ma\x0b - guru", "ma", false},                   // and after the header
-        {"bla bsgr - x ka", "la", false},                     // a run without vowel read on into the line
-        {"bla x7 ma - guru", "ma", true},                     // a syllable no rule knows leaves no form
-        {"qq bla - guru", "la", true},
-        {"ka ' ba - x", "ba", true},                          // the run of ' ba knows no rule
-        {"bla } ma - guru", "la", true},                      // the conversion stops at the brace
-    };
-    for (const Case &c : cases) {
-        ScratchDir dir;
-        ASSERT_EQ(context.loadDictionary(dir.write("d.txt", std::string(c.line) + "\n").c_str()), nullptr);
-        const LoadedDictionary &d = *context.dictionaries()[0];
-        const char *lineStart = d.text();
-        const char *separator = lineStart;
-        while (separator < d.end() && *separator != d.separatorByte()) ++separator;
-        size_t first = 0;
-        const size_t n = trimmedBounds(lineStart, static_cast<size_t>(separator - lineStart), &first);
-        std::vector<char> form(4096);
-        const char *stop;
-        const int32_t formLength =
-            table->convertHeader(lineStart, d.end(), form.data(), static_cast<int32_t>(form.size()), &stop);
-        const SpanKey key{c.key, static_cast<int32_t>(std::strlen(c.key)), false, false};
-        const char *match = findExact(form.data(), form.data() + formLength, key.key, static_cast<size_t>(key.length));
-        HeaderSpan span;
-        const bool read = spanFromApproxForm(*table, form.data(), formLength,
-                                             match != nullptr ? static_cast<int32_t>(match - form.data()) : -1,
-                                             key.length, lineStart, lineStart + first, n, separator, d.end(), &span);
-        EXPECT_EQ(read, c.read) << c.line << " / " << c.key;
-        const std::string header(lineStart + first, n);
-        if (read) {
-            EXPECT_EQ(shown(span), shown(spanByConversion(*table, key, header.c_str()))) << c.line << " / " << c.key;
-        }
+    ASSERT_NE(loadTable(context, "wylieapp.tbl"), nullptr);
+    ASSERT_NE(loadTable(context, "peloose.pho"), nullptr);
+    ASSERT_EQ(context.loadDictionary(path.c_str()), nullptr);
+    context.adjustTuning([](SearchTuning &t) { t.writeTraceLines = false; });
+    ASSERT_GT(context.phoneticSearch("pa", kAreaAnywhere), 0);
+    const SpanKey spanKey{context.key(), context.keyLength(), true, context.searchesNearMatches()};
+    const HitList &hits = context.hits();
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_FALSE(hits[i].spanKnown);
+        EXPECT_EQ(shown(context.hitSpan(i)), shown(spanByConversion(*context.phoneticTable(), spanKey, hits[i].header)));
+        EXPECT_TRUE(hits[i].spanKnown);
+    }
+    ASSERT_NE(loadTable(context, "wylieapp.tbl"), nullptr);
+    for (const Hit &hit : hits) EXPECT_TRUE(hit.spanKnown);
+    AssocTable *lhasa = loadTable(context, "pelhasa.pho");
+    ASSERT_NE(lhasa, nullptr);
+    ASSERT_EQ(lhasa, context.phoneticTable());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_FALSE(hits[i].spanKnown);
+        EXPECT_EQ(shown(context.hitSpan(i)), shown(spanByConversion(*lhasa, spanKey, hits[i].header)));
     }
 }
 

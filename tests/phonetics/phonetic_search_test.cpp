@@ -123,8 +123,10 @@ protected:
     // Headers of the recorded hits with their spans marked by brackets.
     std::string hitsWithSpans() {
         std::string out;
-        for (const Hit &hit : context.hits()) {
-            const size_t start = static_cast<size_t>(hit.span.start), length = static_cast<size_t>(hit.span.length);
+        for (size_t i = 0; i < context.hits().size(); ++i) {
+            const Hit &hit = context.hits()[i];
+            const HeaderSpan span = context.hitSpan(i);
+            const size_t start = static_cast<size_t>(span.start), length = static_cast<size_t>(span.length);
             std::string h(hit.header);
             if (length > 0) h = h.substr(0, start) + "[" + h.substr(start, length) + "]" + h.substr(start + length);
             out += h + " | " + hit.definition + "\n";
@@ -296,8 +298,8 @@ TEST_F(SearchFixture, SpansStartAtTheSyllableAfterAMatchInsideOne) {
     // "ang" starts inside the form of kang: the highlight starts at ka and, ending before
     // ka's form begins, is empty.
     ASSERT_FALSE(context.hits().empty());
-    EXPECT_EQ(context.hits()[0].span.start, 5);
-    EXPECT_EQ(context.hits()[0].span.length, 0);
+    EXPECT_EQ(context.hitSpan(0).start, 5);
+    EXPECT_EQ(context.hitSpan(0).length, 0);
 }
 
 TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
@@ -327,14 +329,14 @@ TEST_F(SearchFixture, HugeHeadersAndKeysAreConvertedWhole) {
         EXPECT_EQ(context.keyLength(), 4 * 1500);
         EXPECT_EQ(quietPhonetic("tashi", kAreaStart), 1);
         ASSERT_FALSE(context.hits().empty());
-        EXPECT_EQ(context.hits()[0].span.start, 0);
-        EXPECT_EQ(context.hits()[0].span.length, 10);  // "bkra shis " up to the next syllable
+        EXPECT_EQ(context.hitSpan(0).start, 0);
+        EXPECT_EQ(context.hitSpan(0).length, 10);  // "bkra shis " up to the next syllable
     }
     // The highlight of a match past the first 1000 bytes of the form.
     EXPECT_EQ(quietApprox("bsgrub", kAreaAnywhere), 1);
     ASSERT_FALSE(context.hits().empty());
-    EXPECT_EQ(context.hits()[0].span.start, 9000);
-    EXPECT_EQ(context.hits()[0].span.length, 7);
+    EXPECT_EQ(context.hitSpan(0).start, 9000);
+    EXPECT_EQ(context.hitSpan(0).length, 7);
 }
 
 }  // namespace
