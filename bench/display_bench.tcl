@@ -7,7 +7,10 @@
 # as plain text. For each file and key: search with the application's default limit of 1000 hits, then
 # print the median time of the display call (every insertion) and of the display plus
 # the widget's redraw (`update`), without and with highlighting, and the number of
-# pieces inserted (each one evaluation of an insertion script).
+# pieces inserted (each one evaluation of an insertion script). The search is run again
+# (untimed) before each timed display, so that each one is the first display of its hits:
+# the header span of a hit of an approximate or phonetic search is worked out when the hit
+# is first shown, and kept.
 
 set extension [lindex $argv 0]
 load $extension
@@ -32,14 +35,17 @@ if {[file exists lib/wylieapp.tbl]} {
     zolfen approx lib/wylieapp.tbl
     zolfen phonetics lib/peloose.pho
 }
-foreach {file key} [lrange $argv 1 end] {
-    zolfen dictionary $file
+# The search of key with the default limit; returns the count of hits.
+proc search {key} {
     zolfen reset
     if {[regexp {^(approx|phonetic):(.*)$} $key -> kind input]} {
-        set count [dict get [zolfen query $kind A $input -max 1000] count]
-    } else {
-        set count [zolfen search $key A]
+        return [dict get [zolfen query $kind A $input -max 1000] count]
     }
+    return [zolfen search $key A]
+}
+foreach {file key} [lrange $argv 1 end] {
+    zolfen dictionary $file
+    set count [search $key]
     puts [format "%s, key \"%s\": %d hits" [file tail $file] $key $count]
     foreach highlight {0 1} {
         set ::Pieces 0
@@ -48,6 +54,7 @@ foreach {file key} [lrange $argv 1 end] {
         set totalTimes {}
         for {set i 0} {$i < 7} {incr i} {
             .t delete 1.0 end
+            search $key
             update
             set t0 [clock microseconds]
             zolfen display .t $highlight

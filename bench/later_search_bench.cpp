@@ -4,8 +4,11 @@
 //
 //   pellix_bench_later_search LIBDIR FILE [RUNS]
 //
-// For each query: the hits and the median of RUNS runs (41 by default), in microseconds.
-// Two builds are compared by running their benchmarks in turn, in paired rounds.
+// For each query: the hits and the median of RUNS runs (41 by default), in microseconds, and
+// the median time of then working out the header spans of all the hits kept (up to the
+// limit), as the display does when it shows them (SearchContext::hitSpan, each one the first
+// time it is asked for). Two builds are compared by running their benchmarks in turn, in
+// paired rounds.
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,21 +54,28 @@ int main(int argc, char **argv) {
         {false, "sangs rgyas", true},  {false, "sgrub pa", true},  {false, "pa", true},
         {true, "sangye", false},       {true, "tashi", false},     {true, "pa", false},
     };
-    std::fprintf(report, "  %-8s %-6s %-12s %8s %10s\n", "table", "search", "input", "hits", "us");
+    std::fprintf(report, "  %-8s %-6s %-12s %8s %10s %10s\n", "table", "search", "input", "hits", "us", "spans us");
     for (const Query &q : queries) {
         context.setVowelsTogether(q.near);
-        std::vector<double> times;
+        std::vector<double> times, spanTimes;
         int32_t hits = 0;
+        int64_t covered = 0;  // (read, so that the spans are not left unmade)
         for (int r = 0; r < runs; ++r) {
             context.reset();
             const auto t0 = std::chrono::steady_clock::now();
             hits = q.phonetic ? context.phoneticSearch(q.input, kAreaAnywhere)
                               : context.approxSearch(q.input, kAreaAnywhere);
-            times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            const auto t1 = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < context.hits().size(); ++i) covered += context.hitSpan(i).length;
+            const auto t2 = std::chrono::steady_clock::now();
+            times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            spanTimes.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
         }
         std::sort(times.begin(), times.end());
-        std::fprintf(report, "  %-8s %-6s %-12s %8d %10.1f\n", q.phonetic ? "phonetic" : "approx",
-                     q.near ? "near" : "later", q.input, hits, times[times.size() / 2]);
+        std::sort(spanTimes.begin(), spanTimes.end());
+        std::fprintf(report, "  %-8s %-6s %-12s %8d %10.1f %10.1f\n", q.phonetic ? "phonetic" : "approx",
+                     q.near ? "near" : "later", q.input, hits, times[times.size() / 2],
+                     covered >= 0 ? spanTimes[spanTimes.size() / 2] : 0.0);
     }
     return 0;
 }

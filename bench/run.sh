@@ -115,7 +115,8 @@ done
 # After approximate and phonetic searches, the header spans the hits carry.
 SET="$SET $DATA/generated-64m.txt approx:pa $DATA/generated-64m.txt phonetic:pa"
 [ -f "$SHARED/jim-valby.txt" ] && SET="$SET $SHARED/jim-valby.txt approx:pa $SHARED/jim-valby.txt phonetic:pa"
-wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET
+# (The searches' trace lines, one for each search run before a display, are left out.)
+wish bench/display_bench.tcl "$BUILD/lib/pellix.so" $SET | grep -v -e '^approxWylie ' -e '^-> '
 
 echo
 echo "== Tibetan script for 1000 headers: conversion, images cold and cached, display"
