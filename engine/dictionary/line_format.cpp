@@ -208,10 +208,11 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
     if (!mayBeBinary && !mayConvert) return separatorRefusal(examined, withoutSeparator);
 
     const char separator = separatorByte(format->separator);
-    uint32_t lines = 0, controlLines = 0, nulLines = 0;
+    uint32_t lines = 0, controlLines = 0, nulLines = 0, lineFeeds = 0;
     for (const char *line = body; line < end;) {
         const char *lineEnd = lineEndFrom(line, end);
         ++lines;
+        if (lineEnd < end && *lineEnd == '\n') ++lineFeeds;
         if (mayBeBinary && controlCharacters(line, lineEnd) > 0) {
             ++controlLines;
             if (findByte(line, lineEnd, '\0') != nullptr) ++nulLines;
@@ -234,10 +235,12 @@ const char *examineLineText(const char *text, uint32_t size, LineFormat *format)
                                            : "unknown dictionary format: not text (control characters in many lines)";
     }
     // A piece of binary data has few LF bytes, so it may come in fewer lines than the rule
-    // above needs; a fifth of its bytes being control characters tells it apart from text.
-    // Below 512 bytes a few control characters may well be that share of a text, so small
-    // files keep the line rule alone.
-    if (size - format->bodyOffset >= kShortestBinary && survey.controlBytes * 5 > size - format->bodyOffset) {
+    // above needs; a fifth of its bytes being control characters other than the line ends
+    // (the survey counts LF among them) tells it apart from text. Below 512 bytes a few
+    // control characters may well be that share of a text, so small files keep the line
+    // rule alone.
+    const uint64_t controlInLines = survey.controlBytes - lineFeeds;
+    if (size - format->bodyOffset >= kShortestBinary && controlInLines * 5 > size - format->bodyOffset) {
         return "unknown dictionary format: not text (mostly control characters)";
     }
     return separatorRefusal(examined, withoutSeparator);

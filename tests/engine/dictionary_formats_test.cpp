@@ -290,7 +290,11 @@ TEST(DictionaryFormats, TextWithStrayControlCharactersLoads) {
     std::string strayInLong;
     for (int i = 0; i < 40; ++i) strayInLong += i % 13 == 0 ? "sems\x1b - mind\x07 and\x08 heart\n" : "sems can - a being with a mind\n";
     const std::string small = "sems\x01\x02 - \x03\x04\x05\nka - the first letter\n";
-    for (const std::string &text : {strayInLong, small}) {
+    // Short lines: their line ends make a good share of the bytes, and are no control
+    // characters for the rule.
+    std::string shortLines = "sems-x\n";
+    for (int i = 0; i < 200; ++i) shortLines += "a-b\n";
+    for (const std::string &text : {strayInLong, small, shortLines}) {
         SearchContext context;
         const std::string path = dir.write("stray.txt", text);
         EXPECT_EQ(context.loadDictionary(path.c_str()), nullptr) << text.size();
