@@ -75,8 +75,9 @@ struct PrintableHit {
 class DictionarySearch {
 public:
     // The engine's trace lines are off: standard output carries the hits only. Nothing
-    // reports progress or stops a search here, so each dictionary is scanned as one chunk,
-    // which a count splits once between two threads; each maps in the pages of its half
+    // reports progress here (hits printed to a pipe aside: main.cpp asks for smaller
+    // chunks there, to notice a reader that went), so each dictionary is scanned as one
+    // chunk, which a count splits once between two threads; each maps in the pages of its half
     // (the file is searched once: populating the whole mapping first would be done on one
     // thread).
     DictionarySearch() {

@@ -2,15 +2,18 @@
 // (search_options), chooses the files (dictionary_search: ChooseSearchFiles), decides the
 // hits (DictionarySearch) and prints them (HitPrinter). Exit status as grep's: 0 when
 // something matched, 1 when nothing did, 2 on an error (message on standard error).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "cli/closed_output.h"
 #include "cli/dictionary_search.h"
 #include "cli/hit_printer.h"
 #include "cli/search_options.h"
@@ -27,6 +30,9 @@ namespace {
 const int kMatched = 0;
 const int kNoMatch = 1;
 const int kTrouble = 2;
+// The chunks of a scan while hits are printed to a pipe: between two, whether the reader
+// is still there is asked (16 MB take a few milliseconds; the question costs microseconds).
+const uint32_t kChunkWhilePrinting = 16u << 20;
 
 int fail(const std::string &message) {
     std::fprintf(stderr, "pellix-search: %s\n", message.c_str());
@@ -155,7 +161,28 @@ int main(int argc, char *argv[]) {
     // of the dictionary may take a while); of the others only where each lies is kept
     // until the dictionary is scanned. Hits recorded all the same (best order with -n) are
     // printed after the search.
-    if (!options.countOnly) search.emitWhileSearching(print);
+    // A reader that goes away (| head) ends the search by SIGPIPE at the next write. Between
+    // two chunks of the scan it is also asked whether it is still there: once it is gone,
+    // a search that holds unwritten output or noted hits, or that finds one more hit, ends
+    // at once, as it would at that write (with SIGPIPE ignored, the write error follows as
+    // before); one that would write nothing more ends as before.
+    bool readerGone = false;
+    if (!options.countOnly && outputCanClose(fileno(out))) {
+        search.context().adjustTuning([](SearchTuning &t) { t.scanChunkBytes = kChunkWhilePrinting; });
+        search.context().setProgress(
+            [&](double) {
+                if (readerGone || !outputClosed(fileno(out))) return;
+                readerGone = true;
+                if (__fpending(out) > 0 || search.context().handsOutLater()) raise(SIGPIPE);
+            },
+            0);
+    }
+    if (!options.countOnly) {
+        search.emitWhileSearching([&](const PrintableHit &hit) {
+            if (readerGone) raise(SIGPIPE);
+            return print(hit);
+        });
+    }
     int32_t count = 0;
     if (!search.run(options, &count, &error)) return fail(error);
 

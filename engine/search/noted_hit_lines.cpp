@@ -51,10 +51,8 @@ void NotedHitLines::sortedByCloseness(int group, std::vector<uint32_t> *starts, 
     const Group &g = groups_[group];
     std::vector<uint32_t> noted;
     noted.reserve(g.count);
-    visitAsNoted(group, [&](uint32_t start, uint32_t) {
-        noted.push_back(start);
-        return true;
-    });
+    Cursor cursor(*this, group);
+    for (uint32_t start, end; cursor.next(&start, &end);) noted.push_back(start);
     // A stable sort keeps the order noted among equals.
     std::vector<size_t> order(g.count);
     std::iota(order.begin(), order.end(), size_t(0));

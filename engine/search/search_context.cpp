@@ -181,7 +181,10 @@ bool SearchContext::handOutHitLines() {
     const bool read = runGuardedScan(d.text(), d.size(), [&] {
         for (int g = 0; g < kRankCount && !receiverRefused_; ++g) {
             if (!notedHitLines_.byCloseness(g)) {
-                notedHitLines_.visitAsNoted(g, handOutLine);
+                NotedHitLines::Cursor cursor(notedHitLines_, g);
+                uint32_t start, end;
+                while (cursor.next(&start, &end) && handOutLine(start, end)) {
+                }
                 continue;
             }
             for (size_t k = 0; k < sortedStarts[g].size() && !receiverRefused_; ++k)

@@ -256,6 +256,9 @@ public:
     void setHitReceiver(std::function<bool(const FoundHit &)> receiver) { hitReceiver_ = std::move(receiver); }
     bool streaming() const { return hitReceiver_ && hitOrder_ == HitOrder::kFile; }
     bool handingOutInOrder() const { return hitReceiver_ && hitOrder_ == HitOrder::kBest && hitLimit_ == INT32_MAX; }
+    // Whether the running search holds noted hits that it will hand out once their
+    // dictionary is scanned (handingOutInOrder): a receiver is sure to get more.
+    bool handsOutLater() const { return !notedHitLines_.empty(); }
 
     // ---- Progress and stop --------------------------------------------------------------
 

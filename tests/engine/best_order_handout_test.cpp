@@ -157,7 +157,7 @@ TEST(BestOrderHandout, HandedOutHitsAreTheRecordedOnesForEveryKind) {
 
 // A whole-header hit is handed out while its dictionary is scanned: before the progress
 // report of the chunk after it (small chunks, a report after each), and the hits that wait
-// for the scan come after the last report.
+// for the scan come after the last report; meanwhile the context says that some wait.
 TEST(BestOrderHandout, FirstHitsComeWhileTheDictionaryIsScanned) {
     std::string text;
     for (int i = 0; i < 400; ++i) text += i % 100 == 7 ? "bla ma - teacher\n" : "bla ma'i - of the teacher\n";
@@ -170,7 +170,14 @@ TEST(BestOrderHandout, FirstHitsComeWhileTheDictionaryIsScanned) {
         t.writeTraceLines = false;
     });
     std::vector<std::string> events;
-    c.setProgress([&](double fraction) { events.push_back("progress " + std::to_string(fraction)); }, 0);
+    // Every chunk ends with hits noted for later (the dictionary starts with one).
+    int waiting = 0;
+    c.setProgress(
+        [&](double fraction) {
+            events.push_back("progress " + std::to_string(fraction));
+            waiting += c.handsOutLater();
+        },
+        0);
     c.setHitReceiver([&](const FoundHit &hit) {
         events.push_back(std::string(hit.ahead ? "ahead " : "later ") + std::string(hit.header, hit.headerLength));
         return true;
@@ -190,6 +197,8 @@ TEST(BestOrderHandout, FirstHitsComeWhileTheDictionaryIsScanned) {
     EXPECT_LT(ahead.back(), progress.back());
     EXPECT_LT(ahead.front(), progress[progress.size() / 2]);
     EXPECT_GT(later.front(), progress.back());
+    EXPECT_EQ(waiting, static_cast<int>(progress.size()));
+    EXPECT_FALSE(c.handsOutLater());
 }
 
 // The notes against plain lists: steps of every size (within two bytes, past them, back),
@@ -223,11 +232,14 @@ TEST(NotedHitLines, GiveBackWhatWasNoted) {
             ASSERT_EQ(notes.size(g), starts[g].size()) << where;
             EXPECT_EQ(notes.byCloseness(g), withCloseness && !starts[g].empty()) << where;
             std::vector<uint32_t> gotStarts, gotEnds;
-            notes.visitAsNoted(g, [&](uint32_t start, uint32_t end) {
+            NotedHitLines::Cursor cursor(notes, g);
+            for (uint32_t start, end; cursor.next(&start, &end);) {
                 gotStarts.push_back(start);
                 if (end != UINT32_MAX) gotEnds.push_back(end);
-                return true;
-            });
+            }
+            // Once done, a cursor stays done.
+            uint32_t start, end;
+            EXPECT_FALSE(cursor.next(&start, &end)) << where;
             EXPECT_EQ(gotStarts, starts[g]) << where;
             EXPECT_EQ(gotEnds, ends[g]) << where;
             if (!notes.byCloseness(g)) continue;
@@ -245,10 +257,6 @@ TEST(NotedHitLines, GiveBackWhatWasNoted) {
             EXPECT_EQ(gotStarts, wantStarts) << where;
             EXPECT_EQ(gotEnds, wantEnds) << where;
         }
-        // A visit stops when told to.
-        int visited = 0;
-        notes.visitAsNoted(0, [&](uint32_t, uint32_t) { return ++visited < 3; });
-        EXPECT_EQ(visited, static_cast<int>(std::min<size_t>(3, starts[0].size()))) << round;
         notes.clear();
         EXPECT_TRUE(notes.empty());
     }
