@@ -163,10 +163,24 @@ uint32_t SearchContext::chunkEndOffset(uint32_t size, uint32_t from) const {
 
 bool SearchContext::handOutHitLines() {
     LoadedDictionary &d = *dictionaries_[current_];
-    // Within a group ordered by spelling the closest first: sorted before the mapping is read.
+    // Within a group ordered by spelling the closest first: the starts are read from the
+    // notes (which reads the text, into room made before) and sorted outside the scans.
     std::vector<uint32_t> sortedStarts[kRankCount], sortedEnds[kRankCount];
     for (int g = 0; g < kRankCount; ++g)
-        if (notedHitLines_.byCloseness(g)) notedHitLines_.sortedByCloseness(g, &sortedStarts[g], &sortedEnds[g]);
+        if (notedHitLines_.byCloseness(g)) sortedStarts[g].reserve(notedHitLines_.size(g));
+    const bool decoded = runGuardedScan(d.text(), d.size(), [&] {
+        for (int g = 0; g < kRankCount; ++g) {
+            if (!notedHitLines_.byCloseness(g)) continue;
+            NotedHitLines::Cursor cursor(notedHitLines_, g, d.text(), d.size());
+            for (uint32_t start, end; cursor.next(&start, &end);) sortedStarts[g].push_back(start);
+        }
+    });
+    if (!decoded) {
+        notedHitLines_.clear();
+        return false;
+    }
+    for (int g = 0; g < kRankCount; ++g)
+        if (notedHitLines_.byCloseness(g)) notedHitLines_.orderByCloseness(g, &sortedStarts[g], &sortedEnds[g]);
     auto handOutLine = [&](uint32_t start, uint32_t end) {
         const char *lineStart = d.text() + start;
         const char *lineEnd = end != UINT32_MAX ? d.text() + end
@@ -181,7 +195,7 @@ bool SearchContext::handOutHitLines() {
     const bool read = runGuardedScan(d.text(), d.size(), [&] {
         for (int g = 0; g < kRankCount && !receiverRefused_; ++g) {
             if (!notedHitLines_.byCloseness(g)) {
-                NotedHitLines::Cursor cursor(notedHitLines_, g);
+                NotedHitLines::Cursor cursor(notedHitLines_, g, d.text(), d.size());
                 uint32_t start, end;
                 while (cursor.next(&start, &end) && handOutLine(start, end)) {
                 }
@@ -740,7 +754,7 @@ int SearchContext::offerLine(const char *position, const char *lineEnd, int area
             handOut(lineStart, dash, lineEnd, hasDash, true);
             return 1;
         }
-        notedHitLines_.note(rank, static_cast<uint32_t>(lineStart - dictText()),
+        notedHitLines_.note(rank, dictText(), d.size(), static_cast<uint32_t>(lineStart - dictText()),
                             static_cast<uint32_t>(lineEnd - dictText()), keyKind_ != SearchKind::kPlain, closeness,
                             spellingDistance_ && hitOrder_ == HitOrder::kBest);
         return 1;

@@ -464,7 +464,7 @@ private:
     void handOut(const char *lineStart, const char *dash, const char *lineEnd, bool hasDash, bool ahead);
     // Best order without a limit (handingOutInOrder): the hits of the dictionary being
     // scanned that come first in display order (whole header, spelt as typed) are handed
-    // out as they are found; where the lines of the others lie is noted (two bytes a plain
+    // out as they are found; where the lines of the others lie is noted (about a byte a plain
     // hit), and they are handed out in display order once the dictionary is scanned.
     NotedHitLines notedHitLines_;
     // Hands out the noted hits of the dictionary being scanned and forgets them; false when

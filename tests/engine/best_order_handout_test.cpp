@@ -201,27 +201,40 @@ TEST(BestOrderHandout, FirstHitsComeWhileTheDictionaryIsScanned) {
     EXPECT_FALSE(c.handsOutLater());
 }
 
-// The notes against plain lists: steps of every size (within two bytes, past them, back),
-// more notes than a block holds, with and without ends and closenesses.
+// The notes against plain lists, over a text of lines of every length (from one byte, so
+// that several line starts share eight bytes): steps of every size (within one byte, past it,
+// back), more notes than a block holds, with and without ends and closenesses.
 TEST(NotedHitLines, GiveBackWhatWasNoted) {
     std::mt19937 random(31337);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 24; ++round) {
+        std::string text;
+        std::vector<uint32_t> lineStarts;
+        const size_t size = round < 4 ? (size_t(12) << 20) : 100000 + random() % 400000;
+        while (text.size() < size) {
+            lineStarts.push_back(static_cast<uint32_t>(text.size()));
+            const unsigned kind = random() % 10;
+            const size_t length = kind < 3 ? random() % 8 : kind < 9 ? 8 + random() % 300 : 300 + random() % 5000;
+            text.append(length, 'a');
+            text.push_back('\n');
+        }
+        const uint32_t textSize = static_cast<uint32_t>(text.size());
         NotedHitLines notes;
         const bool withEnd = round % 2 == 1, withCloseness = round % 4 >= 2;
         std::vector<uint32_t> starts[kRankCount], ends[kRankCount], closenesses[kRankCount];
-        uint32_t at[kRankCount] = {};
-        const size_t total = round < 4 ? 100000 : random() % 3000;
+        size_t at[kRankCount] = {};  // index of the line noted last, per group
+        const size_t total = round < 4 ? 150000 : random() % 4000;
         for (size_t k = 0; k < total; ++k) {
             const int g = static_cast<int>(random() % kRankCount);
             const unsigned kind = random() % 100;
-            uint32_t start = kind < 90  ? at[g] + random() % 400
-                             : kind < 95 ? at[g] + 65534 + random() % 3
-                             : kind < 98 ? at[g] + static_cast<uint32_t>(random() % 5000000)
-                                         : static_cast<uint32_t>(random());  // anywhere, also back
-            at[g] = start;
+            size_t line = kind < 90  ? at[g] + random() % 4
+                          : kind < 97 ? at[g] + random() % 2000
+                                      : random() % lineStarts.size();  // anywhere, also back
+            if (line >= lineStarts.size()) line = random() % lineStarts.size();
+            at[g] = line;
+            const uint32_t start = lineStarts[line];
             const uint32_t end = start + static_cast<uint32_t>(random() % 300);
             const uint32_t closeness = static_cast<uint32_t>(random() % 4);
-            notes.note(g, start, end, withEnd, closeness, withCloseness);
+            notes.note(g, text.data(), textSize, start, end, withEnd, closeness, withCloseness);
             starts[g].push_back(start);
             if (withEnd) ends[g].push_back(end);
             if (withCloseness) closenesses[g].push_back(closeness);
@@ -232,7 +245,7 @@ TEST(NotedHitLines, GiveBackWhatWasNoted) {
             ASSERT_EQ(notes.size(g), starts[g].size()) << where;
             EXPECT_EQ(notes.byCloseness(g), withCloseness && !starts[g].empty()) << where;
             std::vector<uint32_t> gotStarts, gotEnds;
-            NotedHitLines::Cursor cursor(notes, g);
+            NotedHitLines::Cursor cursor(notes, g, text.data(), textSize);
             for (uint32_t start, end; cursor.next(&start, &end);) {
                 gotStarts.push_back(start);
                 if (end != UINT32_MAX) gotEnds.push_back(end);
@@ -253,7 +266,7 @@ TEST(NotedHitLines, GiveBackWhatWasNoted) {
                 wantStarts.push_back(starts[g][k]);
                 if (withEnd) wantEnds.push_back(ends[g][k]);
             }
-            notes.sortedByCloseness(g, &gotStarts, &gotEnds);
+            notes.orderByCloseness(g, &gotStarts, &gotEnds);
             EXPECT_EQ(gotStarts, wantStarts) << where;
             EXPECT_EQ(gotEnds, wantEnds) << where;
         }
