@@ -12,9 +12,10 @@
 #          (an empty cache folder: it converts every header and writes the folder's files;
 #          each run gets a new folder through sh and mktemp, which add about 1.5 ms) and
 #          the later runs (the folder's files read back)
-# Last, `pellix-search -a anywhere the | head -1`: the time until the pipe ends the process,
-# in file order (the first hit is printed as soon as it is found) and in best order (which
-# knows its first hit only once the dictionary is scanned).
+# Last, `pellix-search -a anywhere KEY | head -1`: the time until the pipe ends the process,
+# in file order (the first hits are printed as they are found) and in best order (which
+# prints a whole-header hit as soon as it is found, and knows any other first hit only
+# once the dictionary is scanned), for the and for mendicant (no whole header).
 #
 #   tclsh search_modes_bench.tcl PROCESS-TIME PELLIX-SEARCH LIBDIR FILE...
 #
@@ -111,14 +112,18 @@ foreach file $files {
         }
     }
     file delete -force [file join $env(HOME) .cache]
-    foreach order [expr {$onlyTables ? {} : {file best}}] {
-        set heads {}
-        for {set round 0} {$round < $::Rounds} {incr round} {
-            lassign [measure 1 sh -c {"$@" | head -1} sh $::search -d $file --order=$order -a anywhere -- the] wall
-            lappend heads $wall
+    # the: many whole headers "the" (best order prints them as it finds them); mendicant:
+    # no whole header, so that best order knows its first hit only at the end of the scan.
+    foreach key [expr {$onlyTables ? {} : {the mendicant}}] {
+        foreach order {file best} {
+            set heads {}
+            for {set round 0} {$round < $::Rounds} {incr round} {
+                lassign [measure 1 sh -c {"$@" | head -1} sh $::search -d $file --order=$order -a anywhere -- $key] wall
+                lappend heads $wall
+            }
+            puts [format "  %-38s %9s | %8.1f ms (median of %d)" "print --order=$order $key | head -1" 1 \
+                [median $heads] $::Rounds]
         }
-        puts [format "  %-38s %9s | %8.1f ms (median of %d)" "print --order=$order the | head -1" 1 \
-            [median $heads] $::Rounds]
     }
 }
 puts "(medians of $Rounds paired rounds of $RunsPerRound run each after a warm-up; x rg: pellix-search / rg)"
