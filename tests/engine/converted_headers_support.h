@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "engine/search/search_context.h"
 #include "engine/tables/approx_table.h"
 #include "engine/tables/phonetic_table.h"
+#include "tests/real_dictionaries.h"
 
 inline const char *const kTables[] = {"wylieapp.tbl", "peloose.pho", "pelhasa.pho"};
 
@@ -83,20 +83,6 @@ inline std::string awkwardDictionary(uint32_t seed, int lines) {
     return text + "bla ma dam pa - the last line, without its LF; then a cut syllable bsgr";
 }
 
-// The real dictionaries, when the folder that holds them is there.
-inline std::vector<std::string> realDictionaries() {
-    std::vector<std::string> paths;
-    DIR *dir = opendir(PELLIX_SHARED_DATA);
-    if (dir == nullptr) return paths;
-    while (const dirent *entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
-            paths.push_back(std::string(PELLIX_SHARED_DATA) + "/" + name);
-    }
-    closedir(dir);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // The examined lines and their converted headers by converting every header as it is read:
 // what the scan of scanHeaderLines walks through.

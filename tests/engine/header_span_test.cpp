@@ -8,7 +8,6 @@
 // line formats and, when they are there, on the real ones.
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "engine/tables/approx_table.h"
 #include "engine/tables/phonetic_table.h"
 #include "engine_test_support.h"
+#include "tests/real_dictionaries.h"
 
 namespace {
 
@@ -79,20 +79,6 @@ std::string spanDictionary(uint32_t seed, int lines, const std::string &separato
     return text;
 }
 
-// The real dictionaries, when the folder that holds them is there.
-std::vector<std::string> realDictionaries() {
-    std::vector<std::string> paths;
-    DIR *dir = opendir(PELLIX_SHARED_DATA);
-    if (dir == nullptr) return paths;
-    while (const dirent *entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
-            paths.push_back(std::string(PELLIX_SHARED_DATA) + "/" + name);
-    }
-    closedir(dir);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // Keys: pieces of the converted headers of the dictionary's lines (whole forms, their
 // beginnings and stretches from inside, across syllables).

@@ -1,7 +1,6 @@
 // Splitting a text into the words of the dictionaries (engine/reading): syllables of Tibetan
 // script and Wylie, maximal matching over the header trie, particles, unknown syllables,
 // the trie following the dictionaries, and the words' first definitions.
-#include <dirent.h>
 
 #include <algorithm>
 #include <string>
@@ -16,6 +15,7 @@
 #include "engine/reading/word_segmenter.h"
 #include "engine/tibetan/tibetan_script.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/real_dictionaries.h"
 
 namespace {
 
@@ -324,26 +324,8 @@ TEST(DictionaryWords, TrieFollowsTheDictionariesWhenTheyChange) {
     EXPECT_EQ(definitionsOf(words, context.dictionaries(), "rdo rje"), "0:vajra, a longer file;");
 }
 
-namespace {
-
-std::vector<std::string> realDictionaryPaths() {
-    std::vector<std::string> paths;
-    DIR *dir = opendir(PELLIX_SHARED_DATA);
-    if (dir == nullptr) return paths;
-    while (const dirent *entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
-            paths.push_back(std::string(PELLIX_SHARED_DATA) + "/" + name);
-    }
-    closedir(dir);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-}  // namespace
-
 TEST(DictionaryWords, RealDictionariesSplitRealVerses) {
-    const std::vector<std::string> paths = realDictionaryPaths();
+    const std::vector<std::string> paths = realDictionaries();
     if (paths.empty()) GTEST_SKIP() << "no real dictionaries in " << PELLIX_SHARED_DATA;
     SearchContext context;
     size_t failed = 0;

@@ -3,7 +3,6 @@
 // reference of fuzz/reference_conversion.h: the same forms, lengths, stops and optional
 // codes for generated headers, headers too long for the buffers, small output buffers, and
 // every line of the real dictionaries when they are there.
-#include <dirent.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,6 +15,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_conversion.h"
+#include "tests/real_dictionaries.h"
 #include "fuzz/wylie_header_maker.h"
 
 namespace {
@@ -186,15 +186,7 @@ TEST(ConversionReference, CarriedSoundsAndVariants) {
 // conversion runs to the dictionary's end, and the next line begins after the line end at
 // or after where it stopped.
 TEST(ConversionReference, RealDictionaryHeaders) {
-    std::vector<std::string> files;
-    if (DIR *dir = opendir(PELLIX_SHARED_DATA)) {
-        while (const dirent *e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 && name != "README.md")
-                files.push_back(std::string(PELLIX_SHARED_DATA) + "/" + name);
-        }
-        closedir(dir);
-    }
+    const std::vector<std::string> files = realDictionaries();
     if (files.empty()) GTEST_SKIP() << "no real dictionaries in " << PELLIX_SHARED_DATA;
     std::vector<std::unique_ptr<PhoneticPair>> phonetic;
     for (const RuleText &rules : phoneticRuleTexts())
