@@ -3,6 +3,7 @@
 // characters, DEL, C1 controls and Latin-1 letters at every position, read as UTF-8 and as
 // Latin-1.
 #include "cli/hit_printer.h"
+#include "fuzz/printed_text_model.h"
 
 #include <gtest/gtest.h>
 
@@ -11,46 +12,6 @@
 #include <string>
 
 namespace {
-
-// Latin-1 text as UTF-8.
-std::string asUtf8(const std::string &text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// UTF-8 text with its control characters escaped: \n, \r, \xHH (C0 but TAB, and DEL),
-// \uHHHH (C1).
-std::string escaped(const std::string &utf8) {
-    std::string out;
-    char code[8];
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        const unsigned char next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            out += code;
-        } else if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
-            std::snprintf(code, sizeof code, "\\u%04X", next);
-            out += code;
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::string printed(const std::string &header, const std::string &definition, bool utf8) {
     std::FILE *f = std::tmpfile();
@@ -78,7 +39,7 @@ TEST(HitPrinter, LongTextsAreWrittenAsTheModelSays) {
                 text[random() % text.size()] = static_cast<char>(special[random() % sizeof special]);
         }
         for (const bool utf8 : {true, false}) {
-            const auto model = [&](const std::string &t) { return escaped(utf8 ? t : asUtf8(t)); };
+            const auto model = [&](const std::string &t) { return escaped(asUtf8(t, utf8)); };
             EXPECT_EQ(printed(texts[0], texts[1], utf8), model(texts[0]) + " - " + model(texts[1]) + "\n")
                 << "round " << round << (utf8 ? " utf-8" : " latin-1");
         }
